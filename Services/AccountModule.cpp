@@ -23,6 +23,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace dotwell::services {
@@ -209,12 +210,20 @@ struct AccountModule::State {
 
   std::mutex mutex;
   std::string codeKey;  // of the keyed code digests
-  // Guessing is slow whatever the connections: per address and per client (its network address).
-  Throttle loginsPerAddress{{.free = 5, .base = 1, .cap = 3600, .window = 3600}};
-  Throttle codeRequestsPerAddress{{.free = 3, .base = 60, .cap = 3600, .window = 3600}};
-  Throttle codeRequestsPerClient{{.free = 30, .base = 1, .cap = 3600, .window = 3600}};
-  Throttle wrongCodesPerAddress{{.free = 10, .base = 1, .cap = 3600, .window = 3600}};
-  Throttle wrongCodesPerClient{{.free = 50, .base = 1, .cap = 3600, .window = 3600}};
+  // Guessing is slow whatever the connections: per address, per client (its network address and
+  // installation, since every local client shares one address) and per address from one client.
+  // A lock lasts minutes at most, since it also holds the address's owner: wrong passwords lock the
+  // address for the client that sent them, and past a slower rate for every client but the ones
+  // the owner signed in from, so someone who knows only the address cannot keep its owner out.
+  Throttle loginsPerClient{{.free = 5, .base = 1, .cap = 300, .window = 3600}};
+  Throttle loginsPerAddress{{.free = 30, .base = 10, .cap = 300, .window = 3600}};
+  Throttle codeRequestsPerAddress{{.free = 3, .base = 60, .cap = 300, .window = 3600}};
+  Throttle codeRequestsPerClient{{.free = 30, .base = 1, .cap = 300, .window = 3600}};
+  Throttle wrongCodesPerAddress{{.free = 10, .base = 1, .cap = 300, .window = 3600}};
+  Throttle wrongCodesPerClient{{.free = 50, .base = 1, .cap = 300, .window = 3600}};
+  /// The clients each account's owner signed in from with the password (this run only; a few each).
+  std::map<std::string, std::set<std::string>> ownersClients;
+  static constexpr std::size_t kOwnersClientsKept = 16;
   std::map<std::string, Account> accounts;            // by user id
   std::map<std::string, Connection> connections;      // by connection id
   std::map<std::string, std::string> accessTokens;    // digest -> connection id
@@ -306,6 +315,15 @@ struct AccountModule::State {
     }
     setPassword(account, password);  // an earlier folder's digest moves to the slow hash
     return true;
+  }
+
+  /// Who sends a request, for the limits: its network address and, when the body names one, its
+  /// installation.
+  static std::string clientOf(const Request& request, const json& body) {
+    std::string client = request.remoteAddress;
+    if (const auto id = body.find("installation_id"); id != body.end() && id->is_string())
+      client += "\n" + id->get<std::string>();
+    return client;
   }
 
   /// Refuses with 429 while `key` of `throttle` must wait.
@@ -414,11 +432,10 @@ struct AccountModule::State {
   /// wrong, expired, used or spent one. A wrong code counts against every live code of those kinds
   /// that `aimedAt` accepts, and spends those that reach the limit.
   Code takeCode(std::initializer_list<CodeKind> kinds, std::string_view text,
-                const std::function<bool(const Code&)>& aimedAt, const Request& request,
+                const std::function<bool(const Code&)>& aimedAt, const std::string& client,
                 const std::string& boundTo = {}) {
-    // Wrong codes are counted per address and per client: past the limits every submission of
-    // that address (or from that client) waits, right or wrong.
-    const std::string client = request.remoteAddress;
+    // Wrong codes are counted per address and per client (see clientOf): past the limits every
+    // submission of that address (or from that client) waits, right or wrong.
     requireUnthrottled(wrongCodesPerClient, client);
     if (!boundTo.empty()) requireUnthrottled(wrongCodesPerAddress, boundTo);
     auto ofKinds = [&](const Code& code) { return std::find(kinds.begin(), kinds.end(), code.kind) != kinds.end(); };
@@ -734,13 +751,21 @@ void AccountModule::registerRoutes(Router& router) {
                 const std::string password = requireText(body, "password", "body");
                 // Wrong passwords are limited per address whether or not it has an account, and the
                 // refusal never says which part was wrong.
-                State::requireUnthrottled(s.loginsPerAddress, email);
+                const std::string client = State::clientOf(request, body);
+                const std::string fromClient = email + '\n' + client;
+                State::requireUnthrottled(s.loginsPerClient, fromClient);
                 State::Account* account = s.accountByEmail(email);
+                const bool ownersClient = account && s.ownersClients[account->userId].count(client) != 0;
+                if (!ownersClient) State::requireUnthrottled(s.loginsPerAddress, email);
                 if (!account || !s.checkPassword(*account, password) || account->status == "archived") {
-                  s.loginsPerAddress.count(email, nowSeconds());
+                  s.loginsPerClient.count(fromClient, nowSeconds());
+                  if (!ownersClient) s.loginsPerAddress.count(email, nowSeconds());
                   throw AccountError(401, "invalid_credentials", "Incorrect email or password");
                 }
-                s.loginsPerAddress.clear(email);
+                s.loginsPerClient.clear(fromClient);
+                auto& clients = s.ownersClients[account->userId];
+                if (clients.size() >= State::kOwnersClientsKept) clients.erase(clients.begin());
+                clients.insert(client);
                 return Response::json(s.signIn(account->userId, body));
               }));
 
@@ -766,7 +791,8 @@ void AccountModule::registerRoutes(Router& router) {
                }
                if (!code || code->empty()) throw HttpError(400, "the query needs \"code\"");
                const auto taken = s.takeCode(
-                   {State::CodeKind::Confirmation}, *code, [](const State::Code&) { return true; }, request);
+                   {State::CodeKind::Confirmation}, *code, [](const State::Code&) { return true; },
+                   request.remoteAddress);
                if (auto found = s.accounts.find(taken.userId); found != s.accounts.end()) found->second.verified = true;
                return empty();
              }));
@@ -792,7 +818,8 @@ void AccountModule::registerRoutes(Router& router) {
                 const std::string password = requireText(body, "password", "body");
                 requirePasswordFormat(password);
                 const auto taken = s.takeCode(
-                    {State::CodeKind::PasswordReset}, code, [](const State::Code&) { return true; }, request);
+                    {State::CodeKind::PasswordReset}, code, [](const State::Code&) { return true; },
+                    State::clientOf(request, body));
                 State::Account& account = s.accounts.at(taken.userId);
                 s.setPassword(account, password);
                 return Response::json(s.signIn(account.userId, body));
@@ -851,7 +878,8 @@ void AccountModule::registerRoutes(Router& router) {
                 // Wrong codes count against this address's codes, whichever connection sends them.
                 s.takeCode(
                     {State::CodeKind::OneTime}, code,
-                    [&email](const State::Code& candidate) { return candidate.email == email; }, request, email);
+                    [&email](const State::Code& candidate) { return candidate.email == email; },
+                    State::clientOf(request, body), email);
                 State::Account* account = s.accountByEmail(email);
                 if (!account) {
                   account = &s.newAccount();
@@ -868,7 +896,7 @@ void AccountModule::registerRoutes(Router& router) {
         const std::string code = requireText(body, "code", "body");
         const auto taken = s.takeCode(
             {State::CodeKind::Connection, State::CodeKind::MagicLink}, code, [](const State::Code&) { return true; },
-            request);
+            State::clientOf(request, body));
         return Response::json(s.signIn(taken.userId, body));
       }));
 

@@ -183,6 +183,10 @@ Response AdsModule::consentInfo(const Request& request) const {
   const nlohmann::json body = request.body.empty() ? nlohmann::json::object() : request.jsonBody();
   requireObject(body, "body");
   requireOnlyMembers(body, {"under_age"}, "body");
+  // A null member is an absent one; anything else but a boolean is refused.
+  if (const auto underAge = body.find("under_age");
+      underAge != body.end() && !underAge->is_null() && !underAge->is_boolean())
+    throw HttpError(400, "body.under_age must be a boolean");
   nlohmann::json consent = nlohmann::json::object();
   if (const auto script = state_.read(kScriptFile); script && script->is_object() && script->contains("consent"))
     consent = script->at("consent");

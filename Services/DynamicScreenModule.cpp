@@ -88,12 +88,15 @@ std::string DynamicScreenModule::onboardingZip(const std::string& baseUrl) {
   if (auto found = zips_.find(baseUrl); found != zips_.end()) return found->second;
   const fs::path source = screensDir_ / "onboarding";
   std::error_code ec;
-  if (!fs::is_directory(source, ec)) throw HttpError(503, "no onboarding configuration is installed");
+  // Links are never followed out of the screens folder: a linked configuration folder is none,
+  // and a linked file or folder inside it is left out of the archive.
+  if (fs::is_symlink(source, ec) || !fs::is_directory(source, ec))
+    throw HttpError(503, "no onboarding configuration is installed");
 
   std::vector<fs::path> files;
   std::uint64_t total = 0;
   for (const auto& entry : fs::recursive_directory_iterator(source)) {
-    if (!entry.is_regular_file()) continue;
+    if (entry.is_symlink() || !entry.is_regular_file()) continue;
     total += entry.file_size();
     if (total > kMaxZipSourceBytes) throw HttpError(500, "the onboarding configuration is too large");
     files.push_back(entry.path());

@@ -26,6 +26,7 @@
 
 #include <memory>
 #include <vector>
+#include "BenchRatio.h"
 
 namespace {
 
@@ -135,3 +136,8 @@ void BM_AIScreenFrame_BareStaticGridsPeer(benchmark::State& state) {
 BENCHMARK(BM_AIScreenFrame_BareStaticGridsPeer)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// The ratios printed at the end of the run.
+DOTWELL_BENCH_RATIO(.what = "AI screen frame, 12 shimmering cells / bare static grids",
+                    .ours = "BM_AIScreenFrame_TwelveShimmeringCells", .peer = "BM_AIScreenFrame_BareStaticGridsPeer",
+                    .target = 2);

@@ -156,5 +156,5 @@ int main(int argc, char** argv) {
     std::printf("per request: account client %.1f us, bare Net post %.1f us, ratio %.2fx\n", clientNs / 1000,
                 bareNs / 1000, clientNs / bareNs);
   }
-  return 0;
+  return reporter.exitCode();
 }

@@ -115,5 +115,5 @@ int main(int argc, char** argv) {
                 peerNs, kitNs / peerNs);
   }
   std::filesystem::remove_all(benchDir());
-  return 0;
+  return reporter.exitCode();
 }

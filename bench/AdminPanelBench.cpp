@@ -30,6 +30,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "BenchRatio.h"
 
 namespace {
 
@@ -162,3 +163,7 @@ void BM_AdminRowsBareRedrawPeer(benchmark::State& state) {
 BENCHMARK(BM_AdminRowsBareRedrawPeer)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// The ratios printed at the end of the run.
+DOTWELL_BENCH_RATIO(.what = "admin panel first frame / bare redraw of its rows", .ours = "BM_AdminPanelFirstFrame",
+                    .peer = "BM_AdminRowsBareRedrawPeer", .target = 1.5);

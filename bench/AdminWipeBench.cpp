@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include "BenchRatio.h"
 
 namespace {
 
@@ -54,3 +55,7 @@ void BM_AdminWipeRemoveAllPeer_10000(benchmark::State& state) {
 BENCHMARK(BM_AdminWipeRemoveAllPeer_10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// The ratios printed at the end of the run.
+DOTWELL_BENCH_RATIO(.what = "admin wipe of 10,000 files / remove_all", .ours = "BM_AdminWipeDocuments_10000",
+                    .peer = "BM_AdminWipeRemoveAllPeer_10000", .target = 1.2);

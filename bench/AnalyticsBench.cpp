@@ -158,5 +158,5 @@ int main(int argc, char** argv) {
   }
   std::filesystem::remove_all(std::filesystem::temp_directory_path() /
                               ("dotwell-bench-analytics-" + std::to_string(::getpid())));
-  return 0;
+  return reporter.exitCode();
 }

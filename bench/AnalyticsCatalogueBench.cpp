@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <string>
+#include "BenchRatio.h"
 
 namespace {
 
@@ -91,4 +92,6 @@ BENCHMARK(BM_NlohmannSamePayloads)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// The ratios printed at the end of the run.
+DOTWELL_BENCH_RATIO(.what = "10,000 catalogue events / nlohmann payloads", .ours = "BM_CatalogueEvents",
+                    .peer = "BM_NlohmannSamePayloads", .target = 2);

@@ -3,7 +3,11 @@
 // that keeps every benchmark's time per iteration (real and CPU, in nanoseconds, whatever unit it
 // was shown in), so that main can print the ratios once the runs are done. With repetitions the
 // median stands for the benchmark (the other aggregates and the single repetitions are shown,
-// not kept).
+// not kept). It also keeps every error a benchmark reported (`SkipWithError`, a peer that
+// failed), so the program can end non-zero: a figure from a failed run must not pass for one.
+//
+// A program without a main of its own gets BenchMain.cpp's, which prints the ratios its files
+// declare with DOTWELL_BENCH_RATIO.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -26,6 +30,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const auto& run : runs) {
+      if (run.error_occurred) {
+        errors_.push_back(run.benchmark_name() + ": " + run.error_message);
+        continue;
+      }
       const bool aggregate = run.run_type == Run::RT_Aggregate;
       if (aggregate ? run.aggregate_name != "median" : run.repetitions > 1) continue;
       std::string name = run.benchmark_name();
@@ -57,6 +65,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
   double realNs(std::string_view name) const { return times(name).realNs; }
   double cpuNs(std::string_view name) const { return times(name).cpuNs; }
 
+  /// What a program's main returns: 0, or 1 after naming each benchmark that reported an error.
+  int exitCode() const {
+    for (const auto& error : errors_) std::fprintf(stderr, "bench: failed: %s\n", error.c_str());
+    return errors_.empty() ? 0 : 1;
+  }
+
  private:
   struct Entry {
     std::string name;
@@ -64,6 +78,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     RunTimes times;
   };
   std::vector<Entry> entries_;
+  std::vector<std::string> errors_;
 };
 
 /// Runs the benchmarks named on the command line through `reporter`, with their repetitions
@@ -83,11 +98,61 @@ inline void runInterleaved(int argc, char** argv, RatioReporter& reporter) {
   benchmark::Shutdown();
 }
 
-/// "what: ours X ms, peer Y ms, ratio Zx (target at most Tx)", when both ran.
+/// "what: ours X ms, peer Y ms, ratio Zx (target at most Tx)", when both ran; a target of 0 is
+/// none (the ratio is only shown).
 inline void printRatio(const char* what, double oursNs, double peerNs, double target) {
   if (!(oursNs > 0) || !(peerNs > 0)) return;
-  std::printf("%s: ours %.3f ms, peer %.3f ms, ratio %.3fx (target at most %.1fx)\n", what, oursNs / 1e6, peerNs / 1e6,
-              oursNs / peerNs, target);
+  if (target > 0) {
+    std::printf("%s: ours %.3f ms, peer %.3f ms, ratio %.3fx (target at most %.2gx)\n", what, oursNs / 1e6,
+                peerNs / 1e6, oursNs / peerNs, target);
+  } else {
+    std::printf("%s: ours %.3f ms, peer %.3f ms, ratio %.3fx\n", what, oursNs / 1e6, peerNs / 1e6, oursNs / peerNs);
+  }
+}
+
+/// A ratio a program prints once its benchmarks ran: ours against its peer (each a full or
+/// function name; the last run of that name), by real time or, with `cpu`, by CPU time. Without a
+/// peer, ours is set against a fixed limit of `limitMs` (a frame's budget). A target of 0: none.
+struct RatioLine {
+  const char* what;
+  const char* ours;
+  const char* peer = nullptr;
+  double target = 0;
+  bool cpu = false;
+  double limitMs = 0;
+};
+
+inline std::vector<RatioLine>& declaredRatios() {
+  static std::vector<RatioLine> lines;
+  return lines;
+}
+
+inline bool declareRatio(RatioLine line) {
+  declaredRatios().push_back(line);
+  return true;
+}
+
+/// Prints every declared ratio whose two benchmarks ran, from the times `reporter` kept.
+inline void printDeclaredRatios(const RatioReporter& reporter) {
+  for (const auto& line : declaredRatios()) {
+    const auto ours = reporter.times(line.ours);
+    const double oursNs = line.cpu ? ours.cpuNs : ours.realNs;
+    if (!line.peer) {
+      if (oursNs > 0)
+        std::printf("%s: ours %.3f ms, limit %.3f ms, ratio %.3fx (target at most 1x)\n", line.what, oursNs / 1e6,
+                    line.limitMs, oursNs / 1e6 / line.limitMs);
+      continue;
+    }
+    const auto peer = reporter.times(line.peer);
+    printRatio(line.what, oursNs, line.cpu ? peer.cpuNs : peer.realNs, line.target);
+  }
 }
 
 }  // namespace dotwell::bench
+
+#define DOTWELL_BENCH_RATIO_NAME2(a, b) a##b
+#define DOTWELL_BENCH_RATIO_NAME(a, b) DOTWELL_BENCH_RATIO_NAME2(a, b)
+/// At file scope: the program prints this ratio at its end (see RatioLine).
+#define DOTWELL_BENCH_RATIO(...)                               \
+  [[maybe_unused]] static const bool DOTWELL_BENCH_RATIO_NAME( \
+      benchRatio, __COUNTER__) = ::dotwell::bench::declareRatio(::dotwell::bench::RatioLine{__VA_ARGS__})

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+#include "BenchRatio.h"
 
 namespace {
 
@@ -180,3 +181,13 @@ void BM_PeerNlohmannParse256(benchmark::State& state) {
 BENCHMARK(BM_PeerNlohmannParse256)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// The ratios printed at the end of the run.
+DOTWELL_BENCH_RATIO(.what = "board build 256 x 256 / plain copy of the cells", .ours = "BM_BoardBuild256",
+                    .peer = "BM_PeerCopyCells256", .target = 0);
+DOTWELL_BENCH_RATIO(.what = "board build 256 x 256 against its limit", .ours = "BM_BoardBuild256", .peer = nullptr,
+                    .target = 0, .cpu = false, .limitMs = 5);
+DOTWELL_BENCH_RATIO(.what = "bucket waves 256 x 256 / scanline fill", .ours = "BM_BucketWaves256",
+                    .peer = "BM_PeerScanlineFill256", .target = 0);
+DOTWELL_BENCH_RATIO(.what = "drawing decode 256 x 256 / nlohmann parse", .ours = "BM_DrawingRawDecode256",
+                    .peer = "BM_PeerNlohmannParse256", .target = 0);

@@ -27,6 +27,7 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+#include "BenchRatio.h"
 
 namespace {
 
@@ -217,3 +218,13 @@ void BM_SolutionUpload256_BareTexSubImage(benchmark::State& state) {
 BENCHMARK(BM_SolutionUpload256_BareTexSubImage)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// The ratios printed at the end of the run.
+DOTWELL_BENCH_RATIO(.what = "board frame, zoom 21 / bare textured quad", .ours = "BM_BoardFrame_Renderer/21",
+                    .peer = "BM_BoardFrame_BareTexturedQuad/3", .target = 2);
+DOTWELL_BENCH_RATIO(.what = "board frame, zoom 120 / bare textured quad", .ours = "BM_BoardFrame_Renderer/120",
+                    .peer = "BM_BoardFrame_BareTexturedQuad/3", .target = 2);
+DOTWELL_BENCH_RATIO(.what = "board frame by the full-view shader alone, zoom 120 / renderer",
+                    .ours = "BM_BoardFrame_FullViewShaderOnly/120", .peer = "BM_BoardFrame_Renderer/120", .target = 0);
+DOTWELL_BENCH_RATIO(.what = "cell-state upload 256 x 256 / glTexSubImage2D", .ours = "BM_SolutionUpload256_Renderer",
+                    .peer = "BM_SolutionUpload256_BareTexSubImage", .target = 2);

@@ -28,6 +28,7 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+#include "BenchRatio.h"
 
 namespace {
 
@@ -137,3 +138,10 @@ void BM_BoardView_HostedWithTouchLayers(benchmark::State& state) { hostedBoardFr
 BENCHMARK(BM_BoardView_HostedWithTouchLayers)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// The ratios printed at the end of the run.
+DOTWELL_BENCH_RATIO(.what = "hosted board frame / bare board with read-back", .ours = "BM_BoardView_Hosted",
+                    .peer = "BM_BoardView_BareBoardWithReadBack", .target = 1.5);
+DOTWELL_BENCH_RATIO(.what = "hosted board frame with touch layers / bare board with read-back",
+                    .ours = "BM_BoardView_HostedWithTouchLayers", .peer = "BM_BoardView_BareBoardWithReadBack",
+                    .target = 1.5);

@@ -23,6 +23,7 @@
 #include "BenchScreens.h"
 
 #include <vector>
+#include "BenchRatio.h"
 
 namespace {
 
@@ -142,3 +143,10 @@ void BM_CatalogGridFrame_BitmapPeer(benchmark::State& state) {
 BENCHMARK(BM_CatalogGridFrame_BitmapPeer)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// The ratios printed at the end of the run.
+DOTWELL_BENCH_RATIO(.what = "catalog grid frame / bare tile redraw", .ours = "BM_CatalogGridFrame_LivePreviews",
+                    .peer = "BM_CatalogGridFrame_BitmapPeer", .target = 1.5);
+DOTWELL_BENCH_RATIO(.what = "catalog grid glide / bare tile redraw",
+                    .ours = "BM_CatalogGridFrame_LivePreviewsScrolling", .peer = "BM_CatalogGridFrame_BitmapPeer",
+                    .target = 1.5);

@@ -147,5 +147,5 @@ int main(int argc, char** argv) {
     dotwell::bench::printRatio(what.c_str(), reporter.realNs("BM_" + name + "_Decode"),
                                reporter.realNs("BM_" + name + "_ZlibInflateOnly"), 1.5);
   }
-  return 0;
+  return reporter.exitCode();
 }

@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include "BenchRatio.h"
 
 namespace {
 
@@ -47,3 +48,7 @@ void BM_CoinsReceivedFrame_1170x2532(benchmark::State& state) {
 BENCHMARK(BM_CoinsReceivedFrame_1170x2532)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// The ratios printed at the end of the run.
+DOTWELL_BENCH_RATIO(.what = "coins-received frame against a 60 Hz frame", .ours = "BM_CoinsReceivedFrame_1170x2532",
+                    .peer = nullptr, .target = 0, .cpu = false, .limitMs = 16.7);

@@ -102,5 +102,5 @@ int main(int argc, char** argv) {
   if (bareMs > 0 && valueMs > 0) {
     std::printf("records from a parsed value %.1f ms, ratio %.2fx\n", valueMs, valueMs / bareMs);
   }
-  return 0;
+  return reporter.exitCode();
 }

@@ -21,6 +21,7 @@
 #include <thread>
 
 #include <unistd.h>
+#include "BenchRatio.h"
 
 namespace {
 
@@ -142,3 +143,9 @@ void BM_BareAtomicWrite(benchmark::State& state) {
 BENCHMARK(BM_BareAtomicWrite);
 
 }  // namespace
+
+// The ratios printed at the end of the run.
+DOTWELL_BENCH_RATIO(.what = "task hop to the main loop and back / bare post round trip",
+                    .ours = "BM_TaskHopToMainAndBack/real_time", .peer = "BM_BarePostRoundTrip/real_time", .target = 0);
+DOTWELL_BENCH_RATIO(.what = "user-defaults write of one key / bare atomic write", .ours = "BM_UserDefaultsWriteOneKey",
+                    .peer = "BM_BareAtomicWrite", .target = 0);

@@ -90,5 +90,5 @@ int main(int argc, char** argv) {
                              reporter.cpuNs("BM_Clustering_EveryPassToItsEnd"), 0.2);
   dotwell::bench::printRatio("12-megapixel JPEG thumbnail", reporter.cpuNs("BM_Thumbnail_Bounded"),
                              reporter.cpuNs("BM_Thumbnail_BareScaledLibjpeg"), 1.3);
-  return 0;
+  return reporter.exitCode();
 }

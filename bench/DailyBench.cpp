@@ -23,6 +23,7 @@
 #include "BenchScreens.h"
 
 #include <vector>
+#include "BenchRatio.h"
 
 namespace {
 
@@ -131,3 +132,7 @@ void BM_DailyGridFrame_BitmapPeer(benchmark::State& state) {
 BENCHMARK(BM_DailyGridFrame_BitmapPeer)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// The ratios printed at the end of the run.
+DOTWELL_BENCH_RATIO(.what = "daily grid glide / bare tile redraw", .ours = "BM_DailyGridFrame_LivePreviewsScrolling",
+                    .peer = "BM_DailyGridFrame_BitmapPeer", .target = 1.5);

@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include "BenchRatio.h"
 
 namespace {
 
@@ -117,4 +118,9 @@ BENCHMARK(BM_RebuildAndLayoutOnly)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// The ratios printed at the end of the run.
+DOTWELL_BENCH_RATIO(.what = "rebuild, layout and draw of 200 views against 16 ms",
+                    .ours = "BM_DeclarativeRebuildLayoutDraw", .peer = nullptr, .target = 0, .cpu = false,
+                    .limitMs = 16);
+DOTWELL_BENCH_RATIO(.what = "rebuild, layout and draw / redraw without rebuild",
+                    .ours = "BM_DeclarativeRebuildLayoutDraw", .peer = "BM_RedrawWithoutRebuild", .target = 0);

@@ -252,5 +252,5 @@ int main(int argc, char** argv) {
   std::printf("100-view page data: with flag %.1f us, ordered dump %.1f us, ratio %.2fx (target at most 1.5)\n",
               nsOf("BM_PageDataWithFlag/real_time") / 1e3, nsOf("BM_PageDataOrderedDump/real_time") / 1e3,
               ratio("BM_PageDataWithFlag/real_time", "BM_PageDataOrderedDump/real_time"));
-  return 0;
+  return reporter.exitCode();
 }

@@ -16,6 +16,7 @@
 #include <Platform/UI/Hosts/TestDriver.h>
 
 #include <benchmark/benchmark.h>
+#include "BenchRatio.h"
 
 namespace {
 
@@ -118,3 +119,7 @@ void BM_RendererInflatesTheContainerAlone(benchmark::State& state) {
 BENCHMARK(BM_RendererInflatesTheContainerAlone)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// The ratios printed at the end of the run.
+DOTWELL_BENCH_RATIO(.what = "createModule to page shown / the container alone", .ours = "BM_CreateModuleToPageShown",
+                    .peer = "BM_RendererInflatesTheContainerAlone", .target = 1.3);

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <string>
 #include <vector>
+#include "BenchRatio.h"
 
 namespace {
 
@@ -243,3 +244,11 @@ void BM_SlideFirstFullRender(benchmark::State& state) {
 BENCHMARK(BM_SlideFirstFullRender)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// The ratios printed at the end of the run.
+DOTWELL_BENCH_RATIO(.what = "slide from page data / direct view tree", .ours = "BM_SlideFromPageData",
+                    .peer = "BM_DirectViewTree", .target = 1.5);
+DOTWELL_BENCH_RATIO(.what = "page decode from events / from a parsed tree", .ours = "BM_PageDecodeFromEvents",
+                    .peer = "BM_PageDecodeFromTree", .target = 0);
+DOTWELL_BENCH_RATIO(.what = "slide first full render against 16 ms", .ours = "BM_SlideFirstFullRender", .peer = nullptr,
+                    .target = 0, .cpu = false, .limitMs = 16);

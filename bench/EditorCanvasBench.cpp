@@ -9,6 +9,7 @@
 #include <Platform/UI/Graphics/DisplayScale.h>
 
 #include <benchmark/benchmark.h>
+#include "BenchRatio.h"
 
 namespace {
 
@@ -68,3 +69,7 @@ void BM_PeerGridImageOnly(benchmark::State& state) {
 BENCHMARK(BM_PeerGridImageOnly)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// The ratios printed at the end of the run.
+DOTWELL_BENCH_RATIO(.what = "editor canvas draw / its grid image only",
+                    .ours = "BM_CanvasDraw100GridLinesOutlineHandles", .peer = "BM_PeerGridImageOnly", .target = 3);

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <deque>
 #include <vector>
+#include "BenchRatio.h"
 
 namespace {
 
@@ -267,3 +268,12 @@ void BM_PeerBareBlurAndSobelOf1000Square(benchmark::State& state) {
 BENCHMARK(BM_PeerBareBlurAndSobelOf1000Square)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// The ratios printed at the end of the run.
+DOTWELL_BENCH_RATIO(.what = "bucket fill of a spiral / scanline fill", .ours = "BM_BucketFillSpiral",
+                    .peer = "BM_PeerScanlineFillSpiral", .target = 3);
+DOTWELL_BENCH_RATIO(.what = "stroke undo step with 64 held / bare copies", .ours = "BM_StrokeUndoRedoWith64Held",
+                    .peer = "BM_PeerBareCopiesPushUndoRedo", .target = 1.5);
+DOTWELL_BENCH_RATIO(.what = "detected import of 3000 x 3000 / bare blur and Sobel",
+                    .ours = "BM_DetectedImportOf3000Square", .peer = "BM_PeerBareBlurAndSobelOf1000Square",
+                    .target = 3);

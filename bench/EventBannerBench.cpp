@@ -32,6 +32,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "BenchRatio.h"
 
 namespace {
 
@@ -143,3 +144,7 @@ void BM_EventBannerFrame_StillPeer(benchmark::State& state) {
 BENCHMARK(BM_EventBannerFrame_StillPeer)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// The ratios printed at the end of the run.
+DOTWELL_BENCH_RATIO(.what = "event banner revealing frame / still banner", .ours = "BM_EventBannerFrame_Revealing",
+                    .peer = "BM_EventBannerFrame_StillPeer", .target = 1.5);

@@ -460,5 +460,5 @@ int main(int argc, char** argv) {
     std::printf("floor of a start (a thread, 12 missing-file opens, one atomic write): %.1f us, %.2fx the decodes\n",
                 floor / 1e3, floor / decodes);
   }
-  return 0;
+  return reporter.exitCode();
 }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <thread>
+#include "BenchRatio.h"
 
 namespace {
 
@@ -64,3 +65,8 @@ void BM_StateFlowEmitToCollector(benchmark::State& state) {
 BENCHMARK(BM_StateFlowEmitToCollector)->UseRealTime();
 
 }  // namespace
+
+// The ratios printed at the end of the run.
+DOTWELL_BENCH_RATIO(.what = "state flow hand-off / bare serial-queue post",
+                    .ours = "BM_StateFlowEmitToCollector/real_time", .peer = "BM_SerialQueuePost/real_time",
+                    .target = 0);

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
+#include "BenchRatio.h"
 
 namespace {
 
@@ -235,3 +236,12 @@ void BM_FrameReadBack_WordsTopFirst(benchmark::State& state) {
 BENCHMARK(BM_FrameReadBack_WordsTopFirst)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// The ratios printed at the end of the run.
+DOTWELL_BENCH_RATIO(.what = "full-screen quad through the GPU layer / bare GL", .ours = "BM_FullScreenQuad_GPULayer",
+                    .peer = "BM_FullScreenQuad_BareGL", .target = 1.1);
+DOTWELL_BENCH_RATIO(.what = "256 x 256 region replace / glTexSubImage2D", .ours = "BM_RegionReplace256_GPULayer",
+                    .peer = "BM_RegionReplace256_BareGL", .target = 2);
+DOTWELL_BENCH_RATIO(.what = "frame read-back in the canvas layout / words top first",
+                    .ours = "BM_FrameReadBack_RGBARowsTurnedAndSwapped", .peer = "BM_FrameReadBack_WordsTopFirst",
+                    .target = 0);

@@ -38,6 +38,7 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+#include "BenchRatio.h"
 
 namespace {
 
@@ -178,3 +179,19 @@ BENCHMARK(BM_GameScreenFrameAfterOnePaintedCell)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// The ratios printed at the end of the run.
+DOTWELL_BENCH_RATIO(.what = "game screen frame at scale 3 / bare board frame", .ours = "BM_GameScreenFrame/1/3",
+                    .peer = "BM_BoardFrame_Renderer/120", .target = 1.3);
+DOTWELL_BENCH_RATIO(.what = "game screen frame at scale 1 / bare textured quad 390 x 844",
+                    .ours = "BM_GameScreenFrame/1/1", .peer = "BM_BoardFrame_BareTexturedQuad/1", .target = 1.3);
+DOTWELL_BENCH_RATIO(.what = "game screen frame at scale 1 against a 60 Hz frame", .ours = "BM_GameScreenFrame/1/1",
+                    .peer = nullptr, .target = 0, .cpu = false, .limitMs = 16.7);
+DOTWELL_BENCH_RATIO(.what = "game screen frame at scale 3 against a 60 Hz frame", .ours = "BM_GameScreenFrame/1/3",
+                    .peer = nullptr, .target = 0, .cpu = false, .limitMs = 16.7);
+DOTWELL_BENCH_RATIO(.what = "frame after one painted cell at scale 1 / bare textured quad 390 x 844",
+                    .ours = "BM_GameScreenFrameAfterOnePaintedCell/1/1", .peer = "BM_BoardFrame_BareTexturedQuad/1",
+                    .target = 2);
+DOTWELL_BENCH_RATIO(.what = "frame after one painted cell at scale 3 / bare board frame",
+                    .ours = "BM_GameScreenFrameAfterOnePaintedCell/1/3", .peer = "BM_BoardFrame_Renderer/120",
+                    .target = 2);

@@ -68,5 +68,5 @@ int main(int argc, char** argv) {
     std::printf("1170 x 2532 JPEG: pipeline %.2f ms, bare libjpeg %.2f ms, ratio %.2fx (target at most 1.3)\n",
                 pipelineNs / 1e6, bareNs / 1e6, pipelineNs / bareNs);
   }
-  return 0;
+  return reporter.exitCode();
 }

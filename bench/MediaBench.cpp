@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <unistd.h>
 #include <vector>
+#include "BenchRatio.h"
 
 namespace {
 
@@ -138,3 +139,9 @@ void BM_BareQueueHop(benchmark::State& state) {
 BENCHMARK(BM_BareQueueHop)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// The ratios printed at the end of the run.
+DOTWELL_BENCH_RATIO(.what = "mixing eight voices for a second / bare add and clip",
+                    .ours = "BM_MixEightVoicesOneSecond", .peer = "BM_BareAddAndClipOneSecond", .target = 0);
+DOTWELL_BENCH_RATIO(.what = "pop to scheduled voice / bare queue hop", .ours = "BM_PopToScheduledVoice",
+                    .peer = "BM_BareQueueHop", .target = 0);

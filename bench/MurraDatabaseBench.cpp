@@ -207,5 +207,5 @@ int main(int argc, char** argv) {
   printRatio(reporter, "10,000 posts written in one transaction (target <= 1.3x)", "BM_PostQueriesWrite10k",
              "BM_BareSqlitePostWrite10k");
   printRatio(reporter, "post list of 1,000 entries read", "BM_PostListsQueriesRead1k", "BM_BareSqlitePostListRead1k");
-  return 0;
+  return reporter.exitCode();
 }

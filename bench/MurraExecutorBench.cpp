@@ -127,5 +127,5 @@ int main(int argc, char** argv) {
   const auto peer = reporter.times("BM_BareStrandPosts");
   dotwell::bench::printRatio("10,000 no-op actions against bare strand posts, wall", ours.realNs, peer.realNs, 3.0);
   dotwell::bench::printRatio("10,000 no-op actions against bare strand posts, CPU", ours.cpuNs, peer.cpuNs, 3.0);
-  return 0;
+  return reporter.exitCode();
 }

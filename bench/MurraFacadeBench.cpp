@@ -16,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include "BenchRatio.h"
 
 namespace {
 
@@ -98,3 +99,7 @@ BENCHMARK(BM_BareStateFlowWatch)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareMainLoopPosts)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// The ratios printed at the end of the run.
+DOTWELL_BENCH_RATIO(.what = "1,000 state changes through observeBlock / bare main-loop posts",
+                    .ours = "BM_ObserveBlockStateChanges", .peer = "BM_BareMainLoopPosts", .target = 2);

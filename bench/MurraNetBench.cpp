@@ -156,5 +156,5 @@ int main(int argc, char** argv) {
   if (bare > 0 && murra > 0)
     std::printf("200 GETs: platform client %.1f ms, library client %.1f ms, ratio %.2fx (target <= 1.5)\n", bare * 1e3,
                 murra * 1e3, murra / bare);
-  return 0;
+  return reporter.exitCode();
 }

@@ -289,5 +289,5 @@ int main(int argc, char** argv) {
   };
   ratio("BM_IngestDrawingPage/real_time", "BM_PlainParseAndBareInsert/real_time");
   ratio("BM_PageWriteWithLiveStates/200/real_time", "BM_PageWriteWithLiveStates/0/real_time");
-  return 0;
+  return reporter.exitCode();
 }

@@ -200,5 +200,5 @@ int main(int argc, char** argv) {
   const char* peer = "BM_PlainParseAndBareProjectInsert/real_time";
   if (reporter.realNs(ours) > 0 && reporter.realNs(peer) > 0)
     std::printf("%s / %s = %.2f\n", ours, peer, reporter.realNs(ours) / reporter.realNs(peer));
-  return 0;
+  return reporter.exitCode();
 }

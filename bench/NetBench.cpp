@@ -100,5 +100,5 @@ int main(int argc, char** argv) {
     std::printf("per GET: bare libcurl easy handle %.1f us, HTTPClient %.1f us, ratio %.2fx\n", curlNsPerGet / 1000,
                 clientNsPerGet / 1000, clientNsPerGet / curlNsPerGet);
   }
-  return 0;
+  return reporter.exitCode();
 }

@@ -28,6 +28,7 @@
 #include <map>
 #include <memory>
 #include <vector>
+#include "BenchRatio.h"
 
 namespace {
 
@@ -162,3 +163,8 @@ void BM_Particles_CairoBlitPeer(benchmark::State& state) {
 BENCHMARK(BM_Particles_CairoBlitPeer)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// The ratios printed at the end of the run.
+DOTWELL_BENCH_RATIO(.what = "1000 particles over the board / Cairo blit",
+                    .ours = "BM_Particles_RetainedLayersOverBoard", .peer = "BM_Particles_CairoBlitPeer",
+                    .target = 1.5);

@@ -219,5 +219,5 @@ int main(int argc, char** argv) {
         scale, ours.at("core_share"), peer.at("core_share"), ours.at("core_share") / peer.at("core_share"),
         scale == 1 ? " (target at most 2.0x)" : "");
   }
-  return 0;
+  return reporter.exitCode();
 }

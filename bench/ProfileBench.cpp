@@ -214,5 +214,5 @@ int main(int argc, char** argv) {
                              reporter.cpuNs("BM_AvatarJpeg_BareLibjpeg"), 1.5);
   dotwell::bench::printRatio("profile grid frame while scrolling", reporter.cpuNs("BM_ProfileGridFrame_Scrolling"),
                              reporter.cpuNs("BM_ProfileGridFrame_BitmapPeer"), 1.5);
-  return 0;
+  return reporter.exitCode();
 }

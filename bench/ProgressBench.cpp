@@ -19,6 +19,7 @@
 #include <string>
 #include <unordered_set>
 #include <vector>
+#include "BenchRatio.h"
 
 namespace {
 
@@ -145,3 +146,7 @@ void BM_BareSetLookupsAndFnv(benchmark::State& state) {
 BENCHMARK(BM_BareSetLookupsAndFnv)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// The ratios printed at the end of the run.
+DOTWELL_BENCH_RATIO(.what = "unlock and secret rules over 100,000 ids / bare lookups",
+                    .ours = "BM_SecretAndUnlockRules", .peer = "BM_BareSetLookupsAndFnv", .target = 3);

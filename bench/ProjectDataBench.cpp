@@ -13,6 +13,7 @@
 
 #include <string>
 #include <vector>
+#include "BenchRatio.h"
 
 namespace {
 
@@ -98,3 +99,9 @@ void BM_BareDumpProjectDataPeer(benchmark::State& state) {
 BENCHMARK(BM_BareDumpProjectDataPeer)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// The ratios printed at the end of the run.
+DOTWELL_BENCH_RATIO(.what = "project data decode / nlohmann parse", .ours = "BM_DecodeProjectData",
+                    .peer = "BM_BareParseProjectDataPeer", .target = 1.5);
+DOTWELL_BENCH_RATIO(.what = "project data encode / nlohmann dump", .ours = "BM_EncodeProjectData",
+                    .peer = "BM_BareDumpProjectDataPeer", .target = 1.5);

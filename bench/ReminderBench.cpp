@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <unordered_set>
 #include <vector>
+#include "BenchRatio.h"
 
 namespace {
 
@@ -133,3 +134,7 @@ void BM_ReminderPictures_LibpngPeer(benchmark::State& state) {
 BENCHMARK(BM_ReminderPictures_LibpngPeer)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// The ratios printed at the end of the run.
+DOTWELL_BENCH_RATIO(.what = "reminder pictures 100 x 100 / four libpng encodes", .ours = "BM_ReminderPictures_100x100",
+                    .peer = "BM_ReminderPictures_LibpngPeer", .target = 1.5);

@@ -22,6 +22,7 @@
 #include <cmath>
 #include <map>
 #include <vector>
+#include "BenchRatio.h"
 
 namespace {
 
@@ -174,3 +175,11 @@ void BM_FireworksFrame_CairoPeer(benchmark::State& state) {
 BENCHMARK(BM_FireworksFrame_CairoPeer)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// The ratios printed at the end of the run.
+DOTWELL_BENCH_RATIO(.what = "result image 100 x 100 / solid fill", .ours = "BM_ResultImage_100x100",
+                    .peer = "BM_ResultImage_SolidFillPeer", .target = 1.5);
+DOTWELL_BENCH_RATIO(.what = "shared picture 100 x 100 / Cairo cells", .ours = "BM_ResultImage_Share_100x100",
+                    .peer = "BM_ResultImage_Share_CairoCellsPeer", .target = 1.5);
+DOTWELL_BENCH_RATIO(.what = "fireworks frame / Cairo circles", .ours = "BM_FireworksFrame_Declarative",
+                    .peer = "BM_FireworksFrame_CairoPeer", .target = 1.5);

@@ -135,5 +135,5 @@ int main(int argc, char** argv) {
   if (ours.realNs > 0 && peer.realNs > 0 && peer.cpuNs > 0)
     std::printf("platform::sql / bare sqlite3 (10,000 rows, one transaction): %.2fx real time, %.2fx CPU time\n",
                 ours.realNs / peer.realNs, ours.cpuNs / peer.cpuNs);
-  return 0;
+  return reporter.exitCode();
 }

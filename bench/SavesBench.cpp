@@ -21,6 +21,7 @@
 #include <map>
 #include <string>
 #include <vector>
+#include "BenchRatio.h"
 
 namespace {
 
@@ -179,3 +180,10 @@ void BM_DecodeThousandOnOneThread(benchmark::State& state) {
 BENCHMARK(BM_DecodeThousandOnOneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
+
+// The ratios printed at the end of the run.
+DOTWELL_BENCH_RATIO(.what = "upsertSave 128 x 128 / nlohmann dump", .ours = "BM_UpsertSave128",
+                    .peer = "BM_BareDump128", .target = 2);
+DOTWELL_BENCH_RATIO(.what = "first projection of 1,000 projects / decoding them on one thread",
+                    .ours = "BM_FirstProjection1000/real_time", .peer = "BM_DecodeThousandOnOneThread/real_time",
+                    .target = 0);

@@ -41,9 +41,6 @@ constexpr int kRequests = 200;
 constexpr int kClientThreads = 20;
 constexpr int kSilent = 8;
 
-double gServicesP99Us = 0;
-double gBareP99Us = 0;
-
 int connectLoopback(std::uint16_t port) {
   const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in address{};
@@ -182,7 +179,7 @@ void BM_Bare300PreparedInserts(benchmark::State& state) {
 constexpr int kConcurrentGets = 200;
 
 // 200 GETs at once, each on a thread and connection of its own; the p99 of every latency seen.
-void concurrentLatency(benchmark::State& state, std::uint16_t port, double& p99Us) {
+void concurrentLatency(benchmark::State& state, std::uint16_t port) {
   std::vector<double> latencies;
   std::mutex mutex;
   std::atomic<int> failed{0};
@@ -205,8 +202,7 @@ void concurrentLatency(benchmark::State& state, std::uint16_t port, double& p99U
   }
   if (failed > 0) state.SkipWithError("some requests were not answered");
   std::sort(latencies.begin(), latencies.end());
-  p99Us = latencies.empty() ? 0 : latencies[latencies.size() * 99 / 100];
-  state.counters["p99_us"] = p99Us;
+  state.counters["p99_us"] = latencies.empty() ? 0 : latencies[latencies.size() * 99 / 100];
 }
 
 void BM_ServicesConcurrentGetsP99(benchmark::State& state) {
@@ -215,16 +211,30 @@ void BM_ServicesConcurrentGetsP99(benchmark::State& state) {
   dotwell::services::ServicesServer server(
       {.port = 0, .contentDir = dir.path() / "content", .stateDir = dir.path() / "state"});
   server.start();
-  concurrentLatency(state, server.port(), gServicesP99Us);
+  concurrentLatency(state, server.port());
   server.stop();
 }
 
+// cpp-httplib's server as it comes, but listening with the backlog the services listen with:
+// httplib's own (5) refuses most of 200 connections made at once, which then wait out the
+// client's SYN retries (1 s, 3 s, ...) and fail the run instead of measuring the handler.
+class BarePeerServer : public httplib::Server {
+ public:
+  bool widenBacklog() { return ::listen(svr_sock_, SOMAXCONN) == 0; }
+};
+
 void BM_BareHttplibConcurrentGetsP99(benchmark::State& state) {
-  httplib::Server bare;
+  BarePeerServer bare;
+  // As many workers as the services may start, so the peer is not held up by a queue ours lacks.
+  bare.new_task_queue = [] { return new httplib::ThreadPool(dotwell::services::ServicesOptions{}.workers); };
   bare.Get("/health", [](const httplib::Request&, httplib::Response& response) {
     response.set_content(R"({"status":"ok"})", "application/json");
   });
   const int port = bare.bind_to_any_port("127.0.0.1");
+  if (port > 0 && !bare.widenBacklog()) {
+    state.SkipWithError("the bare server's backlog could not be widened");
+    return;
+  }
   std::thread listener([&] { bare.listen_after_bind(); });
   for (int i = 0; i < 2000 && !bare.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   if (port <= 0 || !bare.is_running()) {
@@ -233,7 +243,7 @@ void BM_BareHttplibConcurrentGetsP99(benchmark::State& state) {
     listener.join();
     return;
   }
-  concurrentLatency(state, static_cast<std::uint16_t>(port), gBareP99Us);
+  concurrentLatency(state, static_cast<std::uint16_t>(port));
   bare.stop();
   listener.join();
 }
@@ -274,9 +284,17 @@ int main(int argc, char** argv) {
     std::printf("the store's part of it (records appended, bound kept): %.2f ms, ratio %.2fx\n", storeBatchNs / 1e6,
                 storeBatchNs / bareInsertsNs);
   }
-  if (gServicesP99Us > 0 && gBareP99Us > 0) {
-    std::printf("%d concurrent GETs, p99: services %.0f us, bare cpp-httplib %.0f us\n", kConcurrentGets,
-                gServicesP99Us, gBareP99Us);
+  // The p99 of each side's median repetition (a counter of the run the reporter kept).
+  auto p99Of = [&reporter](const char* part) {
+    const auto counters = reporter.containing(part).counters;
+    const auto found = counters.find("p99_us");
+    return found == counters.end() ? 0.0 : found->second;
+  };
+  const double servicesP99Us = p99Of("ServicesConcurrentGetsP99");
+  const double bareP99Us = p99Of("BareHttplibConcurrentGetsP99");
+  if (servicesP99Us > 0 && bareP99Us > 0) {
+    std::printf("%d concurrent GETs, p99: services %.0f us, bare cpp-httplib %.0f us, ratio %.2fx\n", kConcurrentGets,
+                servicesP99Us, bareP99Us, servicesP99Us / bareP99Us);
   }
-  return 0;
+  return reporter.exitCode();
 }

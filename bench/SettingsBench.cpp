@@ -27,6 +27,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "BenchRatio.h"
 
 namespace {
 
@@ -104,3 +105,7 @@ void BM_SettingsRowsBareRedrawPeer(benchmark::State& state) {
 BENCHMARK(BM_SettingsRowsBareRedrawPeer)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// The ratios printed at the end of the run.
+DOTWELL_BENCH_RATIO(.what = "settings screen first frame / bare redraw of its rows",
+                    .ours = "BM_SettingsScreenFirstFrame", .peer = "BM_SettingsRowsBareRedrawPeer", .target = 1.5);

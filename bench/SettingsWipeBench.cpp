@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include "BenchRatio.h"
 
 namespace {
 
@@ -57,3 +58,7 @@ void BM_RemoveAllPeer_10000(benchmark::State& state) {
 BENCHMARK(BM_RemoveAllPeer_10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// The ratios printed at the end of the run.
+DOTWELL_BENCH_RATIO(.what = "deleting 10,000 local files / remove_all", .ours = "BM_DeleteAllLocalDataFiles_10000",
+                    .peer = "BM_RemoveAllPeer_10000", .target = 1.2);

@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
+#include "BenchRatio.h"
 
 namespace {
 
@@ -243,3 +244,9 @@ void BM_BareCairoFullScreen(benchmark::State& state) {
 BENCHMARK(BM_BareCairoFullScreen)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// The ratios printed at the end of the run.
+DOTWELL_BENCH_RATIO(.what = "full screen through the view layer / bare Cairo", .ours = "BM_ViewLayerFullScreen",
+                    .peer = "BM_BareCairoFullScreen", .target = 1.5);
+DOTWELL_BENCH_RATIO(.what = "full screen through the view layer against 16 ms", .ours = "BM_ViewLayerFullScreen",
+                    .peer = nullptr, .target = 0, .cpu = false, .limitMs = 16);

@@ -211,5 +211,5 @@ int main(int argc, char** argv) {
                 kRules, arbitrate / kArbitrations / 1e3, evaluate / kArbitrations / 1e3, arbitrate / evaluate);
   }
   std::filesystem::remove_all(benchDir());
-  return 0;
+  return reporter.exitCode();
 }

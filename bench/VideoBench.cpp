@@ -25,6 +25,7 @@ extern "C" {
 #include <filesystem>
 #include <stdexcept>
 #include <vector>
+#include "BenchRatio.h"
 
 namespace {
 
@@ -134,3 +135,8 @@ void BM_VideoDecoderToRGBA(benchmark::State& state) {
 BENCHMARK(BM_VideoDecoderToRGBA)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 }  // namespace
+
+// The ratios printed at the end of the run.
+DOTWELL_BENCH_RATIO(.what = "video player to RGBA / bare libavcodec loop",
+                    .ours = "BM_VideoPlayerToRGBA/process_time/real_time",
+                    .peer = "BM_BareLibavcodecToRGBA/process_time/real_time", .target = 1.2);

@@ -110,5 +110,5 @@ int main(int argc, char** argv) {
     std::printf("500 entries, 20 MB: adapter %.1f ms, bare minizip loop %.1f ms, ratio %.2fx (target at most 1.2)\n",
                 adapterNs / 1e6, bareNs / 1e6, adapterNs / bareNs);
   }
-  return 0;
+  return reporter.exitCode();
 }

@@ -12,7 +12,8 @@
 - gift_gold_closed_with_blur.png: the gift panel's closed golden box with a red ribbon and bow on a
   soft golden glow.
 - gift_<bronze|silver|gold>_<closed|open>_with_blur.png: the milestone chests, bronze, silver and
-  gold, closed (ribbon and bow) or open (the lid raised, a glowing inside, two sparkles).
+  gold, closed (ribbon and bow) or open (the lid raised, a glowing inside, two sparkles), drawn
+  at 0.8 of the picture with a clear margin around the glow.
 - gift.png (template): a small gift box for the milestone markers and the star reward badge.
 - timer.png (template): the event banner's time-left stopwatch, a ring with a crown button and two
   hands.
@@ -123,6 +124,16 @@ SILVER = dict(glow=(226, 232, 240), soft=(204, 212, 222), box=(140, 150, 164), l
 BRONZE = dict(glow=(246, 214, 180), soft=(232, 186, 140), box=(160, 94, 40), lid=(205, 127, 50))
 
 
+def shrunk(layers, k):
+    """The layers drawn `k` times their size about the picture's centre."""
+    return [(colour, lambda x, y, inside=inside: inside(48 + (x - 48) / k, 48 + (y - 48) / k)) for colour, inside in layers]
+
+
+# The chests leave a margin around their glow: the milestone panel centres the last one on the
+# bar's end, where a glow reaching the picture's edge would be cut by the screen's edge.
+CHEST_SCALE = 0.8
+
+
 def gift_box(metal=GOLD, open_=False):
     glow = lambda x, y: math.hypot(x - 48, y - 52) <= 44
     soft = lambda x, y: math.hypot(x - 48, y - 52) <= 36
@@ -131,16 +142,17 @@ def gift_box(metal=GOLD, open_=False):
         lid = game.rounded_rect(18, 34, 78, 48, 4)
         ribbon = lambda x, y: (abs(x - 48) <= 5 and 34 <= y <= 82) or (game.rounded_rect(18, 38, 78, 44, 1)(x, y))
         bow = lambda x, y: (math.hypot((x - 39) / 10, (y - 28) / 6) <= 1 or math.hypot((x - 57) / 10, (y - 28) / 6) <= 1)
-        return shapes.layered(SIZE, [(metal["glow"], glow), (metal["soft"], soft), (metal["box"], box), (metal["lid"], lid),
-                                     ((232, 52, 60), ribbon), ((232, 52, 60), bow)])
+        return shapes.layered(SIZE, shrunk([(metal["glow"], glow), (metal["soft"], soft), (metal["box"], box),
+                                            (metal["lid"], lid), ((232, 52, 60), ribbon), ((232, 52, 60), bow)],
+                                           CHEST_SCALE))
     inside = game.rounded_rect(24, 44, 72, 54, 3)
     light = lambda x, y: game.polygon([(28, 48), (68, 48), (80, 8), (16, 8)])(x, y) and y < 48
     lid = game.polygon([(10, 30), (62, 14), (66, 26), (14, 42)])
     ribbon = lambda x, y: abs(x - 48) <= 5 and 54 <= y <= 82
     sparkles = lambda x, y: game.star(30, 22, 7, 2)(x, y) or game.star(70, 30, 5, 1.5)(x, y)
-    return shapes.layered(SIZE, [(metal["glow"], glow), (metal["soft"], soft), ((255, 250, 220), light), (metal["box"], box),
-                                 ((90, 50, 20), inside), ((232, 52, 60), ribbon), (metal["lid"], lid),
-                                 ((255, 255, 255), sparkles)])
+    return shapes.layered(SIZE, shrunk([(metal["glow"], glow), (metal["soft"], soft), ((255, 250, 220), light),
+                                        (metal["box"], box), ((90, 50, 20), inside), ((232, 52, 60), ribbon),
+                                        (metal["lid"], lid), ((255, 255, 255), sparkles)], CHEST_SCALE))
 
 
 def gift_icon():

@@ -2,7 +2,7 @@
 
 #include <Admin/AdminPanelView.h>
 
-#include <Shell/AdminTriggerObserver.h>
+#include <Shell/AdminEntryInstaller.h>
 #include <Theme/AppFont.h>
 
 #include <Platform/UI/Declarative/Hosted.h>
@@ -23,7 +23,7 @@ PinCheck checkCode(std::string_view typed, std::string_view accessCode) {
 }
 
 void AdminPinPad::checkCode() const {
-  switch (admin::checkCode(*code, dotwell::AdminTriggerObserver::adminAccessCode())) {
+  switch (admin::checkCode(*code, dotwell::AdminEntryInstaller::adminAccessCode())) {
     case PinCheck::Unlock:
       unlocked.set(true);
       break;

@@ -4,7 +4,7 @@
 // first correct code opens the gate for the rest of the process (never stored). A wrong code of
 // four or more characters is emptied without a word; attempts are not limited.
 //
-// The code is a setting of the build beside the admin region (`AdminTriggerObserver::
+// The code is a setting of the build beside the admin region (`AdminEntryInstaller::
 // adminAccessCode`); what is typed is never logged or stored.
 //
 // Descriptions are built and used on the main run loop.

@@ -40,7 +40,6 @@ struct AdsState {
       {std::string(kInterstitialPlacement), Ads::LoadState::idle}};
   std::map<std::string, platform::TaskHandle<void>> interstitialLoadTasks;
   std::map<std::string, platform::TaskHandle<void>> interstitialRetryTasks;
-  std::map<std::string, int> interstitialRetryCounts;
   std::function<bool()> adminNoRvs;
   std::chrono::milliseconds presentationTimeLimit{10'000};
   std::uint64_t generation = 0;
@@ -143,7 +142,10 @@ struct PresentationHold {
   }
 };
 
-// Ends a presentation whose callback never comes: not shown.
+// Ends a presentation whose callback never comes, as not shown. The facade promises one
+// presentation callback, but a mediation SDK that neither displays the ad nor reports a failure
+// would otherwise hang the app: the loading overlay stays over the screen and the busy flag up
+// for the rest of the session, so no touch reaches the screen and every later ad is refused.
 void armPresentationTimeLimit(const std::shared_ptr<PresentationState>& presentation, std::function<void()> onTimeout) {
   std::weak_ptr<PresentationState> weak = presentation;
   presentation->timer = platform::Clock::shared().schedule(state().presentationTimeLimit, mainExecutor(),
@@ -303,7 +305,6 @@ void Ads::loadInterstitial(const std::string& placement) {
       scheduleInterstitialRetry(name);
     } else {
       st.interstitialLoadStates[name] = LoadState::ready;
-      st.interstitialRetryCounts.erase(name);
       context("interstitial", "preload_ready", name, "", false);
     }
   };
@@ -313,10 +314,6 @@ void Ads::loadInterstitial(const std::string& placement) {
 void Ads::scheduleInterstitialRetry(const std::string& placement) {
   auto& s = state();
   if (s.interstitialRetryTasks.count(placement)) return;
-  // 30 s, then doubling for each failure in a row, at most 10 minutes.
-  const int failures = s.interstitialRetryCounts[placement]++;
-  auto delay = kInterstitialRetry * (1LL << std::min(failures, 5));
-  if (delay > kMaxInterstitialRetry) delay = kMaxInterstitialRetry;
   auto task = [](std::string name, std::chrono::seconds wait, std::uint64_t generation) -> platform::Task<void> {
     co_await platform::sleep(wait);  // a cancelled wait ends the task here: no load starts
     auto& st = state();
@@ -324,7 +321,8 @@ void Ads::scheduleInterstitialRetry(const std::string& placement) {
     st.interstitialRetryTasks.erase(name);
     preloadInterstitials();
   };
-  s.interstitialRetryTasks[placement] = platform::spawn(mainExecutor(), task(placement, delay, s.generation));
+  s.interstitialRetryTasks[placement] = platform::spawn(mainExecutor(),
+                                                        task(placement, kInterstitialRetry, s.generation));
 }
 
 platform::Task<bool> Ads::showInterstitialIfEligible(std::string originValue, std::optional<std::string> drawingId,

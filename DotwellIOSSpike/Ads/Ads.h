@@ -8,7 +8,8 @@
 // A presentation callback that never comes ends its flow after `presentationTimeLimit` (10 s)
 // as not shown; callbacks the mediation drops unanswered end it on the next turn (an interstitial
 // that appeared counts as shown, a rewarded video grants nothing), so no ending leaves the busy
-// flag up or the loading overlay held; failed interstitial loads are retried after 30 s, doubling up to 10 minutes.
+// flag up or the loading overlay held over a screen that no longer answers. A failed
+// interstitial load is retried every 30 s, for as long as it keeps failing.
 //
 // Main run loop: every operation, the tasks and the facade's callbacks run there.
 #include <AdsKit/AdsKitTypes.h>
@@ -46,7 +47,6 @@ class Ads {
 
   static constexpr std::chrono::seconds kFullscreenGap{30};
   static constexpr std::chrono::seconds kInterstitialRetry{30};
-  static constexpr std::chrono::seconds kMaxInterstitialRetry{600};
 
   /// The app's advertising switch: interstitials, rewarded videos and banners only.
   static bool advertisingSwitch(orvik::AdsKitAdType type);

@@ -4,7 +4,10 @@
 
 #include <Theme/AppFont.h>
 
+#include <Overlay/OverlayStrings.h>
+
 #include <Platform/Core/Clock.h>
+#include <Platform/Core/LocaleText.h>
 #include <Platform/UI/Declarative/Animation.h>
 #include <Platform/UI/Declarative/Button.h>
 #include <Platform/UI/Declarative/Hosted.h>
@@ -56,12 +59,6 @@ decl::AnyView carouselBadge(const std::string& text, std::uint32_t colour, doubl
       .padding(decl::Edges::horizontal(), 10 * s)
       .frame(std::nullopt, 32 * s)
       .background(decl::RoundedRectangle(8 * s).fill(Color::whiteColor()));
-}
-
-std::string upperCarouselText(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return text;
 }
 
 }  // namespace
@@ -129,7 +126,7 @@ decl::AnyView CatalogCarousel::card(int page, double s) const {
     const auto bg = parseCarouselColor(shortEvent->bgHex);
     std::vector<decl::AnyView> row{
         decl::VStack(
-            {carouselBadge(upperCarouselText(text("event_title")), bg, s),
+            {carouselBadge(platform::upperCased(text("event_title"), OverlayStrings::languageCode()), bg, s),
              decl::Text(shortEvent->title)
                  .font(AppFont::appRounded(22 * s, platform::ui::FontWeight::Bold))
                  .foregroundColor(Color::whiteColor())

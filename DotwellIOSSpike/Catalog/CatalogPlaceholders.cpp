@@ -2,8 +2,11 @@
 
 #include <Theme/AppFont.h>
 
+#include <Overlay/OverlayStrings.h>
+
 #include <Platform/Core/Clock.h>
 
+#include <Platform/Core/LocaleText.h>
 #include <Platform/UI/Declarative/Animation.h>
 #include <Platform/UI/Declarative/Button.h>
 #include <Platform/UI/Declarative/Hosted.h>
@@ -52,9 +55,7 @@ decl::AnyView SkeletonCell::body() const {
 
 decl::AnyView NoContentView::body() const {
   const double s = *ds;
-  std::string upper = retryTitle;
-  std::transform(upper.begin(), upper.end(), upper.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  const std::string upper = platform::upperCased(retryTitle, OverlayStrings::languageCode());
   const Color grey = Color::rgb(75, 75, 75);
   auto retryLabel = decl::Text(upper)
                         .font(AppFont::appRounded(17 * s, platform::ui::FontWeight::Bold))

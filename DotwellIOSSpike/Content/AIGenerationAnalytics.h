@@ -26,6 +26,9 @@ class ActivityReportSender {
 
   /// Sends the activity-report event with this kind and content (possibly empty).
   virtual void sendActivityReport(const std::string& kind, const std::string& content) = 0;
+  /// Sends the activity-report event with no content at all. A channel that always carries a
+  /// content text (the publishing facade's) sends the empty one.
+  virtual void sendActivityReportWithoutContent(const std::string& kind) { sendActivityReport(kind, std::string()); }
 };
 
 namespace Analytics {

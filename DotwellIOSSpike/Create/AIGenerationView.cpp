@@ -128,8 +128,9 @@ std::shared_ptr<const GameSaveRecord> recordFor(const std::string& drawingId) {
   return it == records.end() ? nullptr : it->second;
 }
 
-// The payment flows: the buttons wait while one runs, and the generation starts only once the
-// payment came through; the prompt is read then, after the payment.
+// The payment flows: the generation starts only once the payment came through; the prompt is read
+// then, after the payment. Each tap runs its own flow: the wallet and the ad flow apply their own
+// rules to payments that overlap.
 struct PaymentBoxes {
   AIGenerationModel* model;
   AICredits* credits;
@@ -137,7 +138,6 @@ struct PaymentBoxes {
   decl::State<bool> focused;
   decl::State<bool> showGenerator;
   decl::State<bool> showMarket;
-  decl::State<bool> paying;
 };
 
 void startWithCredit(const PaymentBoxes& b, AIGenerationSource source) {
@@ -153,7 +153,6 @@ platform::Task<void> payWithCoins(PaymentBoxes b) {
     auto pay = spend(AIGenerationView::kCoinPrice, platform::Uuid::random().uppercased());
     paid = co_await std::move(pay);
   }
-  b.paying.set(false);
   if (paid) {
     b.credits->add(1);
     startWithCredit(b, AIGenerationSource::coins);
@@ -168,7 +167,6 @@ platform::Task<void> payWithVideo(PaymentBoxes b) {
     auto video = show();
     granted = co_await std::move(video);
   }
-  b.paying.set(false);
   if (!granted) co_return;
   b.credits->add(1);
   startWithCredit(b, AIGenerationSource::rewardedVideo);
@@ -300,26 +298,24 @@ void AIGenerationView::surpriseMe() const {
 }
 
 void AIGenerationView::startGeneration(AIGenerationSource source) const {
-  startWithCredit({&model, &credits, prompt, focused, showGenerator, showMarket, paying}, source);
+  startWithCredit({&model, &credits, prompt, focused, showGenerator, showMarket}, source);
 }
 
 void AIGenerationView::generateWithCredit() const {
-  if (*paying || !promptIsAcceptable(*prompt)) return;
+  if (!promptIsAcceptable(*prompt)) return;
   startGeneration(AIGenerationSource::credit);
 }
 
 void AIGenerationView::generateWithCoins() const {
-  if (*paying || !promptIsAcceptable(*prompt)) return;
-  paying.set(true);
+  if (!promptIsAcceptable(*prompt)) return;
   platform::spawn(platform::RunLoop::main().executor(),
-                  payWithCoins({&model, &credits, prompt, focused, showGenerator, showMarket, paying}));
+                  payWithCoins({&model, &credits, prompt, focused, showGenerator, showMarket}));
 }
 
 void AIGenerationView::generateWithRewardedVideo() const {
-  if (*paying || !promptIsAcceptable(*prompt)) return;
-  paying.set(true);
+  if (!promptIsAcceptable(*prompt)) return;
   platform::spawn(platform::RunLoop::main().executor(),
-                  payWithVideo({&model, &credits, prompt, focused, showGenerator, showMarket, paying}));
+                  payWithVideo({&model, &credits, prompt, focused, showGenerator, showMarket}));
 }
 
 void AIGenerationView::openGenerator() const {
@@ -430,7 +426,7 @@ decl::AnyView AIGenerationView::generateButtons(double s, bool enabled) const {
 }
 
 decl::AnyView AIGenerationView::generateColumn(double s) const {
-  return generateButtons(s, promptIsAcceptable(*prompt) && !*paying);
+  return generateButtons(s, promptIsAcceptable(*prompt));
 }
 
 decl::AnyView AIGenerationView::creditsAndGenerate(double s) const {

@@ -10,9 +10,10 @@
 // Paying: one credit while any is left; otherwise 30 coins from the wallet (a refused spend
 // opens the coin shop) or a rewarded video (no reward, no change). A coin or video payment adds
 // a credit that the start consumes at once, so a failed generation is given back, like any
-// other, as a credit by dismissing it. While a payment runs the buttons are disabled, so a
-// second tap never pays twice. A prompt shorter than 3 characters (after trimming) or longer
-// than the creation service takes keeps the buttons disabled before any payment.
+// other, as a credit by dismissing it. Each tap pays on its own: a second tap while a payment
+// runs pays a second time and, once paid, starts a second generation. A prompt shorter than 3
+// characters (after trimming) or longer than the creation service takes keeps the buttons
+// disabled before any payment.
 //
 // What the screen asks of its neighbours goes through `AIGenerationServices` (each unset member
 // falls back to the app's own: the wallet, the ad flow, the content client, the game screen,
@@ -99,8 +100,6 @@ struct AIGenerationView : platform::ui::decl::View<AIGenerationView> {
   platform::ui::decl::State<std::vector<std::string>> examples;
   platform::ui::decl::State<std::optional<double>> keyboardTop;
   platform::ui::decl::State<bool> focused{false};
-  /// A coin or video payment is running: the generate buttons wait for it.
-  platform::ui::decl::State<bool> paying{false};
   platform::ui::decl::Environment<ScreenSizeKey> screenSize;
 
   explicit AIGenerationView(std::function<void()> onBack);

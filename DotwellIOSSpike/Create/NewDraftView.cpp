@@ -78,7 +78,7 @@ platform::Task<void> runImport(NewDraftView sheet, platform::media::PhotosPicker
     createLog().info("[NewDraftView] the picked photo gave no pixels");
     co_return;
   }
-  openEditor(PixelEditorOpenMode::newFromImage(std::move(*result), NewDraftView::cappedName(*sheet.name)));
+  openEditor(PixelEditorOpenMode::newFromImage(std::move(*result), *sheet.name));
 }
 
 }  // namespace
@@ -151,16 +151,6 @@ std::string NewDraftView::defaultName() {
   return createLocalized("create_new_pixel_art") + " " + PixelEditorDraft::makeNameSuffix();
 }
 
-std::string NewDraftView::cappedName(const std::string& text) {
-  std::size_t characters = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    // A character starts at every byte that is not a UTF-8 continuation byte.
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && characters++ == kMaxNameCharacters)
-      return text.substr(0, i);
-  }
-  return text;
-}
-
 void NewDraftView::resetFields() const {
   name.set(defaultName());
   size.set(30);
@@ -169,7 +159,7 @@ void NewDraftView::resetFields() const {
 }
 
 void NewDraftView::startDrawing() const {
-  openEditor(PixelEditorOpenMode::newDraft(cappedName(*name), roundedToTen(*size), *backgroundColor));
+  openEditor(PixelEditorOpenMode::newDraft(*name, roundedToTen(*size), *backgroundColor));
 }
 
 void NewDraftView::importPhoto(const platform::media::PhotosPickerItem& item) const {
@@ -194,8 +184,8 @@ decl::AnyView NewDraftView::body() const {
            .font(AppFont::appRounded(15 * s, FontWeight::Bold))
            .foregroundColor(create_palette::text)},
       6 * s);
-  const auto nameBinding = decl::Binding<std::string>([n = name] { return *n; },
-                                                      [n = name](std::string text) { n.set(cappedName(text)); });
+  // The name goes to the editor exactly as typed: the editor resolves a blank one.
+  const auto nameBinding = name.binding();
   const decl::AnyView form =
       decl::VStack({label("new_draft_name", s).padding(decl::Edges::only(decl::Edge::Top), 14 * s),
                     decl::TextField("", nameBinding)

@@ -6,8 +6,8 @@
 // open the editor with the chosen mode.
 //
 // A photo over 64 MiB or 40 megapixels, one that does not decode, or one the conversion refuses
-// ends the import quietly (the loading panel goes, the buttons come back). Names are held to 100
-// characters.
+// ends the import quietly (the loading panel goes, the buttons come back). The name is handed on
+// exactly as typed.
 //
 // Descriptions are built and used on the main loop.
 #include <Editor/Engine/RGBA32.h>
@@ -43,7 +43,6 @@ struct NewDraftSizeSlider : platform::ui::decl::View<NewDraftSizeSlider> {
 };
 
 struct NewDraftView : platform::ui::decl::View<NewDraftView> {
-  static constexpr std::size_t kMaxNameCharacters = 100;
   static constexpr std::size_t kMaxPhotoBytes = std::size_t{64} << 20;
   static constexpr std::size_t kMaxPhotoPixels = 40'000'000;
 
@@ -60,8 +59,6 @@ struct NewDraftView : platform::ui::decl::View<NewDraftView> {
 
   /// The localized "create_new_pixel_art", a blank and a fresh five-character id.
   static std::string defaultName();
-  /// `text` cut after its first 100 characters (UTF-8 code points).
-  static std::string cappedName(const std::string& text);
 
   void resetFields() const;
   void startDrawing() const;

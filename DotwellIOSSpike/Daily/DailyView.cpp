@@ -85,26 +85,27 @@ std::shared_ptr<const decl::PrimitiveButtonStyle> dailyPressStyle() {
 
 platform::ui::Font rounded(double size, FontWeight weight) { return AppFont::appRounded(size, weight); }
 
-// The binder ring's hook, in its 18 × 26 frame.
-platform::ui::Path ringHookPath(const platform::ui::Rect&) {
-  using platform::ui::Point;
+// The binder ring's hook, in its 18 × 26 frame (points relative to the frame's origin: the shape
+// is handed its rectangle where it is laid out).
+platform::ui::Path ringHookPath(const platform::ui::Rect& r) {
+  const auto at = [&r](double x, double y) { return platform::ui::Point{r.minX() + x, r.minY() + y}; };
   platform::ui::Path p;
-  p.moveTo({9, 0});
-  p.cubicTo({13.97, 0}, {18, 4.03}, {18, 9});
-  p.lineTo({18, 13});
-  p.lineTo({13, 13});
-  p.lineTo({13, 9});
-  p.cubicTo({13, 6.79}, {11.21, 5}, {9, 5});
-  p.cubicTo({6.79, 5}, {5, 6.79}, {5, 9});
-  p.lineTo({5, 17});
-  p.cubicTo({5, 19.21}, {6.79, 21}, {9, 21});
-  p.lineTo({9.5, 21});
-  p.cubicTo({10.88, 21}, {12, 22.12}, {12, 23.5});
-  p.cubicTo({12, 24.88}, {10.88, 26}, {9.5, 26});
-  p.lineTo({9, 26});
-  p.cubicTo({4.03, 26}, {0, 21.97}, {0, 17});
-  p.lineTo({0, 9});
-  p.cubicTo({0, 4.03}, {4.03, 0}, {9, 0});
+  p.moveTo(at(9, 0));
+  p.cubicTo(at(13.97, 0), at(18, 4.03), at(18, 9));
+  p.lineTo(at(18, 13));
+  p.lineTo(at(13, 13));
+  p.lineTo(at(13, 9));
+  p.cubicTo(at(13, 6.79), at(11.21, 5), at(9, 5));
+  p.cubicTo(at(6.79, 5), at(5, 6.79), at(5, 9));
+  p.lineTo(at(5, 17));
+  p.cubicTo(at(5, 19.21), at(6.79, 21), at(9, 21));
+  p.lineTo(at(9.5, 21));
+  p.cubicTo(at(10.88, 21), at(12, 22.12), at(12, 23.5));
+  p.cubicTo(at(12, 24.88), at(10.88, 26), at(9.5, 26));
+  p.lineTo(at(9, 26));
+  p.cubicTo(at(4.03, 26), at(0, 21.97), at(0, 17));
+  p.lineTo(at(0, 9));
+  p.cubicTo(at(0, 4.03), at(4.03, 0), at(9, 0));
   p.close();
   return p;
 }
@@ -243,8 +244,10 @@ decl::AnyView DailyView::monthHeader(const DailyMonth& month, bool isCurrent, do
   auto rings = decl::GeometryReader([isCurrent, s](const decl::GeometryProxy& proxy) {
     const double width = proxy.size().width;
     std::vector<decl::AnyView> layers;
+    // Each ring's 18 × 26 frame is centred on the header's top edge; its scale by the design
+    // scale is about that centre, so the offset stays in unscaled points.
     for (const double x : {47.0, 77.0, 287.0, 317.0})
-      layers.push_back(ring(isCurrent, s).offset(x / 367 * width - 9, -13 * s));
+      layers.push_back(ring(isCurrent, s).offset(x / 367 * width - 9, -13));
     return decl::ZStack(std::move(layers), decl::Alignment::topLeading())
         .frame(width, proxy.size().height, decl::Alignment::topLeading());
   });
@@ -398,18 +401,14 @@ std::vector<decl::AnyView> DailyView::monthSection(const DailyMonth& month, bool
 
 decl::AnyView DailyView::previewLayer() const {
   if (!*previewPost) return decl::AnyView(decl::Group({}));
-  auto play = [pending = pendingLaunch](const CatalogPost& post, DrawingPreviewPlayAction action) {
+  // Play ends the sheet and opens the game in the same turn, so the two are never shown together.
+  auto play = [previewState = previewPost, openState = open](const CatalogPost& post, DrawingPreviewPlayAction action) {
     const auto policy = policyFor(action.kind == DrawingPreviewPlayAction::Kind::restart,
                                   action.unlockedWithRewardedVideo);
-    pending.set(DailyGameLaunch{post, policy, post.post_id});
-  };
-  auto closed = [previewState = previewPost, pending = pendingLaunch, openState = open] {
-    const auto launch = *pending;
-    pending.set(std::nullopt);
     previewState.set(std::nullopt);
-    // The game opens once the sheet has gone, on the next turn of the main loop.
-    if (launch) platform::RunLoop::main().post([openState, launch] { openState.set(launch); });
+    openState.set(DailyGameLaunch{post, policy, post.post_id});
   };
+  auto closed = [previewState = previewPost] { previewState.set(std::nullopt); };
   const auto& post = **previewPost;
   return decl::AnyView(DrawingPreviewView(post, isComplete(post.post_id), std::nullopt, play, closed))
       .id(post.post_id)

@@ -77,7 +77,6 @@ struct DailyView : platform::ui::decl::View<DailyView> {
   platform::ui::decl::ObservedObject<DailyObserver> observer;
   platform::ui::decl::State<std::shared_ptr<DailyMonthProgress>> progress;
   platform::ui::decl::State<std::optional<DailyGameLaunch>> open;
-  platform::ui::decl::State<std::optional<DailyGameLaunch>> pendingLaunch;
   platform::ui::decl::State<std::optional<CatalogPost>> previewPost;
   platform::ui::decl::State<std::optional<std::string>> monthToDock;
   platform::ui::decl::State<bool> progressIsVisible{false};

@@ -114,12 +114,10 @@ std::shared_ptr<PixelEditorScreenModel> PixelEditorScreenModel::make(const Pixel
   } else {
     const auto& id = std::get<PixelEditorOpenMode::OpenExisting>(mode.value).draftId;
     model->draft = store.draftWithId(id);
-    if (!model->draft) {
-      // The blank stand-in was made by this opening, so it counts as new: discarding it deletes
-      // it instead of leaving an empty draft behind in the list.
+    // A draft that is gone opens a blank stand-in, already written; it is still an existing
+    // draft to this opening, so leaving without saving reverts it to that blank state.
+    if (!model->draft)
       model->draft = store.createDraft(resolvedName(std::nullopt), kFallbackDraftSide, RGBA32::opaque(255, 255, 255));
-      model->isNewDraft = true;
-    }
   }
   model->start(selectContrasting);
   return model;
@@ -289,12 +287,13 @@ void PixelEditorScreenModel::publish() {
   saveNow();
   auto drawing = draft->makeDrawingRaw();
   if (!PixelEditorStore::shared().publishDraft(draft->id)) {
-    // Nothing reached the community: say so, and neither report a project nor play one.
+    // Mends a failure that would pass for a success: nothing reached the community, so say so,
+    // and neither report a project nor play one.
     PanelCenter::shared().presentErrorToast(localized("toast_error_title"));
     return;
   }
   if (auto sender = ActivityReportSender::shared())
-    sender->sendActivityReport("pixel_editor_project_created_from_draft", "");
+    sender->sendActivityReportWithoutContent("pixel_editor_project_created_from_draft");
   publishedProject = std::move(drawing);
 }
 

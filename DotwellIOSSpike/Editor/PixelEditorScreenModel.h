@@ -145,8 +145,9 @@ class PixelEditorScreenModel : public platform::ui::decl::ObservableObject,
   /// Writes the draft at once, whatever the auto-save choice (the app goes to the background).
   void saveNow();
   /// The screen went without the model asking (the router's arguments were cleared from outside,
-  /// as baby mode does): the pending preview is committed and the draft written now, so no edit
-  /// is lost. Nothing once leaving (that path has already saved or discarded).
+  /// as baby mode does): the pending preview is committed and the draft written now. This mends
+  /// lost work: otherwise the edits since the last delayed save, and all of them with auto-save
+  /// off, would go. Nothing once leaving (that path has already saved or discarded).
   void screenClosedFromOutside();
 
   // ---- Publishing -----------------------------------------------------------------------------

@@ -171,6 +171,8 @@ decl::AnyView PixelEditorScreenContent::body() const {
         if (auto model = weak.lock()) Analytics::presenterDisplayed("pixel_editor", {{"draft_id", model->draft->id}});
       })
       .onDisappear([weak] {
+        // Mends lost work when the cover goes without the model asking (baby mode clears the
+        // router's arguments): what the delayed save has not written yet is saved now.
         if (auto model = weak.lock()) model->screenClosedFromOutside();
       })
       .onReceive(

@@ -40,10 +40,13 @@ std::vector<ToolKey> toolKeys() {
   };
 }
 
+/// A segment key; `labelKey` (when given) names what it does for a screen reader, since its glyph
+/// is all it shows.
 decl::AnyView segment(EditorKeyIcon icon, double w, double h, bool selected, std::function<void()> action,
-                      const char* id) {
-  return decl::AnyView(EditorSegmentKey(std::move(icon), w, h, selected, std::move(action)))
-      .accessibilityIdentifier(id);
+                      const char* id, const char* labelKey = nullptr) {
+  auto key = decl::AnyView(EditorSegmentKey(std::move(icon), w, h, selected, std::move(action)));
+  if (labelKey) key = key.accessibilityLabel(OverlayStrings::localized(labelKey));
+  return key.accessibilityIdentifier(id);
 }
 
 /// The minus and plus keys around the value in "px".
@@ -158,12 +161,12 @@ decl::AnyView PixelEditorToolOptionRow::body() const {
       auto zone = tooltipAnchor(
           segment(EditorKeyIcon::sprite("grid_icon", 18, 18), 35, 40, scope == SelectionScope::group,
                   editorAction(m, [](PixelEditorScreenModel& model) { chooseScope(model, SelectionScope::group); }),
-                  "pixelEditor.scope.zone"),
+                  "pixelEditor.scope.zone", "pixel_editor_tooltip_select_scope_zone"),
           PixelEditorTooltipAnchor::selectionScope(SelectionScope::group));
       auto pixel = tooltipAnchor(
           segment(EditorKeyIcon::shape(Kind::squareFilled, 8, 8), 35, 40, scope == SelectionScope::single,
                   editorAction(m, [](PixelEditorScreenModel& model) { chooseScope(model, SelectionScope::single); }),
-                  "pixelEditor.scope.pixel"),
+                  "pixelEditor.scope.pixel", "pixel_editor_tooltip_select_scope_pixel"),
           PixelEditorTooltipAnchor::selectionScope(SelectionScope::single));
       options.push_back(EditorGroupContainer(86, 40, decl::HStack({zone, pixel}, 0)));
       options.push_back(EditorGroupContainer(
@@ -174,14 +177,14 @@ decl::AnyView PixelEditorToolOptionRow::body() const {
                                              [](PixelEditorScreenModel& model) {
                                                model.session->moveSelectionToLayer(PixelEditorLayer::foreground);
                                              }),
-                                "pixelEditor.selectionLayer.foreground"),
+                                "pixelEditor.selectionLayer.foreground", "pixel_editor_selection_to_foreground"),
                         segment(EditorKeyIcon::sprite("background_layer_icon", 32, 32), 35, 40,
                                 layer == PixelEditorLayer::background,
                                 editorAction(m,
                                              [](PixelEditorScreenModel& model) {
                                                model.session->moveSelectionToLayer(PixelEditorLayer::background);
                                              }),
-                                "pixelEditor.selectionLayer.background")},
+                                "pixelEditor.selectionLayer.background", "pixel_editor_selection_to_background")},
                        0)));
       if (m->selectionEditModified.get()) {
         options.push_back(
@@ -200,12 +203,12 @@ decl::AnyView PixelEditorToolOptionRow::body() const {
       auto all = tooltipAnchor(
           segment(EditorKeyIcon::sprite("all_layers_icon", 32, 32), 35, 40, !foregroundOnly,
                   editorAction(m, [](PixelEditorScreenModel& model) { model.setOverlayForegroundOnly(false); }),
-                  "pixelEditor.overlayFilter.all"),
+                  "pixelEditor.overlayFilter.all", "pixel_editor_tooltip_overlay_all_layers"),
           PixelEditorTooltipAnchor::overlayLayerFilter(false));
       auto front = tooltipAnchor(
           segment(EditorKeyIcon::sprite("foreground_layer_icon", 32, 32), 35, 40, foregroundOnly,
                   editorAction(m, [](PixelEditorScreenModel& model) { model.setOverlayForegroundOnly(true); }),
-                  "pixelEditor.overlayFilter.foreground"),
+                  "pixelEditor.overlayFilter.foreground", "pixel_editor_tooltip_overlay_foreground"),
           PixelEditorTooltipAnchor::overlayLayerFilter(true));
       options.push_back(EditorGroupContainer(86, 40, decl::HStack({all, front}, 0)));
       options.push_back(singleKey(EditorKeyIcon::sprite("rotate_clockwise", 24, 24, true), 38, {},

@@ -122,6 +122,8 @@ decl::AnyView PixelEditorLayerControls::body() const {
     auto key = decl::AnyView(EditorSegmentKey(
                                  EditorKeyIcon::sprite(seg.icon, 32, 32), 38, 38, viewMode == mode,
                                  editorAction(m, [mode](PixelEditorScreenModel& model) { chooseLayer(model, mode); })))
+                   // The glyph is all the key shows: its tooltip's text names the layer for a screen reader.
+                   .accessibilityLabel(OverlayStrings::localized(layerTooltipKey(mode)))
                    .accessibilityIdentifier(seg.id);
     segments.push_back(tooltipAnchor(key, PixelEditorTooltipAnchor::layer(mode)));
   }

@@ -25,7 +25,9 @@
 #include <Progress/Wallet.h>
 #include <Theme/AppFont.h>
 
+#include <Platform/Core/Fatal.h>
 #include <Platform/Core/Published.h>
+#include <Platform/Core/Executor.h>
 #include <Platform/Core/RunLoop.h>
 #include <Platform/UI/Declarative/Button.h>
 #include <Platform/UI/Declarative/Shape.h>
@@ -41,30 +43,6 @@ namespace decl = platform::ui::decl;
 using platform::ui::Color;
 
 namespace {
-
-class StandInShell final : public GameShellServices {
- public:
-  std::string tabScreenName() const override { return "catalog"; }
-  bool babyMode() const override { return babyMode_.get(); }
-  platform::Publisher<bool> babyModePublisher() const override { return babyMode_.publisher(); }
-  bool adminHideBonusButtons() const override { return hideBonus_.get(); }
-  platform::Publisher<bool> adminHideBonusButtonsPublisher() const override { return hideBonus_.publisher(); }
-  bool showsBanner() const override { return true; }
-  void recordCurrentDrawing(const std::string&) override {}
-  void recordNavigation(const std::string& from, const std::string& to) override {
-    gameLog().info("[Navigation] From {} to {}", from, to);
-  }
-  void setLatestDrawing(const std::optional<DrawingRaw>&, GameDrawingState) override {}
-
- private:
-  platform::Published<bool> babyMode_{false};
-  platform::Published<bool> hideBonus_{false};
-};
-
-class StandInAdmin final : public GameAdminServices {
- public:
-  bool uaQuickClearButton() const override { return false; }
-};
 
 // ---- Progress and boosters: the progress stores ------------------------------------------------
 // The wallet, the board-tool stock with its discoveries, the daily gift, achievements, painted-cell
@@ -130,8 +108,8 @@ class StoresGameProgress final : public GameProgressServices {
 
 // The stock, its failed payments and the wallet from the progress stores, with their shared
 // views. The rewarded video goes through the progress stores' hook (never granted until the ad
-// placements install theirs); the refill and retry panels are plain closable panels until the
-// reward panels are installed over this.
+// placements install theirs). The refill and retry panels belong to the reward panels, which every
+// composition installs over this: reached here, the composition left them out, which is said.
 class StoresGameBoosters final : public GameBoosterServices {
  public:
   std::int64_t quantity(BoardTool tool) const override { return BonusInventory::shared().quantity(tool); }
@@ -181,142 +159,42 @@ class StoresGameBoosters final : public GameBoosterServices {
     return OutlinedTitle(std::move(text), size);
   }
   decl::AnyView refillPanel(BoardTool, std::function<void()> onClose) const override {
-    return standInPanel(OverlayStrings::localized("refill"), std::move(onClose));
+    gameLog().error("[GameServices] no refill panel: the reward panels are not installed");
+    if (onClose) platform::post(platform::mainExecutor(), std::move(onClose));
+    return decl::AnyView(Color::clear());
   }
   decl::AnyView retryPanel(std::function<void()>, std::function<void()> onClose) const override {
-    return standInPanel(OverlayStrings::localized("retry"), std::move(onClose));
+    gameLog().error("[GameServices] no retry panel: the reward panels are not installed");
+    if (onClose) platform::post(platform::mainExecutor(), std::move(onClose));
+    return decl::AnyView(Color::clear());
   }
 };
 
-class StandInPanels final : public GamePanelFactories {
- public:
-  decl::AnyView settingsView(std::function<void()> onClose) const override {
-    return standInPanel(OverlayStrings::localized("settings"), std::move(onClose));
-  }
-  decl::AnyView musicSelectionView(std::function<void()> onClose) const override {
-    return standInPanel(OverlayStrings::localized("music"), std::move(onClose));
-  }
-  decl::AnyView giftPanel(std::function<void()> onClose) const override {
-    return standInPanel(OverlayStrings::localized("gift"), std::move(onClose));
-  }
-  decl::AnyView visibilityPanel(bool, std::function<void(bool)>, std::function<void()> onClose) const override {
-    return standInPanel(OverlayStrings::localized("visibility"), std::move(onClose));
-  }
-  decl::AnyView resultView(std::shared_ptr<GameContent> content) const override {
-    // Back from the result: onboarding ends, otherwise the screen leaves.
-    return standInPanel(OverlayStrings::localized("result"), [weak = std::weak_ptr<GameContent>(content)] {
-      auto c = weak.lock();
-      if (!c) return;
-      if (c->onboardingDone) {
-        c->onboardingDone();
-      } else {
-        c->leave(Analytics::InterstitialOrigin::resultBack);
-      }
-    });
-  }
-  platform::Task<void> preloadResultRecommendations(std::string) override { co_return; }
-};
+std::function<GameServices()>& standInsSource() {
+  static std::function<GameServices()> source;
+  return source;
+}
 
-// The community members go to the shared bridge when there is one, coins and tools to the
-// progress stores. Nothing else of the neighbours: no profile, no gift, no catalog lists, no
-// rewarded video; cells are cards with the post's title.
-class StandInResult final : public GameResultServices {
- public:
-  std::optional<GameCommunityProject> projectByLocalId(const std::string& projectId) const override {
-    const auto bridge = MurraBridge::shared();
-    if (!bridge) return std::nullopt;
-    const auto project = bridge->projectByLocalId(projectId);
-    if (project.id.empty()) return std::nullopt;  // the library holds none
-    GameCommunityProject out{.isBook = project.isBook,
-                             .drawingIds = {},
-                             .saveStatuses = {},
-                             .parentPostId = project.parentPostId,
-                             .originType = project.originType};
-    for (const auto& drawing : project.drawings) out.drawingIds.push_back(drawing.id);
-    for (const auto& save : project.saves) out.saveStatuses.emplace_back(save.status);
-    return out;
-  }
-  std::optional<std::string> publishProject(const std::string& projectId) override {
-    const auto bridge = MurraBridge::shared();
-    if (!bridge) return std::nullopt;
-    return bridge->publishProject(projectId);
-  }
-  void sendColoringEndedFeedback(const std::string& postId) override {
-    if (const auto bridge = MurraBridge::shared()) bridge->sendColoringEndedFeedback(postId);
-  }
-  void updatePostStatus(const std::string& postId, bool published) override {
-    if (const auto bridge = MurraBridge::shared()) bridge->updatePostStatus(postId, published);
-  }
-  bool profileComplete() const override { return false; }
-  void presentReceivedCoins(std::int64_t count, bool animate, bool grant) override {
-    CoinsReceivedCenter::shared().present(count, animate, grant);
-  }
-  void addLocalCoins(std::int64_t amount) override { Wallet::shared().addLocalCoins(amount); }
-  void addBonus(BoardTool tool, std::int64_t count) override { BonusInventory::shared().add(tool, count); }
-  std::optional<CatalogPost> giftPost() const override { return std::nullopt; }
-  void unlockGift(const CatalogPost&) override {}
-  void requestPlay(const CatalogPost&) override {}
-  std::vector<CatalogPost> bookmarks() const override { return {}; }
-  platform::Publisher<std::int64_t> drawingSignals() const override { return signals_.publisher(); }
-  std::vector<std::string> observedCategoryOrder() const override { return {}; }
-  std::vector<CatalogPost> resultForYouPosts() const override { return {}; }
-  std::vector<CatalogPost> loadedCategoryPosts(const std::string& categoryId) const override {
-    std::vector<CatalogPost> out;
-    const auto bridge = MurraBridge::shared();
-    if (!bridge) return out;
-    for (const auto& post : bridge->loadedPosts(MurraCollection::Post::category(categoryId)))
-      if (auto converted = CatalogPost::fromCommunityPost(post)) out.push_back(std::move(*converted));
-    return out;
-  }
-  void requestRatingIfEligible() override {}
-  void setDailyTutorialVisible(bool) override {}
-  platform::Task<bool> showRewarded(std::string, std::optional<std::string>) override { co_return false; }
-  decl::AnyView drawingCell(const CatalogPost& post) const override {
-    return card(post.data.title.value_or(post.post_id));
-  }
-  decl::AnyView bookCell(const CatalogPost& post) const override {
-    return card(post.data.title.value_or(post.post_id));
-  }
-  decl::AnyView projectCell(const GameSaveRecord& record) const override { return card(record.drawingId); }
-  decl::AnyView animatedDrawingPreview(const CatalogPost&, std::int64_t) const override { return Color::clear(); }
-  decl::AnyView drawingPreviewView(const CatalogPost& post, std::function<void(const CatalogPost&)> onPlay,
-                                   std::function<void()> onClose) const override {
-    return decl::VStack({card(post.data.title.value_or(post.post_id)).frame(160, 160),
-                         standInPanel(OverlayStrings::localized("play"),
-                                      [post, onPlay] {
-                                        if (onPlay) onPlay(post);
-                                      }),
-                         standInPanel(OverlayStrings::localized("button_close"), std::move(onClose))});
-  }
-  decl::AnyView giftCollectView(GiftCollectOptions options) const override {
-    return standInPanel(options.title, std::move(options.onNotNow));
-  }
-
- private:
-  static decl::AnyView card(const std::string& title) {
-    return decl::ZStack({decl::RoundedRectangle(12).fill(Color::whiteColor()),
-                         decl::Text(title)
-                             .font(AppFont::appRounded(12, platform::ui::FontWeight::Bold))
-                             .foregroundColor(Color::rgb(75, 75, 75))
-                             .padding(6)});
-  }
-  platform::Published<std::int64_t> signals_{0};
-};
+// What an empty slot is filled with: the stand-ins a test program registered, else nothing.
+GameServices fallbacks() {
+  if (const auto& source = standInsSource()) return source();
+  return GameServices::stores();
+}
 
 GameServices& installed() {
-  static GameServices services = GameServices::defaults();
+  static GameServices services = fallbacks();
   return services;
 }
 
 }  // namespace
 
-GameServices GameServices::defaults() {
-  return {.shell = std::make_shared<StandInShell>(),
-          .admin = std::make_shared<StandInAdmin>(),
+GameServices GameServices::stores() {
+  return {.shell = nullptr,
+          .admin = nullptr,
           .progress = std::make_shared<StoresGameProgress>(),
           .ads = nullptr,
-          .panels = std::make_shared<StandInPanels>(),
-          .result = std::make_shared<StandInResult>(),
+          .panels = nullptr,
+          .result = nullptr,
           .boosters = std::make_shared<StoresGameBoosters>()};
 }
 
@@ -324,18 +202,41 @@ const GameServices& GameServices::shared() { return installed(); }
 
 void GameServices::setShared(GameServices services) {
   platform::assertOnMainLoop();
-  auto fresh = defaults();
-  auto& slot = installed();
-  slot.shell = services.shell ? std::move(services.shell) : std::move(fresh.shell);
-  slot.admin = services.admin ? std::move(services.admin) : std::move(fresh.admin);
-  slot.progress = services.progress ? std::move(services.progress) : std::move(fresh.progress);
-  slot.ads = services.ads ? std::move(services.ads) : std::move(fresh.ads);
-  slot.panels = services.panels ? std::move(services.panels) : std::move(fresh.panels);
-  slot.result = services.result ? std::move(services.result) : std::move(fresh.result);
-  slot.boosters = services.boosters ? std::move(services.boosters) : std::move(fresh.boosters);
+  auto fresh = fallbacks();
+  auto fill = [](auto& member, auto& fallback) {
+    if (!member) member = std::move(fallback);
+  };
+  fill(services.shell, fresh.shell);
+  fill(services.admin, fresh.admin);
+  fill(services.progress, fresh.progress);
+  fill(services.ads, fresh.ads);
+  fill(services.panels, fresh.panels);
+  fill(services.result, fresh.result);
+  fill(services.boosters, fresh.boosters);
+  // A slot left empty is how a neighbour goes missing unnoticed (an ad never shown, a panel that
+  // never opens): the app stops at its composition instead, naming what it left out. Test
+  // programs (which register stand-ins) may leave the ads slot empty.
+  if (const auto empty = services.missing(); !empty.empty() && !standInsSource()) {
+    std::string names;
+    for (const auto name : empty) names += (names.empty() ? "" : ", ") + std::string(name);
+    platform::fatal("the game screen's services were installed without: " + names);
+  }
+  installed() = std::move(services);
 }
 
-void GameServices::reset() { installed() = defaults(); }
+void GameServices::reset() { installed() = fallbacks(); }
+
+void GameServices::shutDown() {
+  platform::assertOnMainLoop();
+  auto ads = std::move(installed().ads);
+  installed() = fallbacks();
+  installed().ads = std::move(ads);
+}
+
+void GameServices::setStandIns(std::function<GameServices()> source) {
+  standInsSource() = std::move(source);
+  installed() = fallbacks();
+}
 
 std::vector<std::string_view> GameServices::missing() const {
   std::vector<std::string_view> out;
@@ -347,25 +248,6 @@ std::vector<std::string_view> GameServices::missing() const {
   if (!result) out.push_back("result");
   if (!boosters) out.push_back("boosters");
   return out;
-}
-
-decl::AnyView standInPanel(std::string title, std::function<void()> onClose) {
-  return decl::VStack({decl::Text(std::move(title))
-                           .font(AppFont::appRounded(22, platform::ui::FontWeight::Bold))
-                           .foregroundColor(Color::rgb(75, 75, 75)),
-                       decl::Button(
-                           [onClose = std::move(onClose)] {
-                             if (onClose) onClose();
-                           },
-                           decl::Text(OverlayStrings::localized("button_close"))
-                               .font(AppFont::appRounded(17, platform::ui::FontWeight::Bold))
-                               .foregroundColor(Color::whiteColor())
-                               .padding(platform::ui::EdgeInsets{.top = 10, .left = 24, .bottom = 10, .right = 24})
-                               .background(decl::Capsule().fill(palette::blue())))
-                           .accessibilityIdentifier("panel.close")},
-                      16)
-      .padding(24)
-      .background(decl::RoundedRectangle(16).fill(Color::whiteColor()));
 }
 
 }  // namespace dotwell

@@ -15,13 +15,12 @@
 //                         wheel need of the profile, progress, catalog, shell and ads owners, and
 //                         the cells and sheets they show (one block, below)
 //
-// The progress and booster slots start over the progress stores themselves (the wallet, the
-// board-tool stock, gifts, achievements, milestones, secret drawings). The shell, admin, panel and
-// result slots start with plain neighbours (closable panels, the community bridge's projects), so
-// the screen runs before its neighbours are installed; the shell installs the real owners it has,
-// and the reward panels and ad placements wrap the booster slot. The ads slot has no default: the
-// app installs its placements, tests a double of their own, and the start-up logs a slot left
-// empty (`missing`) as an error.
+// The app's composition fills every slot at once: the progress and booster slots over the progress
+// stores themselves (`stores()`: the wallet, the board-tool stock, gifts, achievements, milestones,
+// secret drawings), wrapped by the reward panels and the ad placements, and the shell's owners for
+// the rest. Installing a set with an empty slot stops the app, naming the slot. Test programs
+// register stand-ins (plain closable panels, the community bridge's projects) that fill what a
+// test leaves out, and may leave the ads slot empty.
 //
 // Lives on the main loop.
 #include <BoardModel/BoardTool.h>
@@ -306,20 +305,26 @@ struct GameServices {
   std::shared_ptr<GameResultServices> result{};
   std::shared_ptr<GameBoosterServices> boosters{};
 
-  /// The installed services; every member but `ads` is set (the defaults where nothing was
-  /// installed); `ads` is set once the app (or a test) has installed one.
+  /// The installed services. Before anything is installed: the stand-ins a test program
+  /// registered, or in the app only the progress and booster slots over the stores.
   static const GameServices& shared();
-  /// Installs `services`; a null member keeps its default. Main loop.
+  /// Installs `services`, which must fill every slot: an empty one takes the registered stand-in
+  /// (test programs), and where none is registered (the app) the program stops, naming the empty
+  /// slots. Main loop.
   static void setShared(GameServices services);
-  /// Back to the defaults (tests).
+  /// Back to what `shared()` answers before anything is installed.
   static void reset();
-  /// A fresh set of defaults: the progress stores, plain neighbours for the rest, no ads.
-  static GameServices defaults();
+  /// At the app's end: the installed neighbours go (some hold subscriptions to process-wide
+  /// signals that end before this slot does), all but the ads, which the window's last
+  /// disappearances still reach to lift their banner suppressions. Main loop.
+  static void shutDown();
+  /// The progress and booster slots over the progress stores (the wallet, the board-tool stock,
+  /// gifts, achievements, milestones, secret drawings); every other slot empty.
+  static GameServices stores();
+  /// Test programs register the doubles that fill the slots a test leaves empty.
+  static void setStandIns(std::function<GameServices()> source);
   /// The names of the members left empty ("ads" …), for the start-up's error line.
   std::vector<std::string_view> missing() const;
 };
-
-/// A closable panel with a title: what the panel factories' stand-ins show.
-platform::ui::decl::AnyView standInPanel(std::string title, std::function<void()> onClose);
 
 }  // namespace dotwell

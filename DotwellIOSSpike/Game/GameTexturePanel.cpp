@@ -2,7 +2,6 @@
 
 #include <Game/GameServices.h>
 #include <Game/GameTextureTutorial.h>
-#include <Game/PaintParticles.h>
 
 #include <BoardModel/TileTextureDef.h>
 #include <Overlay/AdaptivePanelShape.h>
@@ -11,11 +10,13 @@
 #include <Overlay/OverlayStrings.h>
 #include <Overlay/PixelCustomButton.h>
 #include <Overlay/PressStyles.h>
+#include <Previews/TilePreviewSwatch.h>
 #include <Settings/HapticsPlayer.h>
 #include <Theme/AppFont.h>
 
 #include <Platform/Core/Clock.h>
 #include <Platform/Core/DeviceProfile.h>
+#include <Platform/Core/LocaleText.h>
 #include <Platform/Core/RunLoop.h>
 #include <Platform/UI/Declarative/Animation.h>
 #include <Platform/UI/Declarative/Button.h>
@@ -51,12 +52,6 @@ struct TextureTutorialButtonFrameKey {
   }
 };
 
-std::string upperCasedText(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
-  return text;
-}
-
 platform::Task<void> texturePanelTutorialTask(bool active, decl::State<std::optional<Rect>> frame,
                                               decl::State<bool> ready, decl::ScrollViewProxy proxy) {
   ready.set(false);
@@ -69,14 +64,19 @@ platform::Task<void> texturePanelTutorialTask(bool active, decl::State<std::opti
   ready.set(true);
 }
 
+// The row's live swatch: the tile texture drawn in its preview colour, 100·p wide, seen through
+// the row's 40·p rounded square (its centre tile and the edges of its neighbours), so the swatch
+// never covers the texture's name beside it.
 decl::AnyView texturePreview(std::int64_t index, double p) {
   const auto& colours = TileTextureDef::previewColors();
   const auto& c = colours[static_cast<std::size_t>(index) % colours.size()];
-  const auto sprite = tintedParticleImage(index, {c.red, c.green, c.blue});
   return decl::AnyView(Color::clear())
       .frame(40 * p, 40 * p)
-      .overlay(
-          decl::Image(*sprite).resizable().toView().frame(40 * p, 40 * p).cornerRadius(8 * p).allowsHitTesting(false));
+      .overlay(decl::AnyView(TilePreviewSwatch(index, {c.red, c.green, c.blue}))
+                   .frame(100 * p, 100 * p)
+                   .allowsHitTesting(false))
+      .clipShape(decl::AnyShape(decl::RoundedRectangle(8 * p)))
+      .accessibilityIdentifier("texturePanel.swatch." + std::to_string(index));
 }
 
 }  // namespace
@@ -212,7 +212,8 @@ decl::AnyView TexturePanel::body() const {
                     .foregroundColor(palette::blue())
                     .frame(92 * p, 40 * p)
                     .background(decl::RoundedRectangle(12.67 * p).fill(palette::blue().withAlpha(0.2)))
-              : decl::Text(upperCasedText(OverlayStrings::localized("ingame_background_sound_use")))
+              : decl::Text(platform::upperCased(OverlayStrings::localized("ingame_background_sound_use"),
+                                                OverlayStrings::languageCode()))
                     .font(AppFont::appRounded(15 * p, platform::ui::FontWeight::Bold))
                     .foregroundColor(Color::whiteColor())
                     .lineLimit(1)

@@ -28,7 +28,7 @@ decl::AnyView BannerSlot::body() const {
   if (visibility->isSuppressed.get()) return decl::EmptyView();
   return decl::AnyView(BannerHost())
       .frame(decl::FrameBounds{.maxWidth = decl::kInfinity})
-      .frame(std::nullopt, visibility->displayFailed.get() ? 0 : (bannerSlotOnPad() ? 90 : 50));
+      .frame(std::nullopt, bannerSlotOnPad() ? 90 : 50);
 }
 
 decl::AnyView BannerSuppressionModifier::body() const {

@@ -3,7 +3,7 @@
 //
 // - `BannerSlot`: the room a screen keeps for the banner: nothing while any suppression holds
 //   (its host then leaves the tree and uninstalls), else a `BannerHost` 50 points high (90 on a
-//   tablet) across the full width; no height while the banner's display has failed.
+//   tablet) across the full width.
 // - `BannerHost`: an empty retained view installed into `BannerVisibilityCenter` under an id of
 //   its own while it is on screen; the advertising facade lays the banner out inside it.
 // - `bannerSuppressed(content, reason, active, phoneOnly)`: hides the banner while `content` is

@@ -100,7 +100,6 @@ void BannerVisibilityCenter::attach(const platform::Uuid& hostId) {
   auto view = found->second.view.lock();
   if (!view) return;
   attachedHost_ = hostId;
-  if (displayFailed.get()) displayFailed.set(false);
   bannerContext("presentation_requested").recordAndLog();
   ads->displayBannerPlacement(std::string(kBannerPlacement), std::nullopt, view, false,
                               [hostId](std::optional<orvik::OrvikAdvertisingError> error) {
@@ -114,7 +113,6 @@ void BannerVisibilityCenter::handleDisplayResult(const std::optional<orvik::Orvi
                                                  const platform::Uuid& hostId) {
   // A later attach makes older results void.
   if (attachedHost_ != hostId) return;
-  if (displayFailed.get() != error.has_value()) displayFailed.set(error.has_value());
   auto context = bannerContext(error ? "presentation_failed" : "ready");
   if (error) {
     context.error = AdContextError{"OrvikAdvertisingSDK.OrvikAdvertisingError",

@@ -55,10 +55,7 @@ inline constexpr std::string_view kBannerPlacement = "QRZ_banner";
 
 class BannerVisibilityCenter : public platform::ui::decl::ObservableObject {
  public:
-  BannerVisibilityCenter() {
-    observe(isSuppressed);
-    observe(displayFailed);
-  }
+  BannerVisibilityCenter() { observe(isSuppressed); }
 
   struct WeakHost {
     std::weak_ptr<platform::ui::View> view;
@@ -74,9 +71,6 @@ class BannerVisibilityCenter : public platform::ui::decl::ObservableObject {
   static void setShowsBanner(std::function<bool()> showsBanner);
 
   platform::Published<bool> isSuppressed{false};
-  /// The banner's last display into the attached host failed: the slots fold to no height, so a
-  /// screen without a banner keeps its own layout. Cleared when a host is attached anew.
-  platform::Published<bool> displayFailed{false};
 
   void installHost(const platform::Uuid& hostId, const std::shared_ptr<platform::ui::View>& view);
   void uninstallHost(const platform::Uuid& hostId);

@@ -2,6 +2,7 @@
 
 #include <Previews/CellAnimationPreviewRules.h>
 #include <Previews/DrawingPreviewsActiveKey.h>
+#include <Previews/PreviewContentView.h>
 #include <Previews/UnityDrawingPreview.h>
 
 #include <CellAnimation/CellAnimationLibrary.h>
@@ -9,8 +10,6 @@
 
 #include <Platform/GPU/GPUView.h>
 #include <Platform/UI/Declarative/Hosted.h>
-#include <Platform/UI/Graphics/DisplayScale.h>
-#include <Platform/UI/Views/GPUContentView.h>
 
 #include <cmath>
 
@@ -19,35 +18,6 @@ namespace dotwell {
 namespace decl = platform::ui::decl;
 
 namespace {
-
-// The content view of one preview: keeps the GPU view's drawable at its size in pixels and lets
-// touches through to what lies under it. A still preview changes only with the frames its paused
-// view is asked for, each of which it tells, so the tile around it can be composed from a kept
-// drawing between them; a running one (an animated tile texture, a cell animation) is drawn
-// afresh each frame.
-class PreviewContentView final : public platform::ui::GPUContentView {
- public:
-  std::shared_ptr<platform::gpu::GPUView> gpu;
-
-  bool showsOnlyToldChanges() const override { return gpu && gpu->isPaused(); }
-
-  void layoutSubviews() override {
-    GPUContentView::layoutSubviews();
-    syncDrawable();
-  }
-  void draw(platform::ui::Canvas& canvas, const platform::ui::Rect& dirty) override {
-    syncDrawable();
-    GPUContentView::draw(canvas, dirty);
-  }
-  platform::ui::View* hitTest(platform::ui::Point, const platform::ui::Event*) override { return nullptr; }
-
- private:
-  void syncDrawable() {
-    if (!gpu) return;
-    const platform::ui::Size want = platform::ui::DisplayScale::pixels(bounds().size);
-    if (gpu->drawableSize() != want) gpu->setDrawableSize(want);
-  }
-};
 
 // The animation for a new task id: the old one goes first, so the still picture shows meanwhile.
 platform::Task<void> loadPreviewCellAnimation(decl::State<std::shared_ptr<const PixelCellAnimation>> loaded, bool plays,
@@ -84,11 +54,7 @@ decl::AnyView AnimatedDrawingPreview::body() const {
   if (plays && *animation) input = CellAnimationInput{*animation, cellAnimationRendererKey(post, complete), complete};
   if (!held.preview) {
     held.preview = std::make_unique<UnityDrawingPreview>(post, state, textureIndex, secret, isActive);
-    held.view = platform::ui::View::make<PreviewContentView>();
-    held.view->gpu = held.preview->view();
-    held.view->setBackgroundColor(platform::ui::Color::clear());
-    held.view->setSource(held.preview->view());
-    held.preview->view()->setContentView(held.view);
+    held.view = PreviewContentView::showing(held.preview->view());
     if (input) held.preview->update(post, state, textureIndex, secret, isActive, input);
   } else {
     held.preview->update(post, state, textureIndex, secret, isActive, input);

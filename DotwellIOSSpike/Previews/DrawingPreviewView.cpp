@@ -4,6 +4,7 @@
 #include <Editor/Engine/PixelEditorArgs.h>
 
 #include <Previews/AnimatedDrawingPreview.h>
+#include <Previews/PixelEditorDraftCell.h>
 #include <Previews/PostVisibilityPanelView.h>
 #include <Previews/PreviewContentAdapters.h>
 #include <Previews/PreviewSaveRecords.h>
@@ -13,6 +14,8 @@
 #include <BoardModel/TileTextureDef.h>
 #include <Content/Analytics.h>
 #include <Content/ProjectStore.h>
+#include <Editor/Engine/PixelEditorDraft.h>
+#include <Editor/Engine/PixelEditorDraftRaw.h>
 #include <Editor/Engine/PixelEditorStore.h>
 #include <Overlay/AdaptivePanelShape.h>
 #include <Overlay/BannerSlot.h>
@@ -73,10 +76,6 @@ template <typename Shape>
 decl::AnyView lipCard(const Shape& shape, double lipShift) {
   return decl::ZStack({decl::AnyView(shape.fill(kSheetLipGrey)).offset(0, lipShift), shape.fill(Color::whiteColor()),
                        shape.strokeBorder(kSheetLightGrey, 2)});
-}
-
-std::size_t utf8Length(std::string_view text) {
-  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
 }
 
 }  // namespace
@@ -147,13 +146,7 @@ std::optional<std::string> DrawingPreviewView::cleanedDraftName(std::string_view
   while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
   while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
   if (text.empty()) return std::nullopt;
-  if (utf8Length(text) <= kMaxDraftNameCharacters) return std::string(text);
-  std::size_t characters = 0;
-  std::size_t end = 0;
-  for (; end < text.size(); ++end) {
-    if ((text[end] & 0xC0) != 0x80 && characters++ == kMaxDraftNameCharacters) break;
-  }
-  return std::string(text.substr(0, end));
+  return std::string(text);
 }
 
 platform::ui::Image DrawingPreviewView::sharpScaled(const platform::ui::Image& image, int side) {
@@ -266,14 +259,15 @@ void DrawingPreviewView::openInEditor(bool needsVideo) const {
   if (services->babyMode()) return;
   DrawingEditorRequest request;
   if (draftId) {
-    // Only a draft the store holds opens: an id it could not have made, or one whose draft is
-    // gone, would open the editor on nothing.
-    const auto stored = draft();
-    if (!stored) {
-      previewsLog().warning("[Previews] detail sheet: no stored draft for the id, the editor stays closed");
+    // A set draft id opens the editor on that id, even when its draft is gone (the editor tells
+    // the player). Draft ids name the draft store's files, so one that could not have been made
+    // there is refused rather than handed on.
+    const auto id = usableDraftId();
+    if (!id) {
+      previewsLog().warning("[Previews] detail sheet: a draft id that names no draft file, the editor stays closed");
       return;
     }
-    request.draftId = stored->id;
+    request.draftId = *id;
     needsVideo = false;
   } else {
     request.pixels = post.data.matrix.value_or(std::vector<std::vector<std::int64_t>>{});
@@ -309,7 +303,20 @@ void DrawingPreviewView::commitRename() const {
   const auto name = cleanedDraftName(*renameText);
   const auto existing = draft();
   if (!name || !existing) return;
+  if (!draftFileHoldsName(*existing, *name)) {
+    previewsLog().warning("[Previews] detail sheet: the new name would make the draft file unreadable, not renamed");
+    return;
+  }
   PixelEditorStore::shared().renameDraft(existing->id, *name);
+}
+
+bool DrawingPreviewView::draftFileHoldsName(const PixelEditorDraft& draft, std::string_view name) {
+  // The store rewrites the draft file with the new name and, at the next start, refuses a file it
+  // cannot read back (not UTF-8, over its size limit): such a name would lose the draft.
+  auto raw = draft.makeRaw();
+  raw.name = std::string(name);
+  const auto encoded = raw.encode();
+  return encoded && encoded.value->size() <= PixelEditorDraftRaw::kMaxFileBytes;
 }
 
 void DrawingPreviewView::duplicateDraft() const {
@@ -345,17 +352,17 @@ void DrawingPreviewView::share() const {
   const auto png = sharpScaled(*picture, 800).bitmap().encodePNG();
   const std::string named = "drawing_" + post.post_id;
   const std::string itemName = platform::system::ShareSheet::isValidItemName(named) ? named : std::string("drawing");
-  // Only a share that went through counts for the report and the achievement.
-  platform::system::ShareSheet::shared().share(png, itemName,
-                                               [services, id = post.post_id](platform::system::ShareResult result) {
-                                                 if (result != platform::system::ShareResult::Completed) return;
-                                                 Analytics::drawingShared(id);
-                                                 services->incrementAchievement("AchievementShare", 1);
-                                               });
+  // The event tells that the sheet was offered; the achievement counts the sheet finishing,
+  // shared or cancelled.
+  Analytics::drawingShared(post.post_id);
+  platform::system::ShareSheet::shared().share(png, itemName, [services](platform::system::ShareResult) {
+    services->incrementAchievement("AchievementShare", 1);
+  });
 }
 
 void DrawingPreviewView::changeVisibility(bool published, bool current) const {
   eyePublished.set(published);
+  Analytics::postVisibilityStatusChanged(false, !published);
   const auto bridge = MurraBridge::shared();
   const auto localId = post.local_id;
   auto update = [](decl::State<std::optional<bool>> eye, std::shared_ptr<MurraBridge> library,
@@ -370,9 +377,7 @@ void DrawingPreviewView::changeVisibility(bool published, bool current) const {
           "[Previews] detail sheet: the post's visibility was not changed; the eye shows the stored choice again");
       // Only a choice still shown is rolled back: a newer one has its own update.
       if (eye.get() == choice) eye.set(previous);
-      co_return;
     }
-    Analytics::postVisibilityStatusChanged(false, !choice);
   };
   platform::spawn(platform::mainExecutor(), update(eyePublished, bridge, localId, published, current));
 }
@@ -380,6 +385,17 @@ void DrawingPreviewView::changeVisibility(bool published, bool current) const {
 // ---- Views ------------------------------------------------------------------------------------
 
 decl::AnyView DrawingPreviewView::picture(const Derived& d) const {
+  if (d.draft) {
+    if (const auto thumbnail = renderDraftThumbnail(*d.draft)) {
+      return decl::Image(*thumbnail)
+          .resizable()
+          .interpolation(platform::ui::Interpolation::None)
+          .aspectRatio(std::nullopt, decl::AspectMode::Fit)
+          .frame(339, 339)
+          .clipShape(decl::AnyShape(decl::RoundedRectangle(16)))
+          .accessibilityIdentifier("preview.draft");
+    }
+  }
   const std::int64_t texture = TileTextureDef::storedIndex(platform::UserDefaults::standard());
   auto shown = decl::AnyView(
       AnimatedDrawingPreview(previewPost(post), previewSaveState(post.post_id), texture, d.facts.secret));

@@ -8,9 +8,12 @@
 // calls once, 0.3 s after its closing slide starts.
 //
 // Which buttons show comes from `drawingPreviewControls`; ownership only decides that, the
-// services authorise every action. A draft id is used only when `isSafeDraftId` accepts it and
-// the draft store holds it. The eye shows the chosen visibility at once and rolls back when the
-// community library does not confirm the change; a share is counted only once it completed.
+// services authorise every action. A draft shows as its thumbnail. A draft id is used only when
+// `isSafeDraftId` accepts it: the sheet treats it as a draft while the store holds it, and Edit
+// opens the editor on it even when its draft is gone. The eye shows the chosen visibility at
+// once (its event sent then) and rolls back when the community library does not confirm the
+// change. A share sends its event when the sheet is offered and counts the achievement however
+// the sheet ends.
 //
 // Built and used on the main loop.
 #include <Content/CatalogPost.h>
@@ -59,7 +62,6 @@ class DrawingPreviewChanges : public platform::ui::decl::ObservableObject {
 };
 
 struct DrawingPreviewView : platform::ui::decl::View<DrawingPreviewView> {
-  static constexpr std::size_t kMaxDraftNameCharacters = 100;
   static constexpr double kStatusUpdateTimeoutSeconds = 30;
 
   CatalogPost post;
@@ -90,11 +92,14 @@ struct DrawingPreviewView : platform::ui::decl::View<DrawingPreviewView> {
   /// The centred card (height / width below 1.7, a width of 1 or less counting as 1).
   static bool isWideLayout(platform::ui::Size screen);
   /// The editor's palette of a post's colours (`pixel_editor_open::colorsFromTable`): as long as
-  /// the largest key with a readable colour, gaps opaque white. Packed 0xRRGGBBAA.
+  /// the number of readable colours, opaque white where no key names an entry. Packed 0xRRGGBBAA.
   static std::vector<std::uint32_t> editorPalette(const std::map<std::string, std::string>& colors);
-  /// A draft's new name: spaces and tabs (not line breaks) trimmed from both ends, at most 100
-  /// characters; none when nothing is left.
+  /// A draft's new name: spaces and tabs (not line breaks) trimmed from both ends; none when
+  /// nothing is left.
   static std::optional<std::string> cleanedDraftName(std::string_view text);
+  /// Whether the draft's file can hold `name` and still be read back (UTF-8, within the store's
+  /// file size limit): a rename to any other name is refused, as it would lose the draft.
+  static bool draftFileHoldsName(const PixelEditorDraft& draft, std::string_view name);
   /// `image` drawn into `side` × `side` pixels without smoothing: every cell a sharp block.
   static platform::ui::Image sharpScaled(const platform::ui::Image& image, int side);
 

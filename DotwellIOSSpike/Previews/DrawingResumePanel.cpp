@@ -8,6 +8,7 @@
 #include <Content/CatalogPost.h>
 #include <Content/ProjectStore.h>
 #include <Overlay/AdaptivePanelShape.h>
+#include <Overlay/BannerSlot.h>
 #include <Overlay/PixelButton.h>
 #include <Overlay/PressStyles.h>
 #include <Theme/AppFont.h>
@@ -24,6 +25,15 @@ namespace dotwell {
 
 namespace decl = platform::ui::decl;
 using platform::ui::Color;
+
+DrawingResumePanelView::DrawingResumePanelView(GameSaveRecord record, std::function<void(const DrawingRaw&)> onContinue,
+                                               std::function<void()> onLater,
+                                               std::function<std::string(std::string_view)> localized)
+    : record(std::move(record)),
+      onContinue(std::move(onContinue)),
+      onLater(std::move(onLater)),
+      localized(std::move(localized)),
+      secretSignal(DrawingPreviewChanges::shared()) {}
 
 std::optional<GameSaveRecord> DrawingResumePanelView::pendingRecord() {
   auto& defaults = platform::UserDefaults::standard();
@@ -53,7 +63,7 @@ decl::AnyView DrawingResumePanelView::body() const {
   post.post_id = record.drawing.id;
   post.data.colors = record.drawing.colors;
   post.data.matrix = record.drawing.matrix;
-  const bool secret = isSecret && isSecret(record);
+  const bool secret = DrawingPreviewServices::shared()->isSecret(post);
   const decl::RoundedRectangle frameShape(18 * s);
   auto preview = decl::AnyView(AnimatedDrawingPreview(previewPost(post), previewSaveState(record.drawing.id),
                                                       TileTextureDef::storedIndex(platform::UserDefaults::standard()),
@@ -62,6 +72,7 @@ decl::AnyView DrawingResumePanelView::body() const {
                      .background(frameShape.fill(Color::whiteColor()))
                      .clipShape(decl::AnyShape(frameShape))
                      .overlay(frameShape.strokeBorder(Color::rgb(229, 229, 229), 2 * s))
+                     .accessibilityIdentifier("resume.preview")
                      .padding(decl::Edges::only(decl::Edge::Top), 24 * s);
 
   auto continueLabel = decl::Text(text("drawing_resume_continue_button"))
@@ -111,8 +122,10 @@ decl::AnyView DrawingResumePanelView::body() const {
                       .ignoresSafeArea()
                       .onTapGesture(later)
                       .accessibilityIdentifier("resume.backdrop");
-  return decl::ZStack({backdrop, card}, tablet ? decl::Alignment{} : decl::Alignment::bottom())
-      .accessibilityIdentifier("resume.panel");
+  auto panel = decl::ZStack({backdrop, card}, tablet ? decl::Alignment{} : decl::Alignment::bottom())
+                   .environment<decl::ColorSchemeKey>(decl::ColorScheme::Light)
+                   .accessibilityIdentifier("resume.panel");
+  return bannerSuppressed(panel, BannerSuppressionReason::drawingResume, true, true);
 }
 
 }  // namespace dotwell

@@ -4,12 +4,17 @@
 // button to continue it and one to leave it for later (a tap on the dimmed screen does the same).
 // The presenter decides what continuing and postponing do.
 //
+// A secret drawing's preview carries the secret overlay (the rule of
+// `DrawingPreviewServices::isSecret`). While shown the panel hides the banner on phones and
+// keeps its content light.
+//
 // `pendingRecord` picks the drawing: the one the colouring screen opened last (its id under
 // "resume_drawing_save_project_in_progress"), when its save exists and is neither complete nor
 // at full progress.
 //
 // Built and used on the main loop.
 #include <Content/SaveRecords.h>
+#include <Previews/DrawingPreviewView.h>
 
 #include <Platform/UI/Declarative/AnyView.h>
 #include <Platform/UI/Declarative/EnvironmentValues.h>
@@ -30,19 +35,14 @@ struct DrawingResumePanelView : platform::ui::decl::View<DrawingResumePanelView>
   std::function<void()> onLater;
   /// The panel's texts (the key itself when none is given).
   std::function<std::string(std::string_view)> localized;
-  /// Whether the drawing is secret (its preview is then hidden); none: nothing is secret.
-  std::function<bool(const GameSaveRecord&)> isSecret;
   platform::ui::decl::Environment<platform::ui::decl::DesignScaleKey> ds;
   platform::ui::decl::Environment<platform::ui::decl::ScreenSizeKey> screen;
+  /// The secret lists' changes (through the detail sheet's services), so the preview's secret
+  /// overlay follows them.
+  platform::ui::decl::ObservedObject<DrawingPreviewChanges> secretSignal;
 
   DrawingResumePanelView(GameSaveRecord record, std::function<void(const DrawingRaw&)> onContinue,
-                         std::function<void()> onLater, std::function<std::string(std::string_view)> localized = {},
-                         std::function<bool(const GameSaveRecord&)> isSecret = {})
-      : record(std::move(record)),
-        onContinue(std::move(onContinue)),
-        onLater(std::move(onLater)),
-        localized(std::move(localized)),
-        isSecret(std::move(isSecret)) {}
+                         std::function<void()> onLater, std::function<std::string(std::string_view)> localized = {});
 
   /// The save to offer, or none.
   static std::optional<GameSaveRecord> pendingRecord();

@@ -48,14 +48,14 @@ void closePostPanel(const decl::State<bool>& up, std::function<void()> onClose) 
   });
 }
 
-decl::AnyView postPanelChoiceMark(bool selected) {
+decl::AnyView postPanelChoiceMark(bool selected, double ds) {
   return decl::Image::system(selected ? "checkmark.circle.fill" : "circle")
-      .font(platform::ui::Font::system(22))
+      .font(platform::ui::Font::system(22 * ds))
       .foregroundColor(selected ? palette::blue() : palette::outlineGrey());
 }
 
-decl::AnyView postPanelChoiceOutline(bool selected) {
-  return decl::RoundedRectangle(12).strokeBorder(selected ? palette::blue() : palette::outlineGrey(), 2);
+decl::AnyView postPanelChoiceOutline(bool selected, double ds) {
+  return decl::RoundedRectangle(12 * ds).strokeBorder(selected ? palette::blue() : palette::outlineGrey(), 2 * ds);
 }
 
 void postPanelChoiceHaptic() { HapticsPlayer::shared().impact(platform::media::ImpactStyle::Light); }

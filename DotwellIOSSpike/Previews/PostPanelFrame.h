@@ -38,10 +38,11 @@ void raisePostPanel(const platform::ui::decl::State<bool>& up);
 /// Lowers the card with a 0.2 s ease-in and calls `onClose` 0.2 s later on the main loop.
 void closePostPanel(const platform::ui::decl::State<bool>& up, std::function<void()> onClose);
 
-/// A choice row's mark: a blue filled check when chosen, a light-grey ring otherwise (22 points).
-platform::ui::decl::AnyView postPanelChoiceMark(bool selected);
-/// A choice row's outline: a rounded rectangle (radius 12) stroked 2 wide, blue when chosen.
-platform::ui::decl::AnyView postPanelChoiceOutline(bool selected);
+/// A choice row's mark: a blue filled check when chosen, a light-grey ring otherwise (22 · `ds`).
+platform::ui::decl::AnyView postPanelChoiceMark(bool selected, double ds);
+/// A choice row's outline: a rounded rectangle (radius 12 · `ds`) stroked 2 · `ds` wide, blue when
+/// chosen.
+platform::ui::decl::AnyView postPanelChoiceOutline(bool selected, double ds);
 /// A tap on a choice row: the light haptic.
 void postPanelChoiceHaptic();
 

@@ -65,11 +65,11 @@ decl::AnyView PostVisibilityPanelView::body() const {
                                    .font(platform::ui::Font::system(20, FontWeight::Semibold))
                                    .foregroundColor(palette::blue())
                                    .frame(28, std::nullopt),
-                               texts, decl::Spacer(8 * s), postPanelChoiceMark(chosen)},
+                               texts, decl::Spacer(8 * s), postPanelChoiceMark(chosen, s)},
                               12 * s)
                      .padding(14 * s)
                      .contentShape(decl::AnyShape(decl::Rectangle()))
-                     .background(postPanelChoiceOutline(chosen));
+                     .background(postPanelChoiceOutline(chosen, s));
     column.push_back(decl::Button([panel, value = c.value] { panel.choose(value); }, label)
                          .buttonStyle(std::static_pointer_cast<const decl::PrimitiveButtonStyle>(
                              std::make_shared<PixelPressEffectStyle>(2, true, true)))

@@ -15,6 +15,7 @@
 #include <Overlay/PressStyles.h>
 #include <Theme/AppFont.h>
 
+#include <Platform/Core/LocaleText.h>
 #include <Platform/Core/RunLoop.h>
 #include <Platform/Core/Task.h>
 #include <Platform/UI/Declarative/Button.h>
@@ -24,8 +25,6 @@
 #include <Platform/UI/Declarative/Stack.h>
 #include <Platform/UI/Declarative/Text.h>
 
-#include <algorithm>
-#include <cctype>
 #include <exception>
 #include <utility>
 #include <vector>
@@ -39,12 +38,6 @@ using platform::ui::FontWeight;
 namespace {
 
 constexpr const char* kPresenter = "report_panel";
-
-std::string upperCased(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return text;
-}
 
 platform::Task<void> sendReport(ReportPanelView panel, ReportReason reason) {
   const std::string loadingId = LoadingPanel::shared().show("report-post");
@@ -166,7 +159,7 @@ decl::AnyView ReportPanelView::body() const {
                          .foregroundColor(palette::ink()),
                      decl::HStack(
                          {decl::Spacer(), decl::AnyView(NavCloseButton(palette::ink(), [panel] { panel.close(true); }))
-                                              .padding(decl::Edges::only(decl::Edge::Trailing), -8)
+                                              .padding(decl::Edges::only(decl::Edge::Trailing), -8 * s)
                                               .accessibilityIdentifier("report.close")})})
                     .padding(decl::Edges::only(decl::Edge::Top), 4 * s);
 
@@ -178,30 +171,32 @@ decl::AnyView ReportPanelView::body() const {
                                    .foregroundColor(palette::ink())
                                    .frame(decl::FrameBounds{.maxWidth = decl::kInfinity,
                                                             .alignment = decl::Alignment::leading()}),
-                               decl::Spacer(8 * s), postPanelChoiceMark(chosen)},
+                               decl::Spacer(8 * s), postPanelChoiceMark(chosen, s)},
                               12 * s)
                      .padding(decl::Edges::vertical(), 12 * s)
                      .padding(decl::Edges::horizontal(), 14 * s)
                      .contentShape(decl::AnyShape(decl::Rectangle()))
-                     .background(postPanelChoiceOutline(chosen));
+                     .background(postPanelChoiceOutline(chosen, s));
     rows.push_back(decl::Button([panel, reason, chosen] { panel.select(reason, chosen); }, label)
                        .buttonStyle(std::static_pointer_cast<const decl::PrimitiveButtonStyle>(
                            std::make_shared<PixelPressEffectStyle>(3, true, true)))
                        .accessibilityIdentifier("report.reason." + std::string(wireString(reason))));
   }
   if (*selected == ReportReason::other) {
-    rows.push_back(decl::TextField(OverlayStrings::localized("drawing_report_other_text"), otherText.binding())
+    // Two lines at first, growing with the text up to four.
+    rows.push_back(decl::TextField(OverlayStrings::localized("drawing_report_other_text"), otherText.binding(),
+                                   std::nullopt, decl::TextFieldLines{2, 4})
                        .font(AppFont::appRounded(15 * s, FontWeight::Medium))
-                       .frame(decl::FrameBounds{.minHeight = 40 * s})
                        .padding(12 * s)
-                       .background(decl::RoundedRectangle(12).strokeBorder(palette::outlineGrey(), 2))
+                       .background(decl::RoundedRectangle(12 * s).strokeBorder(palette::outlineGrey(), 2 * s))
                        .accessibilityIdentifier("report.other"));
   }
   auto list = decl::ScrollView(decl::VStack(std::move(rows), 8 * s))
                   .frame(decl::FrameBounds{.maxHeight = 360 * s})
                   .accessibilityIdentifier("report.reasons");
 
-  auto sendLabel = decl::Text(upperCased(OverlayStrings::localized("drawing_report_send_report_button")))
+  auto sendLabel = decl::Text(platform::upperCased(OverlayStrings::localized("drawing_report_send_report_button"),
+                                                   OverlayStrings::languageCode()))
                        .frame(decl::FrameBounds{.maxWidth = decl::kInfinity})
                        .frame(std::nullopt, 48 * s);
   auto sendButton = decl::AnyView(PixelButton(

@@ -92,6 +92,8 @@ void EditProfileView::logout() const {
     services->deleteAllLocalData();
     auto signingOut = services->signOut();
     co_await std::move(signingOut);
+    // A sign-out that left the account signed in has failed: saying nothing would report it as
+    // done, so the screen stays and shows the error.
     if (services->isSignedIn()) {
       showProfileFailureNotification();
       co_return;

@@ -34,7 +34,8 @@ void showProfileFailureNotification() {
 std::string profileText(std::string_view key) { return OverlayStrings::localized(key); }
 
 std::string profileUpperText(std::string_view key) {
-  return platform::upperCased(profileText(key), platform::DeviceProfile::current().languageCode);
+  // By the rules of the language the text is in, which can differ from the device's.
+  return platform::upperCased(profileText(key), OverlayStrings::languageCode());
 }
 
 decl::AnyView profileUsernameField(decl::Binding<std::string> text, const std::optional<std::string>& error, double ds,

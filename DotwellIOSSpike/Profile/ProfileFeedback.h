@@ -18,7 +18,7 @@ void profileHeavyTap();
 void showProfileFailureNotification();
 /// The translation of `key`.
 std::string profileText(std::string_view key);
-/// The translation of `key` in upper case (the device language's rules).
+/// The translation of `key` in upper case, by the rules of the language it is in.
 std::string profileUpperText(std::string_view key);
 
 /// The centred user-name field, 44 high and as wide as offered, outlined in red while there is

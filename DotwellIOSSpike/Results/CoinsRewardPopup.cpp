@@ -6,9 +6,11 @@
 #include <Game/GameServices.h>
 #include <Overlay/PixelButton.h>
 #include <Overlay/RhombusPattern.h>
+#include <Overlay/OverlayStrings.h>
 #include <Theme/AppFont.h>
 
 #include <Platform/Core/Clock.h>
+#include <Platform/Core/LocaleText.h>
 #include <Platform/Core/RunLoop.h>
 #include <Platform/UI/Declarative/Animation.h>
 #include <Platform/UI/Declarative/Shape.h>
@@ -80,11 +82,13 @@ decl::AnyView outlinedTitle(const std::string& text) {
 }
 
 decl::AnyView coinPill(const CoinsRewardModel& m) {
-  auto pill = decl::HStack({decl::Image("pixel_coin").resizable().frame(26, 26),
-                            decl::Text(upperCased(localizedWithNumber("pixel_market_x_coins", m.options.coins)))
-                                .font(AppFont::appRounded(20, FontWeight::Heavy))
-                                .foregroundColor(kPopupGold)},
-                           5)
+  auto pill = decl::HStack(
+                  {decl::Image("pixel_coin").resizable().frame(26, 26),
+                   decl::Text(platform::upperCased(localizedWithNumber("pixel_market_x_coins", m.options.coins),
+                                                   OverlayStrings::languageCode()))
+                       .font(AppFont::appRounded(20, FontWeight::Heavy))
+                       .foregroundColor(kPopupGold)},
+                  5)
                   .padding(platform::ui::EdgeInsets{.top = 0, .left = 18, .bottom = 2, .right = 18})
                   .frame(std::nullopt, 49)
                   .background(decl::ZStack(
@@ -112,16 +116,18 @@ decl::AnyView coinPill(const CoinsRewardModel& m) {
 
 decl::AnyView popupButtons(const std::shared_ptr<CoinsRewardModel>& m) {
   auto label = [](std::string text) { return decl::Text(std::move(text)).frame(295, 44); };
-  return decl::VStack({PixelButton(
-                           {.variant = PixelButtonVariant::white, .fontSize = 17, .radius = 12},
-                           [m] { m->claimPlain(); }, label(upperCased(localizedText("common.continue"))))
-                           .accessibilityIdentifier("coins.continue"),
-                       PixelButton(
-                           {.variant = PixelButtonVariant::main, .fontSize = 17, .radius = 12},
-                           [m] { platform::spawn(platform::RunLoop::main().executor(), m->collectMore()); },
-                           label(upperCased(localizedWithNumber("common_collect_more_button", 3))))
-                           .accessibilityIdentifier("coins.collectMore")},
-                      9);
+  return decl::VStack(
+      {PixelButton(
+           {.variant = PixelButtonVariant::white, .fontSize = 17, .radius = 12}, [m] { m->claimPlain(); },
+           label(platform::upperCased(localizedText("common.continue"), OverlayStrings::languageCode())))
+           .accessibilityIdentifier("coins.continue"),
+       PixelButton(
+           {.variant = PixelButtonVariant::main, .fontSize = 17, .radius = 12},
+           [m] { platform::spawn(platform::RunLoop::main().executor(), m->collectMore()); },
+           label(platform::upperCased(localizedWithNumber("common_collect_more_button", 3),
+                                      OverlayStrings::languageCode())))
+           .accessibilityIdentifier("coins.collectMore")},
+      9);
 }
 
 decl::AnyView popupCaption() {
@@ -144,10 +150,12 @@ struct CoinsRewardPopupBody : decl::View<CoinsRewardPopupBody> {
     decl::Alignment alignment = decl::Alignment::center();
     if (resultsIsWide(resultsScreenSize())) {
       const decl::AnyView shape = decl::RoundedRectangle(24).fill(kPopupPanelGrey);
-      panel = decl::VStack(
-                  {outlinedTitle(upperCased(localizedText("drawing_finished"))).padding(top, 36), popupCaption(),
-                   coinPill(m).padding(top, 22), popupButtons(model.get()).padding(top, 22).padding(bottom, 28)},
-                  0)
+      panel = decl::VStack({outlinedTitle(
+                                platform::upperCased(localizedText("drawing_finished"), OverlayStrings::languageCode()))
+                                .padding(top, 36),
+                            popupCaption(), coinPill(m).padding(top, 22),
+                            popupButtons(model.get()).padding(top, 22).padding(bottom, 28)},
+                           0)
                   .padding(decl::Edges::horizontal(), 24)
                   .frame(343, std::nullopt)
                   .background(decl::ZStack({shape, pattern.clipShape(decl::RoundedRectangle(24))}))
@@ -156,10 +164,12 @@ struct CoinsRewardPopupBody : decl::View<CoinsRewardPopupBody> {
     } else {
       alignment = decl::Alignment::bottom();
       const auto sheetShape = decl::UnevenRoundedRectangle(24, 0, 0, 24);
-      panel = decl::VStack(
-                  {outlinedTitle(upperCased(localizedText("drawing_finished"))).padding(top, 40), popupCaption(),
-                   decl::Spacer(), coinPill(m), decl::Spacer(), popupButtons(model.get()).padding(bottom, 20)},
-                  0)
+      panel = decl::VStack({outlinedTitle(
+                                platform::upperCased(localizedText("drawing_finished"), OverlayStrings::languageCode()))
+                                .padding(top, 40),
+                            popupCaption(), decl::Spacer(), coinPill(m), decl::Spacer(),
+                            popupButtons(model.get()).padding(bottom, 20)},
+                           0)
                   .frame(decl::FrameBounds{.maxWidth = decl::kInfinity})
                   .frame(std::nullopt, 332)
                   .background(decl::ZStack({sheetShape.fill(kPopupPanelGrey), pattern.clipShape(sheetShape)})

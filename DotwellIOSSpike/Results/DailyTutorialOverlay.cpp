@@ -4,8 +4,10 @@
 
 #include <Game/GameServices.h>
 #include <Overlay/PixelButton.h>
+#include <Overlay/OverlayStrings.h>
 #include <Theme/AppFont.h>
 
+#include <Platform/Core/LocaleText.h>
 #include <Platform/UI/Declarative/Animation.h>
 #include <Platform/UI/Declarative/EnvironmentValues.h>
 #include <Platform/UI/Declarative/Shape.h>
@@ -49,7 +51,8 @@ struct DailyTutorialCard : decl::View<DailyTutorialCard> {
     };
     auto button = PixelButton(
                       {.variant = PixelButtonVariant::main, .fontSize = 15, .radius = 12}, [] { closeDailyTutorial(); },
-                      decl::Text(upperCased(localizedText("daily_card_start_coloring")))
+                      decl::Text(platform::upperCased(localizedText("daily_card_start_coloring"),
+                                                      OverlayStrings::languageCode()))
                           .lineLimit(1)
                           .minimumScaleFactor(0.7)
                           .frame(344 * s, 44 * s))

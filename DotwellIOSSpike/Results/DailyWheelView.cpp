@@ -5,8 +5,10 @@
 
 #include <Game/GameServices.h>
 #include <Overlay/PixelButton.h>
+#include <Overlay/OverlayStrings.h>
 #include <Theme/AppFont.h>
 
+#include <Platform/Core/LocaleText.h>
 #include <Platform/Core/RunLoop.h>
 #include <Platform/UI/Declarative/EnvironmentValues.h>
 #include <Platform/UI/Declarative/Hosted.h>
@@ -130,13 +132,14 @@ struct DailyWheelBody : decl::View<DailyWheelBody> {
                        .frame(90 * ds, 43.33 * ds)
                        .shadow(Color::black().withAlpha(0.2), 2, 0, 1)
                        .offset(0, 31 * ds - 43.33 * ds);
-    auto heading = decl::VStack({decl::Text(upperCased(localizedText("welcome_back")))
-                                     .font(AppFont::appRounded(34 * ds, FontWeight::Heavy))
-                                     .foregroundColor(Color::whiteColor()),
-                                 decl::Text(localizedText("daily_wheel_subtitle"))
-                                     .font(AppFont::appRounded(17, FontWeight::Bold))
-                                     .foregroundColor(Color::whiteColor().withAlpha(0.85))},
-                                6);
+    auto heading = decl::VStack(
+        {decl::Text(platform::upperCased(localizedText("welcome_back"), OverlayStrings::languageCode()))
+             .font(AppFont::appRounded(34 * ds, FontWeight::Heavy))
+             .foregroundColor(Color::whiteColor()),
+         decl::Text(localizedText("daily_wheel_subtitle"))
+             .font(AppFont::appRounded(17, FontWeight::Bold))
+             .foregroundColor(Color::whiteColor().withAlpha(0.85))},
+        6);
     decl::AnyView actions;
     if (!m->showCollect.get()) {
       actions = PixelButton(

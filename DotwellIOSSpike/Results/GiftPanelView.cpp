@@ -21,6 +21,7 @@
 
 #include <Platform/Core/Clock.h>
 #include <Platform/Core/Executor.h>
+#include <Platform/Core/LocaleText.h>
 #include <Platform/Core/Task.h>
 #include <Platform/UI/Declarative/Animation.h>
 #include <Platform/UI/Declarative/Button.h>
@@ -226,12 +227,14 @@ decl::AnyView GiftPanelView::body() const {
                                           .renderingMode(platform::ui::RenderingMode::Template)
                                           .aspectRatio(std::nullopt, decl::AspectMode::Fit)
                                           .frame(18 * d, 18 * d),
-                                      decl::Text(upperCased(OverlayStrings::localized("achievements_collect")))},
+                                      decl::Text(platform::upperCased(OverlayStrings::localized("achievements_collect"),
+                                                                      OverlayStrings::languageCode()))},
                                      8 * d)
                             .frame(343 * d, 44 * d))
                         .accessibilityIdentifier("gift.collect")
                         .padding(decl::Edges::only(decl::Edge::Top), 12 * d),
-                    decl::Button(close, decl::Text(upperCased(OverlayStrings::localized("button_not_now")))
+                    decl::Button(close, decl::Text(platform::upperCased(OverlayStrings::localized("button_not_now"),
+                                                                        OverlayStrings::languageCode()))
                                             .font(AppFont::appRounded(17 * d, platform::ui::FontWeight::Bold))
                                             .foregroundColor(palette::blue())
                                             .frame(343 * d, 44 * d))

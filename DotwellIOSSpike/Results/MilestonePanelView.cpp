@@ -16,6 +16,7 @@
 
 #include <Content/AIGenerationAnalytics.h>
 
+#include <Platform/Core/LocaleText.h>
 #include <Platform/UI/Declarative/Animation.h>
 #include <Platform/UI/Declarative/Blur.h>
 #include <Platform/UI/Declarative/Button.h>
@@ -279,10 +280,11 @@ decl::AnyView MilestoneInfoOverlay::body() const {
                              milestoneMarkupText("milestone_info_popup_text_collect", 295, d)},
                             24 * d);
 
-  auto okButton =
-      PixelButton({.variant = PixelButtonVariant::secondary, .fontSize = 17, .radius = 16}, ok,
-                  decl::AnyView(decl::Text(upperCased(OverlayStrings::localized("button_ok")))).frame(205 * d, 48 * d))
-          .accessibilityIdentifier("milestone.info.ok");
+  auto okButton = PixelButton({.variant = PixelButtonVariant::secondary, .fontSize = 17, .radius = 16}, ok,
+                              decl::AnyView(decl::Text(platform::upperCased(OverlayStrings::localized("button_ok"),
+                                                                            OverlayStrings::languageCode())))
+                                  .frame(205 * d, 48 * d))
+                      .accessibilityIdentifier("milestone.info.ok");
 
   auto column = decl::VStack(
       {decl::Text(OverlayStrings::localized("milestone_rewards_title"))

@@ -11,8 +11,10 @@
 #include <Game/GameServices.h>
 #include <Overlay/PixelButton.h>
 #include <Overlay/PressStyles.h>
+#include <Overlay/OverlayStrings.h>
 #include <Theme/AppFont.h>
 
+#include <Platform/Core/LocaleText.h>
 #include <Platform/Storage/UserDefaults.h>
 #include <Platform/UI/Declarative/Animation.h>
 #include <Platform/UI/Declarative/Button.h>
@@ -270,10 +272,11 @@ decl::AnyView ResultView::body() const {
   }
   // 7. The onboarding's continue button.
   if (in.onboardingMode && chrome) {
-    auto label = decl::ZStack({decl::RoundedRectangle(s * 28).fill(kResultBlue),
-                               decl::Text(upperCased(localizedText("common.continue")))
-                                   .font(AppFont::appRounded(s * 18, FontWeight::Heavy))
-                                   .foregroundColor(Color::whiteColor())})
+    auto label = decl::ZStack(
+                     {decl::RoundedRectangle(s * 28).fill(kResultBlue),
+                      decl::Text(platform::upperCased(localizedText("common.continue"), OverlayStrings::languageCode()))
+                          .font(AppFont::appRounded(s * 18, FontWeight::Heavy))
+                          .foregroundColor(Color::whiteColor())})
                      .frame(s * 335, s * 56);
     layers.push_back(
         decl::VStack({decl::Spacer(), decl::Button(

@@ -32,14 +32,6 @@ std::string localizedWithNumber(std::string_view key, std::int64_t number) {
   return text;
 }
 
-std::string upperCased(std::string text) {
-  // ASCII letters only: the tables' other scripts keep their case (a byte-wise toupper would
-  // corrupt multi-byte characters).
-  for (auto& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
-}
-
 void resultsHaptic(platform::media::ImpactStyle style) { HapticsPlayer::shared().impact(style); }
 
 }  // namespace dotwell

@@ -23,7 +23,6 @@ double resultsLayoutScale(platform::ui::Size screen, double ds);
 /// The key's text with every "{0}" replaced by `number` in decimal.
 std::string localizedWithNumber(std::string_view key, std::int64_t number);
 std::string localizedText(std::string_view key);
-std::string upperCased(std::string text);
 
 /// One haptic request: counted always, felt only with haptics on.
 void resultsHaptic(platform::media::ImpactStyle style);

@@ -114,13 +114,10 @@ class AppRecommendationSources final : public RecommendationSources {
 
 class ResultPanels final : public GamePanelFactories {
  public:
-  explicit ResultPanels(std::shared_ptr<GamePanelFactories> inner) : inner_(std::move(inner)) {}
-  decl::AnyView settingsView(std::function<void()> onClose) const override {
-    return inner_->settingsView(std::move(onClose));
-  }
-  decl::AnyView musicSelectionView(std::function<void()> onClose) const override {
-    return inner_->musicSelectionView(std::move(onClose));
-  }
+  ResultPanels(GamePanelFactory settings, GamePanelFactory music)
+      : settings_(std::move(settings)), music_(std::move(music)) {}
+  decl::AnyView settingsView(std::function<void()> onClose) const override { return settings_(std::move(onClose)); }
+  decl::AnyView musicSelectionView(std::function<void()> onClose) const override { return music_(std::move(onClose)); }
   decl::AnyView giftPanel(std::function<void()> onClose) const override {
     return decl::AnyView(GiftPanelView()).environment<decl::DismissKey>(decl::DismissAction{std::move(onClose)});
   }
@@ -163,7 +160,8 @@ class ResultPanels final : public GamePanelFactories {
   }
 
  private:
-  std::shared_ptr<GamePanelFactories> inner_;
+  GamePanelFactory settings_;
+  GamePanelFactory music_;
 };
 
 platform::AnyCancellable& memoryWarningObservation() {
@@ -181,9 +179,11 @@ void installResultScreen(std::string servicesBase) {
       [](const platform::system::Notification&) { BoardImageHelpers::gridSnapshotCache().removeAll(); });
   RecommendationLoader::setShared(
       std::make_shared<RecommendationLoader>(std::make_shared<AppRecommendationSources>(std::move(servicesBase))));
-  GameServices services = GameServices::shared();
-  services.panels = std::make_shared<ResultPanels>(services.panels);
-  GameServices::setShared(std::move(services));
+}
+
+std::shared_ptr<GamePanelFactories> makeResultPanels(GamePanelFactory settingsView,
+                                                     GamePanelFactory musicSelectionView) {
+  return std::make_shared<ResultPanels>(std::move(settingsView), std::move(musicSelectionView));
 }
 
 void shutDownResultScreen() {

@@ -1,5 +1,5 @@
 #pragma once
-// Joins the results role to the app: the game screen's result factory builds `ResultView` (with
+// Joins the results role to the app: the game screen's panels (`makeResultPanels`) build `ResultView` (with
 // the visibility panel and the banner under it), its recommendation preload goes to the app's
 // `RecommendationLoader`, whose sources are the project store, the content client and the game
 // screen's result services. Until the community bridge is built, posts come from the local
@@ -7,17 +7,29 @@
 //
 // Main loop.
 #include <Content/CatalogPost.h>
+#include <Game/GameServices.h>
 
 #include <Platform/Core/Task.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace dotwell {
 
-/// Installs the result factory and the loader. `servicesBase`: the local services' origin
+/// Installs the recommendation loader. `servicesBase`: the local services' origin
 /// ("http://127.0.0.1:8931"), used while no community bridge is installed.
 void installResultScreen(std::string servicesBase);
+
+/// A panel the game screen presents; its argument runs once when the panel closes.
+using GamePanelFactory = std::function<platform::ui::decl::AnyView(std::function<void()> onClose)>;
+
+/// The game screen's panels: the result view, the gift panel and the visibility panel are the
+/// result screen's; the settings and music panels are built by `settingsView` and
+/// `musicSelectionView`.
+std::shared_ptr<GamePanelFactories> makeResultPanels(GamePanelFactory settingsView,
+                                                     GamePanelFactory musicSelectionView);
 /// Cancels the preloads and forgets the loader (at quit).
 void shutDownResultScreen();
 

@@ -13,6 +13,7 @@
 #include <Theme/AppFont.h>
 
 #include <Platform/Core/Clock.h>
+#include <Platform/Core/LocaleText.h>
 #include <Platform/Core/RunLoop.h>
 #include <Platform/UI/Declarative/Animation.h>
 #include <Platform/UI/Declarative/Gesture.h>
@@ -61,13 +62,6 @@ struct AchievementRewardSliderFrameKey {
 };
 
 bool achievementsFrameUsable(const Rect& r) { return r.width() > 0 && r.height() > 0; }
-
-std::string achievementsUpperCased(std::string text) {
-  // ASCII letters only: other scripts keep their bytes.
-  for (auto& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
-}
 
 std::string achievementsWithNumber(std::string_view key, std::int64_t number) {
   std::string text = OverlayStrings::localized(key);
@@ -194,7 +188,8 @@ decl::AnyView achievementProgressBar(const AchievementTileLook& look, double wid
 }
 
 decl::AnyView collectShakeButton(std::function<void()> action, double s, std::string identifier) {
-  auto label = decl::Text(achievementsUpperCased(OverlayStrings::localized("achievements_collect")))
+  auto label = decl::Text(platform::upperCased(OverlayStrings::localized("achievements_collect"),
+                                               OverlayStrings::languageCode()))
                    .lineLimit(1)
                    .minimumScaleFactor(0.6)
                    .padding(decl::Edges::horizontal(), 10 * s)
@@ -290,10 +285,10 @@ decl::AnyView starRewardCard(const AchievementsStates& st, const std::function<v
                  .accessibilityIdentifier("achievements.stars.bar");
   decl::AnyView end = decl::EmptyView();
   if (look.collectable()) {
-    end = PixelButton(
-              {.variant = PixelButtonVariant::main, .fontSize = 17, .radius = 12}, collect,
-              decl::AnyView(decl::Text(achievementsUpperCased(OverlayStrings::localized("achievements_collect"))))
-                  .frame(84 * s, 39 * s))
+    end = PixelButton({.variant = PixelButtonVariant::main, .fontSize = 17, .radius = 12}, collect,
+                      decl::AnyView(decl::Text(platform::upperCased(OverlayStrings::localized("achievements_collect"),
+                                                                    OverlayStrings::languageCode())))
+                          .frame(84 * s, 39 * s))
               .accessibilityIdentifier("achievements.stars.collect");
   } else {
     end = decl::ZStack({decl::AnyView(decl::Circle().fill(palette::blueLip())).frame(42 * s, 42 * s).offset(0, 2 * s),

@@ -17,6 +17,7 @@
 #include <Theme/AppFont.h>
 
 #include <Platform/Core/Executor.h>
+#include <Platform/Core/LocaleText.h>
 #include <Platform/Core/Task.h>
 #include <Platform/UI/Declarative/Animation.h>
 #include <Platform/UI/Declarative/Button.h>
@@ -233,7 +234,9 @@ decl::AnyView DrawingStreakView::body() const {
   } else {
     buttons = PixelButton({.variant = PixelButtonVariant::main, .fontSize = 18, .radius = 12}, close,
                           streakButtonLabel(d, 8 * d, std::nullopt, 0,
-                                            rewardUpperCased(OverlayStrings::localized("common.continue")), 311 * d))
+                                            platform::upperCased(OverlayStrings::localized("common.continue"),
+                                                                 OverlayStrings::languageCode()),
+                                            311 * d))
                   .accessibilityIdentifier("streak.continue");
   }
 

@@ -57,9 +57,7 @@ BoardTool randomTool() {
 
 std::int64_t finishedCount(const std::vector<std::string>& postIds,
                            const std::function<bool(const std::string&)>& isComplete) {
-  // A picture listed twice is still one picture to colour.
-  const std::set<std::string> distinct(postIds.begin(), postIds.end());
-  return static_cast<std::int64_t>(std::count_if(distinct.begin(), distinct.end(), isComplete));
+  return static_cast<std::int64_t>(std::count_if(postIds.begin(), postIds.end(), isComplete));
 }
 
 }  // namespace event_tiers
@@ -203,7 +201,8 @@ platform::Task<void> EventTierStore::cleanUpEndedEvent(std::optional<ShortEvent>
   const auto now = services_.now ? services_.now() : platform::Clock::shared().now();
   for (const auto& id : ids) {
     const auto found = std::find_if(events.begin(), events.end(), [&](const ShortEvent& e) { return e.id == id; });
-    if (found == events.end() || found->endDate > now) continue;
+    // An event ending at this very moment has not ended yet.
+    if (found == events.end() || !(found->endDate < now)) continue;
     if (co_await settle(*found)) forget(id);
   }
 }

@@ -6,14 +6,16 @@
 //
 // Rewards are never lost nor granted twice: a tool tier granted by the clean-up is written into
 // the event's tiers at once (a clean-up cut short never grants it again), and a reward picture
-// whose fetch failed keeps the event's keys for the next clean-up; only an empty answer gives the
-// picture up. Every event bound since its last settling stays listed under "event_played_ids",
-// so binding another event before the first was settled loses nothing ("event_last_played" keeps
-// naming the latest, as the import of the previous app generation writes it).
+// whose fetch failed (a network error) keeps the event's keys for the next clean-up instead of
+// losing the reward; only an empty answer gives the picture up. Every event bound since its last
+// settling stays listed under "event_played_ids" and is settled once it has ended: remembering
+// only the last bound event would lose the rewards of one replaced before it was settled
+// ("event_last_played" keeps naming the latest, as the import of the previous app generation
+// writes it).
 //
 // The tiers: 5, 10 and 20 finished pictures (1, 2 and 3 with the admin's short thresholds); tier 0
 // gives 2 units of a random board tool, tier 1 gives 5, tier 2 the event's reward picture. A
-// picture id listed twice in an event counts once.
+// picture id listed twice in an event counts twice.
 //
 // One shared instance; lives on the main loop.
 #include <BoardModel/BoardTool.h>
@@ -49,7 +51,7 @@ std::array<std::int64_t, kTierCount> thresholds(bool shortThresholds);
 std::int64_t toolUnits(int tier);
 /// One of bucket, bomb, magic finger and fireworks, uniformly from the shared random source.
 BoardTool randomTool();
-/// The distinct ids of `postIds` whose drawing is finished.
+/// The ids of `postIds` whose drawing is finished; an id listed twice counts twice.
 std::int64_t finishedCount(const std::vector<std::string>& postIds,
                            const std::function<bool(const std::string&)>& isComplete);
 }  // namespace event_tiers

@@ -20,11 +20,11 @@ platform::Task<void> runRefillVideo(std::weak_ptr<RefillBonusFlow> weak, std::fu
   auto video = watchRewardedVideo("bonus_refill", "Refill");
   const bool granted = co_await std::move(video);
   finish();
-  if (!granted || weak.expired()) co_return;
-  auto& boosters = *GameServices::shared().boosters;
-  boosters.addLocalCoins(kRefillVideoCoins);
-  boosters.presentReceivedCoins(kRefillVideoCoins, true, false);
+  if (!granted) co_return;
+  // The panel goes first: the screen's check on closing must see the balance without these
+  // coins, which the overlay credits as they fly in.
   if (auto self = weak.lock()) self->close();
+  GameServices::shared().boosters->presentReceivedCoins(kRefillVideoCoins, true, true);
 }
 
 platform::Task<void> runRetry(std::function<void(bool)> finish) {

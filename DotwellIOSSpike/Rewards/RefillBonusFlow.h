@@ -3,10 +3,10 @@
 // retry panel's replay of failed coin spends. Each flow is made once per shown panel and held by
 // its view; its tasks hold it weakly. Main loop.
 //
-// - Refill: a second "watch" tap while a video runs is ignored. A granted video first credits the
-//   30 coins to the wallet (`addLocalCoins`), then shows them flying in without crediting them
-//   again, then closes, so the screen's check on closing sees the new balance and arms the booster
-//   the player was waiting for. A refused or failed video changes nothing.
+// - Refill: a second "watch" tap while a video runs is ignored. A granted video first closes the
+//   panel, then hands the 30 coins to the coins-received overlay, which credits them as they fly
+//   in; so the screen's check on closing still sees the balance without them. A refused or failed
+//   video changes nothing.
 // - Retry: one replay at a time; its loading overlay hold is released on every path (a replay
 //   that throws counts as failed); success calls `onValidated` before `onClose`; a failure keeps
 //   the panel with its red line. Cancel closes at once and lets a replay run in the background

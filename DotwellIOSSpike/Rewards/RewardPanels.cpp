@@ -9,6 +9,7 @@
 #include <Overlay/RhombusPattern.h>
 #include <Theme/AppFont.h>
 
+#include <Platform/Core/LocaleText.h>
 #include <Platform/UI/Declarative/Button.h>
 #include <Platform/UI/Declarative/Shape.h>
 #include <Platform/UI/Declarative/Stack.h>
@@ -26,12 +27,6 @@ using platform::ui::Color;
 namespace {
 
 constexpr double kRewardInfinity = std::numeric_limits<double>::infinity();
-
-std::string upperCased(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
-  return text;
-}
 
 std::string replacingPlaceholder(std::string text, const std::string& value) {
   const std::string token = "{0}";
@@ -167,7 +162,9 @@ decl::AnyView RefillBonusPanelView::body() const {
   auto content = decl::ZStack(
       {place(picture.frame(156 * d, 156 * d), 187.5, 102),
        place(boosters.outlinedTitle(
-                 upperCased(look.titleKey.empty() ? std::string() : OverlayStrings::localized(look.titleKey)), 30 * d),
+                 platform::upperCased(look.titleKey.empty() ? std::string() : OverlayStrings::localized(look.titleKey),
+                                      OverlayStrings::languageCode()),
+                 30 * d),
              187.5, 200),
        place(decl::Text(OverlayStrings::localized("pixel_market_get_coins_to_buy_bonuses"))
                  .font(AppFont::appRounded(16 * d, platform::ui::FontWeight::Bold))
@@ -229,10 +226,8 @@ decl::AnyView RetryValidateBonusSpendsPanelView::body() const {
   return rewardPanelFrame(tablet, d, 280, content, [flowRef] { flowRef->cancel(); });
 }
 
-void installRewardPanels() {
-  GameServices services = GameServices::shared();
+void installRewardPanels(GameServices& services) {
   services.boosters = std::make_shared<RewardBoosterServices>(services.boosters);
-  GameServices::setShared(std::move(services));
 }
 
 }  // namespace dotwell

@@ -1,7 +1,7 @@
 #pragma once
 // The booster refill panel and the panel that retries failed booster coin spends, as the game
 // screen shows them over the board (their behaviour is in RefillBonusFlow.h), and
-// `installRewardPanels`, which puts them in place of the game screen's stand-ins. Main loop.
+// `installRewardPanels`, which gives the game screen's booster services these panels. Main loop.
 #include <BoardModel/BoardTool.h>
 #include <Overlay/LayoutScale.h>
 #include <Rewards/RefillBonusFlow.h>
@@ -14,6 +14,8 @@
 #include <string>
 
 namespace dotwell {
+
+struct GameServices;
 
 /// The refill panel's title key and picture for a tool (empty for the paint tool).
 struct RefillToolLook {
@@ -48,7 +50,8 @@ struct RetryValidateBonusSpendsPanelView : platform::ui::decl::View<RetryValidat
   platform::ui::decl::AnyView body() const;
 };
 
-/// Wraps the installed booster services so that the game screen shows these panels.
-void installRewardPanels();
+/// Wraps the booster services of `services` (before they are installed) so that the game screen
+/// shows these panels.
+void installRewardPanels(GameServices& services);
 
 }  // namespace dotwell

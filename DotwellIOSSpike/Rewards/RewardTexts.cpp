@@ -14,10 +14,4 @@ std::string rewardText(std::string_view key, const std::vector<std::string>& arg
   return text;
 }
 
-std::string rewardUpperCased(std::string text) {
-  for (auto& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
-}
-
 }  // namespace dotwell

@@ -1,6 +1,6 @@
 #pragma once
 // The reward panels' localised texts: a key's text with its numbered placeholders ("{0}", "{1}",
-// …) replaced by the arguments of that index, and the upper-cased button labels.
+// …) replaced by the arguments of that index.
 //
 // Main loop (the string lookup is the overlay kit's).
 #include <string>
@@ -10,7 +10,5 @@
 namespace dotwell {
 
 std::string rewardText(std::string_view key, const std::vector<std::string>& arguments = {});
-/// ASCII letters only: other scripts keep their bytes.
-std::string rewardUpperCased(std::string text);
 
 }  // namespace dotwell

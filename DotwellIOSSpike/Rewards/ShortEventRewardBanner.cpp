@@ -21,6 +21,7 @@
 
 #include <Platform/Core/Clock.h>
 #include <Platform/Core/Executor.h>
+#include <Platform/Core/LocaleText.h>
 #include <Platform/Core/RunLoop.h>
 #include <Platform/UI/Declarative/Animation.h>
 #include <Platform/UI/Declarative/AttributedText.h>
@@ -60,7 +61,7 @@ struct LoadingHold {
 /// The push button of the markers and of the "complete_event" row.
 decl::AnyView pushButton(const short_event_look::Colors& colors, const std::string& key, double size, double d,
                          std::function<void()> action) {
-  auto label = decl::Text(rewardUpperCased(OverlayStrings::localized(key)))
+  auto label = decl::Text(platform::upperCased(OverlayStrings::localized(key), OverlayStrings::languageCode()))
                    .font(AppFont::appRounded(size * d, FontWeight::Bold))
                    .foregroundColor(Color::whiteColor())
                    .lineLimit(1)
@@ -271,8 +272,6 @@ std::array<std::int64_t, 3> ShortEventRewardBanner::thresholds() const {
 }
 
 bool ShortEventRewardBanner::canCollect(int tier) const {
-  // Without a reward picture there is nothing to collect at tier 2, so no dead button shows.
-  if (tier == 2 && event.rewardPostId.empty()) return false;
   return short_event_look::canCollect(tier, completedCount(), tiers->collected.get(), thresholds());
 }
 
@@ -392,10 +391,11 @@ decl::AnyView ShortEventRewardBanner::body() const {
     std::vector<decl::AnyView> layers;
     layers.push_back(decl::AnyView(colors.base));
 
-    auto picture = self.thumb
-                       ? decl::AnyView(
-                             decl::Image(*self.thumb).resizable().interpolation(platform::ui::Interpolation::None))
-                       : decl::AnyView(Color::whiteColor());
+    auto picture = self.thumb ? decl::AnyView(decl::Image(*self.thumb)
+                                                  .resizable()
+                                                  .interpolation(platform::ui::Interpolation::None)
+                                                  .aspectRatio(std::nullopt, decl::AspectMode::Fill))
+                              : decl::AnyView(Color::whiteColor());
     layers.push_back(
         decl::ZStack({decl::AnyView(decl::RoundedRectangle(16 * d).fill(Color::rgb(229, 229, 229))),
                       picture.frame(152 * d, 146 * d).clipShape(decl::RoundedRectangle(14 * d))})

@@ -11,6 +11,7 @@
 #include <Platform/UI/Declarative/Presentation.h>
 #include <Platform/UI/Declarative/Stack.h>
 #include <Platform/UI/Declarative/Text.h>
+#include <Platform/UI/Input/Responder.h>
 #include <Previews/DrawingPreviewsActiveKey.h>
 #include <AppContext/CrashContext.h>
 #include <Shell/Localization.h>
@@ -25,6 +26,7 @@ using platform::ui::Color;
 namespace {
 
 constexpr double kPagerDuration = 0.3;
+constexpr double kNavBarDuration = 0.25;
 
 // The chain of the root view on screen, for the catalog's redisplay (tab screens are built
 // without it). A later root view's chain replaces it.
@@ -284,11 +286,18 @@ decl::AnyView RootView::body() const {
   });
 
   std::vector<decl::AnyView> column{pager.frame(decl::FrameBounds{.maxWidth = infinity, .maxHeight = infinity})};
-  if (!router.navBarHidden.get()) column.push_back(decl::AnyView(RootNavBar(observer.get(), dailyDotChanges())));
+  // The bar slides in from the bottom edge while it fades in, and out the same way. The ids keep
+  // the bar and the banner apart when one of them comes or goes.
+  if (!router.navBarHidden.get())
+    column.push_back(decl::AnyView(RootNavBar(observer.get(), dailyDotChanges()))
+                         .transition(decl::Transition::move(decl::Edge::Bottom).combined(decl::Transition::opacity()))
+                         .id(std::string("root.navbar")));
   // The banner's room below the bar, unless the admin override hides it or the daily tutorial runs.
-  if (router.showsBanner() && !router.dailyTutorialVisible.get()) column.push_back(decl::AnyView(BannerSlot()));
-  auto root = bannerSuppressed(decl::VStack(std::move(column), 0), BannerSuppressionReason::dailyTutorial,
-                               router.dailyTutorialVisible.get(), false);
+  if (router.showsBanner() && !router.dailyTutorialVisible.get())
+    column.push_back(decl::AnyView(BannerSlot()).id(std::string("root.banner")));
+  auto root = bannerSuppressed(decl::VStack(std::move(column), 0)
+                                   .animation(decl::Animation::easeOut(kNavBarDuration), router.navBarHidden.get()),
+                               BannerSuppressionReason::dailyTutorial, router.dailyTutorialVisible.get(), false);
   // The overlay is always there (empty while the tutorial is down), so the tabs keep their state.
   decl::AnyView tutorial;
   if (const auto& overlay = rootPresentations().dailyTutorial; overlay && router.dailyTutorialVisible.get())
@@ -313,6 +322,8 @@ decl::AnyView RootView::body() const {
                                         })
       .onChange<int>(rawValue(current),
                      [chain](const int&, const int& now) {
+                       // A field being edited on the page that leaves gives up the keyboard.
+                       platform::ui::Responder::resignKeyWindowFirstResponder();
                        const auto tab = appTabFromRawValue(now);
                        if (auto c = chain.lock(); c && tab) c->handleTabChange(*tab);
                      })
@@ -321,12 +332,14 @@ decl::AnyView RootView::body() const {
                         if (auto c = chain.lock()) c->handleBabyModeChange(on);
                       })
       .onAppear([initialized = crashlyticsScreenInitialized, chain] {
-        if (const auto& handler = appearHandler()) handler();
+        // The admin entry first, then the initial screen, then the stores' work of an appearance,
+        // then the chain.
         for (const auto& added : std::vector<std::function<void()>>(addedAppearHandlers())) added();
         if (!*initialized) {
           initialized.set(true);
           CrashContext::recordInitialScreen(screenName(AppRouter::shared().tab.get()));
         }
+        if (const auto& handler = appearHandler()) handler();
         if (auto c = chain.lock()) c->handleAppear();
       })
       .onDisappear([chain] {

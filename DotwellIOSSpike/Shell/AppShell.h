@@ -7,7 +7,9 @@
 // Pager: every visible tab is a page of the full width, side by side in tab order; the selected
 // page sits at offset 0, the others one width to its left or right. Only the page that leaves and
 // the page that arrives slide (0.3 s on the curve (0.25, 0.46, 0.45, 0.94)); pages not shown take
-// no touches, are hidden from accessibility and pause their drawing previews.
+// no touches, are hidden from accessibility and pause their drawing previews. A tab change first
+// takes the keyboard away. The navigation bar comes and goes from the bottom edge while it fades
+// (ease-out, 0.25 s).
 //
 // Screens of neighbours that have not landed are reached through `RootView::setTabScreenFactory`;
 // until one is installed a page shows its tab's name.
@@ -86,10 +88,11 @@ struct RootView : platform::ui::decl::View<RootView> {
   static void setTabScreenFactory(TabScreenFactory factory);
   /// What a page shows while its tab has no screen: the tab's name.
   static platform::ui::decl::AnyView tabPlaceholder(AppTab tab);
-  /// Called on every appearance (the admin entry installation lives here).
+  /// Called on every appearance, after the initial screen is recorded (the music, the launch's
+  /// achievements bookkeeping and the secret and unlocked drawings' loads live here).
   static void setAppearHandler(std::function<void()> handler);
-  /// One more handler called on every appearance, after the one above; kept until
-  /// `removeAddedAppearHandlers`.
+  /// One more handler called on every appearance, before the one above (the admin entry's
+  /// installation); kept until `removeAddedAppearHandlers`.
   static void addAppearHandler(std::function<void()> handler);
   static void removeAddedAppearHandlers();
   /// A screen shown over the tabs from the start (the game screen, until the catalog opens

@@ -86,9 +86,8 @@ void initializePublishingFacade(const std::optional<platform::system::LaunchOpti
 void markAdvertisingLaunch() { Ads::markLaunch(); }
 
 void initializeAdvertising(std::function<bool(AdType)> allowed, std::function<void()> readyToPreload) {
-  // The admin switch grants rewards without ads only in the development environment.
-  const bool development = orvik::Orvik::environment() == static_cast<int>(orvik::OrvikCore::Environment::dev);
-  Ads::setAdminNoRvs([development] { return development && AppRouter::shared().adminNoRvs().get(); });
+  // The admin switch grants rewards without ads wherever the admin panel can turn it on.
+  Ads::setAdminNoRvs([] { return AppRouter::shared().adminNoRvs().get(); });
   BannerVisibilityCenter::setShowsBanner([] { return AppRouter::shared().showsBanner(); });
   auto advertisingSwitch = [allowed = std::move(allowed)](orvik::AdsKitAdType type) {
     switch (type) {

@@ -110,7 +110,7 @@ class RootLaunchChain : public platform::ui::decl::ObservableObject,
   /// Every appearance: the first counts as catalog display 1; without the wheel the chain starts.
   void handleAppear();
   void handleDisappear();
-  /// The keyboard and the daily tutorial are the root view's; here: the rating and the count.
+  /// The keyboard is the root view's; here: the rating, the daily tutorial and the count.
   void handleTabChange(AppTab tab);
   void handleBabyModeChange(bool on);
   /// "admin.showWheel": the wheel again, fading in over 0.2 s.

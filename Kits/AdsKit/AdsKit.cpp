@@ -1,7 +1,6 @@
 #include <AdsKit/AdsKit.h>
 
 #include <AdsKit/AdsKitEvent.h>
-#include <AdsKit/AdsKitLog.h>
 #include <AdsKit/AdsPerformanceTracker.h>
 #include <AdsKit/MediationTelemetryDispatcher.h>
 
@@ -72,7 +71,6 @@ std::shared_ptr<AdsKit> AdsKit::create(Dependencies dependencies) {
 
 AdsKit::~AdsKit() {
   for (auto id : waitTimers_) platform::Clock::shared().cancel(id);
-  if (initRetryTimer_) platform::Clock::shared().cancel(initRetryTimer_);
 }
 
 void AdsKit::start(Dependencies& d) {
@@ -102,28 +100,15 @@ void AdsKit::start(Dependencies& d) {
       .store(cancellables_);
 
   installationId_ = d.installationId;
-  startMediation(0);
+  startMediation();
 }
 
-void AdsKit::startMediation(int attempt) {
+void AdsKit::startMediation() {
   std::weak_ptr<AdsKit> weak = weak_from_this();
-  mediation_->initialize(installationId_, telemetry_, [weak, attempt] {
-    auto self = weak.lock();
-    if (!self) return;
-    if (self->mediation_->isInitialized()) {
-      self->adsSDKReadySubject_.send(true);
-      return;
-    }
-    // A failed start must not open the gate: loads would go to an SDK that cannot serve them.
-    const auto delay = std::min<std::chrono::seconds>(std::chrono::seconds(2LL << std::min(attempt, 9)),
-                                                      std::chrono::minutes(10));
-    adsKitLog().warning("[AdsKit] the mediation SDK did not initialise; retrying in {} s", delay.count());
-    self->initRetryTimer_ = platform::Clock::shared().schedule(delay, mainExecutor(), [weak, attempt] {
-      if (auto again = weak.lock()) {
-        again->initRetryTimer_ = 0;
-        again->startMediation(attempt + 1);
-      }
-    });
+  mediation_->initialize(installationId_, telemetry_, [weak] {
+    // The start has ended, whatever its outcome: the SDK reports its own failures, and a load it
+    // cannot serve fails at the load.
+    if (auto self = weak.lock()) self->adsSDKReadySubject_.send(true);
   });
 }
 

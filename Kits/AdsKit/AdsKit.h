@@ -107,9 +107,8 @@ class AdsKit : public std::enable_shared_from_this<AdsKit> {
  private:
   explicit AdsKit(Dependencies& dependencies);
   void start(Dependencies& dependencies);
-  /// Starts the mediation SDK; a start that ends without the SDK initialised is retried after
-  /// 2^attempt seconds (at most 10 minutes) and opens no gate.
-  void startMediation(int attempt);
+  /// Starts the mediation SDK; its completion publishes the SDK as ready.
+  void startMediation();
   void openGate(Consent cmp, Consent att);
   bool allowed(AdType type) const {
     return !globalAdvertisingSwitch_ || globalAdvertisingSwitch_->isAdvertisingEnabled(type);
@@ -124,7 +123,6 @@ class AdsKit : public std::enable_shared_from_this<AdsKit> {
   std::shared_ptr<GlobalAdvertisingSwitch> globalAdvertisingSwitch_;
   std::shared_ptr<AdsPerformanceTracker> performanceTracker_;
   std::string installationId_;
-  platform::TimerId initRetryTimer_ = 0;
   std::shared_ptr<MediationTelemetryDispatcher> telemetry_;
   std::unique_ptr<CooldownManager> cooldownManager_;
   std::unique_ptr<AppOpenSoftLaunchOpportunitiesDetector> appOpenSoftLaunchOpportunitiesDetector_;

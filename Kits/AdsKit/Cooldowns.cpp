@@ -1,6 +1,7 @@
 #include <AdsKit/Cooldowns.h>
 
 #include <Platform/Core/Clock.h>
+#include <Platform/Core/DateTime.h>
 
 #include <nlohmann/json.hpp>
 
@@ -69,7 +70,8 @@ CooldownDates decodeCooldownDates(std::string_view bytes) {
     const auto& key = array[i];
     const auto& value = array[i + 1];
     if (!key.is_string() || !value.is_number() || !std::isfinite(value.get<double>())) return {};
-    // A key a later version added is skipped; the dates this version knows are kept.
+    // A pair whose key this version does not know is skipped and the others are kept: failing
+    // the whole map over it would lose every stored date and lift every cooldown at once.
     if (auto type = advertisingPlacementTypeFromString(key.get<std::string>()))
       dates[*type] = dateFromReference(value.get<double>());
   }
@@ -78,15 +80,13 @@ CooldownDates decodeCooldownDates(std::string_view bytes) {
 
 CooldownDataStorageUserDefaults::CooldownDataStorageUserDefaults(platform::UserDefaults& userDefaults)
     : userDefaults_(userDefaults) {
-  const auto now = platform::Clock::shared().now();
-  const auto stored = userDefaults_.date(kInstallDateKey);
-  // A date after now (the clock was moved back) would hold app-open ads back for as long as the
-  // clock is behind: it starts over from now instead.
-  if (stored && *stored <= now) {
+  // A stored date is kept even when it lies after now (the clock was moved back): app-open ads
+  // then wait until the day count reaches the minimum again.
+  if (const auto stored = userDefaults_.date(kInstallDateKey)) {
     installDate_ = *stored;
   } else {
-    installDate_ = now;
-    userDefaults_.setDate(kInstallDateKey, now);
+    installDate_ = platform::Clock::shared().now();
+    userDefaults_.setDate(kInstallDateKey, installDate_);
   }
   if (auto data = userDefaults_.data(kLastDisplayedAdDatesKey))
     dates_ = decodeCooldownDates(std::string_view(reinterpret_cast<const char*>(data->data()), data->size()));
@@ -117,8 +117,8 @@ bool CooldownManagerImpl::isInCooldown(AdvertisingPlacementType type) const {
     case AdvertisingPlacementType::native:
       return false;
     case AdvertisingPlacementType::appOpen: {
-      const auto wholeDays = static_cast<long long>(std::trunc(secondsBetween(storage_->installDate(), now) / 86400.0));
-      if (wholeDays < configuration_.minDaysBeforeAppOpen) return true;
+      // Calendar days in the user's zone, so a clock change does not move the day boundary.
+      if (platform::wholeDaysBetween(storage_->installDate(), now) < configuration_.minDaysBeforeAppOpen) return true;
       return withinDelay(AdvertisingPlacementType::appOpen, now);
     }
     case AdvertisingPlacementType::interstitial:

@@ -41,7 +41,7 @@ class CooldownDataStorage {
 
 class CooldownDataStorageUserDefaults final : public CooldownDataStorage {
  public:
-  /// Reads both keys; writes the install date when there is none (or it lies in the future).
+  /// Reads both keys; writes the install date (now) when there is none.
   explicit CooldownDataStorageUserDefaults(platform::UserDefaults& userDefaults);
   std::chrono::system_clock::time_point installDate() const override { return installDate_; }
   const CooldownDates& lastDisplayedAdDates() const override { return dates_; }

@@ -55,7 +55,8 @@ void PostGDPRAttConsentLaunchStep::continueSequenceWith(int consent,
   }
   if (facade->tcfV2GDPRApplies() == TCFV2GDPRApplies::gdprApplies &&
       consent != static_cast<int>(TCFV2Consent::fullConsent)) {
-    facade->markTrackingRequestSkipped();
+    // No tracking request: the tracking answer stays undetermined, so the load gate stays closed
+    // and nothing is loaded for a user who did not grant every purpose.
     completionHandler();
     return;
   }

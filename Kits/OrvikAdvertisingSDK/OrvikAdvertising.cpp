@@ -206,13 +206,8 @@ void OrvikAdvertising::initialize(std::optional<AdvertisingSwitch> advertisingSw
     auto cmp = weakCmp.lock();
     return cmp ? cmpConsent(cmp->tcfV2GDPRApplies(), cmp->tcfV2Consent()) : Consent::undetermined;
   });
-  auto skipped = facade->trackingRequestSkipped_;
-  auto attPublisher = answered.map([status = environment.attAuthorizationStatus, skipped](bool) {
-    const auto consent = attConsent(status());
-    // A request the launch step skipped (GDPR applies without full consent) counts as denied, so
-    // the gate does not wait for an answer that will never come.
-    return consent == Consent::undetermined && *skipped ? Consent::denied : consent;
-  });
+  auto attPublisher = answered.map(
+      [status = environment.attAuthorizationStatus](bool) { return attConsent(status()); });
 
   AdsKit::Dependencies d{
       std::make_shared<MediationAdapter>(facade->mediation_),
@@ -248,12 +243,6 @@ void OrvikAdvertising::attRequestTrackingAuthorizationCompleted(bool) {
     if (self->removeAttObserver_) self->removeAttObserver_(self);
     self->attAnsweredSubject_.send(true);
   });
-}
-
-void OrvikAdvertising::markTrackingRequestSkipped() {
-  *trackingRequestSkipped_ = true;
-  if (removeAttObserver_) removeAttObserver_(shared_from_this());
-  attAnsweredSubject_.send(true);
 }
 
 void OrvikAdvertising::appOpenOpportunityDetected() {

@@ -164,9 +164,6 @@ class OrvikAdvertising final : public OrvikAttObserver,
   }
 
   void attRequestTrackingAuthorizationCompleted(bool authorized) override;
-  /// The tracking request will not be made (GDPR applies without full consent): the question
-  /// counts as settled and the tracking answer as denied.
-  void markTrackingRequestSkipped();
   void appOpenOpportunityDetected() override;
 
   OrvikAdvertising(const OrvikAdvertising&) = delete;
@@ -184,7 +181,6 @@ class OrvikAdvertising final : public OrvikAttObserver,
   std::shared_ptr<CMP> cmp_;
   std::shared_ptr<AdRevenueReporter> revenueReporter_;
   platform::CurrentValueSubject<bool> attAnsweredSubject_{false};
-  std::shared_ptr<bool> trackingRequestSkipped_ = std::make_shared<bool>(false);
   std::function<void(std::shared_ptr<OrvikAttObserver>)> removeAttObserver_;
 };
 

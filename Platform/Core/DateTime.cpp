@@ -195,6 +195,13 @@ Date startOfDay(CalendarDay day, std::string_view zone) {
 
 int daysBetween(CalendarDay a, CalendarDay b) { return static_cast<int>((toSysDays(b) - toSysDays(a)).count()); }
 
+int wholeDaysBetween(Date from, Date to, std::string_view zone) {
+  const date::time_zone* tz = zoneNamed(zone);
+  // Wall-clock times on both sides: their difference counts a 23- or 25-hour day as one day.
+  const auto elapsed = tz->to_local(to) - tz->to_local(from);
+  return static_cast<int>(std::chrono::duration_cast<date::days>(elapsed).count());
+}
+
 CalendarDay addDays(CalendarDay day, int days) { return fromDays(toSysDays(day) + date::days{days}); }
 
 int weekday(CalendarDay day) { return static_cast<int>(date::weekday{toSysDays(day)}.c_encoding()) + 1; }

@@ -41,6 +41,10 @@ CalendarDay calendarDay(Date date, std::string_view zone = {});
 Date startOfDay(CalendarDay day, std::string_view zone = {});
 /// Calendar days from `a` to `b` (negative when b is earlier).
 int daysBetween(CalendarDay a, CalendarDay b);
+/// Whole days from `from` to `to` as a calendar in the zone counts them: a day is over when the
+/// wall clock shows the time of `from` again, however long a clock change made that day.
+/// Rounded towards zero, so negative when `to` is earlier.
+int wholeDaysBetween(Date from, Date to, std::string_view zone = {});
 CalendarDay addDays(CalendarDay day, int days);
 /// 1 = Sunday ... 7 = Saturday.
 int weekday(CalendarDay day);

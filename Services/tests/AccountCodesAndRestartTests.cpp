@@ -222,6 +222,55 @@ TEST_F(AccountCodesAndRestartTests, WrongPasswordsLockTheAddressAndTheRightOneWa
   EXPECT_EQ(refused, 30);
 }
 
+TEST_F(AccountCodesAndRestartTests, SomeoneWhoKnowsOnlyTheAddressCannotKeepItsOwnerOut) {
+  const json owner = withIdentity({{"email", "ivy@example.com"}, {"password", "password-1"}});
+  ASSERT_EQ(send("POST", "/account/mail/register", owner).status, 200);
+  ASSERT_EQ(send("POST", "/account/mail/login", owner).status, 200) << "the owner's installation signs in";
+  // Another installation (every local client shares 127.0.0.1) guesses, a new installation id
+  // for every guess so no one client is held for long.
+  int refused = 0;
+  for (int attempt = 0; attempt < 200; ++attempt) {
+    json guess = owner;
+    guess["password"] = "guess-" + std::to_string(attempt);
+    guess["installation_id"] = "thief-" + std::to_string(attempt % 7);
+    const Response answer = send("POST", "/account/mail/login", guess);
+    ASSERT_TRUE(answer.status == 401 || answer.status == 429) << answer.status;
+    if (answer.status == 429) ++refused;
+  }
+  EXPECT_GT(refused, 100) << "guessing from many installations is slowed for the address";
+  EXPECT_EQ(send("POST", "/account/mail/login", owner).status, 200) << "the owner's installation is not held";
+  json fresh = owner;
+  fresh["installation_id"] = "owner-new-phone";
+  EXPECT_EQ(send("POST", "/account/mail/login", fresh).status, 429) << "an unknown one waits, minutes at most";
+  clock_->advance(std::chrono::seconds(301));
+  EXPECT_EQ(send("POST", "/account/mail/login", fresh).status, 200);
+}
+
+TEST_F(AccountCodesAndRestartTests, WrongCodesFromOneLocalClientLeaveTheOthersTheirCodes) {
+  ASSERT_EQ(
+      send("POST", "/account/mail/register", withIdentity({{"email", "joy@example.com"}, {"password", "password-1"}}))
+          .status,
+      200);
+  ASSERT_EQ(
+      send("POST", "/account/mail/reset-password/request", {{"app_key", "dotwell-dev"}, {"email", "joy@example.com"}})
+          .status,
+      200);
+  const std::string code = mailbox_->latest("joy@example.com", "password_reset").value().code;
+  // Another installation on the same machine sends connection codes that are all wrong.
+  for (int attempt = 0; attempt < 120; ++attempt) {
+    json wrong = withIdentity({{"code", "nope-" + std::to_string(attempt)}});
+    wrong["installation_id"] = "other-app";
+    const int status = send("POST", "/account/connection-code/submit", wrong).status;
+    ASSERT_TRUE(status == 404 || status == 429) << status;
+  }
+  json wrong = withIdentity({{"code", "nope"}});
+  wrong["installation_id"] = "other-app";
+  EXPECT_EQ(send("POST", "/account/connection-code/submit", wrong).status, 429) << "that client waits";
+  const Response reset = send("POST", "/account/mail/reset-password/submit",
+                              withIdentity({{"code", code}, {"password", "password-2"}}));
+  EXPECT_EQ(reset.status, 200) << "this client's right code still works: " << reset.body;
+}
+
 TEST_F(AccountCodesAndRestartTests, PasswordsAreSlowSaltedHashesAndEarlierDigestsMoveToThem) {
   // An account of an earlier folder (all accounts in one record), with the old salted SHA-256 digest.
   const std::string salt = "legacy-salt";

@@ -106,6 +106,10 @@ TEST_F(AdsServiceTest, ConsentInformationFollowsTheScript) {
   EXPECT_EQ(answer.status, 503);
   EXPECT_EQ(answer.json()["error"]["message"], "consent service down");
   EXPECT_EQ(client().postJson("/consent/info", R"({"other": 1})").status, 400);
+  for (const char* body : {R"({"under_age": 0})", R"({"under_age": -1})", R"({"under_age": 1.5})",
+                           R"({"under_age": []})", R"({"under_age": "true"})"})
+    EXPECT_EQ(client().postJson("/consent/info", body).status, 400) << body;
+  EXPECT_EQ(client().postJson("/consent/info", R"({"under_age": true})").status, 503) << "still the script's error";
 }
 
 TEST_F(AdsServiceTest, TrackingBatchesAreRecordedPerEvent) {

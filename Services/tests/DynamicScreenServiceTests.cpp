@@ -50,6 +50,29 @@ TEST_F(DynamicScreenServiceTest, AManifestIsAnsweredWithTheOnboardingArchiveForT
   EXPECT_EQ(recorded[0].dump().find("token"), std::string::npos) << "the app token is not recorded";
 }
 
+TEST_F(DynamicScreenServiceTest, TheOnboardingArchiveFollowsNoLinks) {
+  const auto screens = dir_.path() / "dynamicscreens";
+  writeFile(dir_.path() / "outside" / "secret.json", "secret");
+  writeFile(screens / "onboarding" / "root.json", "{}");
+  std::filesystem::create_symlink(dir_.path() / "outside" / "secret.json", screens / "onboarding" / "linked.json");
+  std::filesystem::create_directory_symlink(dir_.path() / "outside", screens / "onboarding" / "linked");
+  const HttpReply reply = post("/dynamic-screen/dynamic-configuration", sampleManifest().dump());
+  ASSERT_EQ(reply.status, 200) << reply.body;
+  EXPECT_EQ(reply.body.find("secret"), std::string::npos) << "no linked file's bytes in the archive";
+  writeFile(dir_.path() / "answer.zip", reply.body);
+  platform::extractZip(dir_.path() / "answer.zip", dir_.path() / "unpacked");
+  EXPECT_TRUE(std::filesystem::exists(dir_.path() / "unpacked" / "root.json"));
+  EXPECT_FALSE(std::filesystem::exists(dir_.path() / "unpacked" / "linked.json"));
+  EXPECT_FALSE(std::filesystem::exists(dir_.path() / "unpacked" / "linked"));
+}
+
+TEST_F(DynamicScreenServiceTest, ALinkedConfigurationFolderIsNone) {
+  writeFile(dir_.path() / "elsewhere" / "root.json", "{}");
+  std::filesystem::create_directories(dir_.path() / "dynamicscreens");
+  std::filesystem::create_directory_symlink(dir_.path() / "elsewhere", dir_.path() / "dynamicscreens" / "onboarding");
+  EXPECT_EQ(post("/dynamic-screen/dynamic-configuration", sampleManifest().dump()).status, 503);
+}
+
 TEST_F(DynamicScreenServiceTest, TheOnboardingPicturesAreServedFromItsFolderOnly) {
   const auto screens = dir_.path() / "dynamicscreens";
   writeFile(screens / "onboarding" / "onboarding_welcome.png", "PNG");

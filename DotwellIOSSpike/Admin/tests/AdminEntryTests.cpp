@@ -4,7 +4,7 @@
 #include "AdminEntryFixture.h"
 
 #include <Admin/AdminSections.h>
-#include <Shell/AdminTriggerObserver.h>
+#include <Shell/AdminEntryInstaller.h>
 
 #include <Platform/UI/Input/TextField.h>
 
@@ -201,11 +201,11 @@ TEST_F(AdminEntryTest, TheAccessCodeIsABuildSetting) {
     } else {
       ::unsetenv("DOTWELL_ADMIN_ACCESS_CODE");
     }
-    EXPECT_EQ(dotwell::AdminTriggerObserver::adminAccessCode(), c.code) << (c.value ? c.value : "(unset)");
+    EXPECT_EQ(dotwell::AdminEntryInstaller::adminAccessCode(), c.code) << (c.value ? c.value : "(unset)");
   }
   ::setenv("DOTWELL_ADMIN_ACCESS_CODE", "4821", 1);
-  EXPECT_EQ(checkCode("4821", dotwell::AdminTriggerObserver::adminAccessCode()), PinCheck::Unlock);
-  EXPECT_EQ(checkCode("3172", dotwell::AdminTriggerObserver::adminAccessCode()), PinCheck::Clear);
+  EXPECT_EQ(checkCode("4821", dotwell::AdminEntryInstaller::adminAccessCode()), PinCheck::Unlock);
+  EXPECT_EQ(checkCode("3172", dotwell::AdminEntryInstaller::adminAccessCode()), PinCheck::Clear);
   ::unsetenv("DOTWELL_ADMIN_ACCESS_CODE");
 }
 

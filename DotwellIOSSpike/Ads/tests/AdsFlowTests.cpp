@@ -231,22 +231,27 @@ TEST(AdsRewarded, DroppedCallbacksAfterTheDisplayEndTheFlow) {
   EXPECT_EQ(f.reports->kinds(), std::vector<std::string>{"rewarded_interstitial_failed"});
 }
 
-TEST(AdsInterstitials, FailedLoadsKeepOneRetryThatBacksOff) {
+// A failed load keeps one pending retry per placement, however often it fails, and every retry
+// comes 30 s after the failure before it, with no limit on how many follow.
+TEST(AdsInterstitials, FailedLoadsAreRetriedEvery30SecondsWithoutLimit) {
   FlowFixture f;
   f.mediation->failLoads = true;
   Ads::preloadInterstitials();
   f.loop.runUntilIdle();
   EXPECT_TRUE(Ads::hasPendingRetry(kInterstitialHighPlacement));
+  EXPECT_TRUE(Ads::hasPendingRetry(kInterstitialPlacement));
   EXPECT_EQ(f.mediation->loads.size(), 2u);
-  f.loop.advance(29s);
-  EXPECT_EQ(f.mediation->loads.size(), 2u);
-  f.loop.advance(1s);
-  EXPECT_EQ(f.mediation->loads.size(), 4u);
-  EXPECT_TRUE(Ads::hasPendingRetry(kInterstitialHighPlacement));
-  f.loop.advance(59s);  // the second retry waits 60 s
-  EXPECT_EQ(f.mediation->loads.size(), 4u);
-  f.loop.advance(1s);
-  EXPECT_EQ(f.mediation->loads.size(), 6u);
+  for (std::size_t retry = 1; retry <= 25; ++retry) {
+    f.loop.advance(29s);
+    EXPECT_EQ(f.mediation->loads.size(), 2 * retry) << "retry " << retry << " too early";
+    f.loop.advance(1s);
+    EXPECT_EQ(f.mediation->loads.size(), 2 * (retry + 1)) << "retry " << retry;
+    EXPECT_TRUE(Ads::hasPendingRetry(kInterstitialHighPlacement));
+  }
+  f.mediation->failLoads = false;
+  f.loop.advance(30s);
+  EXPECT_FALSE(Ads::hasPendingRetry(kInterstitialHighPlacement));
+  EXPECT_EQ(Ads::interstitialLoadState(kInterstitialHighPlacement), Ads::LoadState::ready);
 }
 
 TEST(AdsRewarded, EarlyCloseFailsWithRewardNotGranted) {

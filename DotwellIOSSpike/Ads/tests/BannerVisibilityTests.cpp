@@ -202,20 +202,14 @@ TEST(BannerVisibility, SlotsHostTheBannerAndSuppressedPanelsEmptyThemOnPhoneNotP
   platform::DeviceProfile::setCurrent(saved);
 }
 
-// A banner that cannot be shown leaves no empty strip: the slot folds to no height, so the screen
-// keeps the layout it has without a banner; a fresh host after a suppression tries again.
-TEST(BannerVisibility, AFailedDisplayFoldsTheSlotUntilAHostIsAttachedAgain) {
+// A failed display is recorded and logged and changes nothing else: the slot keeps its room, the
+// facade is still told the banner is visible (it shows the next ad its refresh fills), and the
+// same host is not placed again.
+TEST(BannerVisibility, AFailedDisplayIsRecordedAndChangesNothingElse) {
   namespace decl = platform::ui::decl;
   BannerFixture f;
-  auto& center = BannerVisibilityCenter::shared();
-  const auto screen = [](bool panel) {
-    std::vector<decl::AnyView> column{decl::AnyView(decl::Text("screen")),
-                                      decl::AnyView(BannerSlot()).accessibilityIdentifier("slot")};
-    if (panel)
-      column.push_back(bannerSuppressed(decl::Text("panel"), BannerSuppressionReason::confirmation, true, false));
-    return decl::AnyView(decl::VStack(std::move(column)));
-  };
-  auto host = std::make_shared<decl::HostingView>(screen(false));
+  auto host = std::make_shared<decl::HostingView>(
+      decl::VStack({decl::AnyView(decl::Text("screen")), decl::AnyView(BannerSlot()).accessibilityIdentifier("slot")}));
   host->setFrame(platform::ui::Rect{0, 0, 390, 844});
   const auto settle = [&] {
     for (int i = 0; i < 3; ++i) {
@@ -227,20 +221,22 @@ TEST(BannerVisibility, AFailedDisplayFoldsTheSlotUntilAHostIsAttachedAgain) {
   settle();
   ASSERT_EQ(f.mediation->completions.size(), 1u);
   EXPECT_DOUBLE_EQ(f.mediation->containers[0]->bounds().size.height, 50);
+  const auto toldBefore = f.mediation->visibility.size();
 
   f.mediation->completions[0](orvik::AdsMediationError::sdk("no fill"));
   settle();
-  EXPECT_TRUE(center.displayFailed.get());
-  EXPECT_DOUBLE_EQ(f.mediation->containers[0]->bounds().size.height, 0) << "the failed slot takes no room";
+  const auto lines = f.bannerLines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(
+      lines.back().rfind(
+          "phase=presentation_failed placement=QRZ_banner origin= error=OrvikAdvertisingSDK.OrvikAdvertisingError:", 0),
+      0u)
+      << lines.back();
+  EXPECT_DOUBLE_EQ(f.mediation->containers[0]->bounds().size.height, 50) << "the slot keeps its room";
+  ASSERT_GT(f.mediation->visibility.size(), toldBefore);
+  EXPECT_TRUE(f.mediation->visibility.back()) << "the banner stays visible";
+  settle();
   EXPECT_EQ(f.mediation->completions.size(), 1u) << "a failed display is not retried by itself";
-
-  host->setRootView(screen(true));
-  settle();
-  host->setRootView(screen(false));
-  settle();
-  ASSERT_EQ(f.mediation->completions.size(), 2u) << "the new host places the banner again";
-  EXPECT_FALSE(center.displayFailed.get());
-  EXPECT_DOUBLE_EQ(f.mediation->containers[1]->bounds().size.height, 50);
 }
 
 }  // namespace

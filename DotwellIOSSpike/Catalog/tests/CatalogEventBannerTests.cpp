@@ -10,6 +10,7 @@
 
 #include <Platform/UI/Declarative/Animation.h>
 #include <Platform/UI/Declarative/Shape.h>
+#include <Platform/UI/Declarative/Stack.h>
 
 #include <functional>
 #include <optional>

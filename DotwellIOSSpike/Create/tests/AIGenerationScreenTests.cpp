@@ -277,19 +277,27 @@ TEST_F(AIScreenTest, EachPaymentStartsOneGenerationOnlyOnceItIsPaid) {
   EXPECT_EQ(spends_, (std::vector<std::int64_t>{30, 30}));
 }
 
-TEST_F(AIScreenTest, ADoubleTapDuringAPaymentPaysOnce) {
+TEST_F(AIScreenTest, EachTapPaysOnceAndASecondTapDuringAPaymentPaysAgain) {
   makeModel();
   credits().setCount(0);
   show();
   typePrompt("two taps");
   tap("ai.generate.coins");
+  EXPECT_EQ(spends_.size(), 1u) << "one tap, one payment";
   tap("ai.generate.coins");
   tap("ai.generate.video");
-  EXPECT_EQ(spends_.size(), 1u);
-  EXPECT_TRUE(videos_.waiting.empty());
+  EXPECT_EQ(spends_.size(), 2u);
+  EXPECT_EQ(videos_.waiting.size(), 1u);
   coins_.answer(0, true);
   settle();
-  EXPECT_EQ(model().pending().get().size(), 1u);
+  videos_.answer(0, false);
+  settle();
+  coins_.answer(1, true);
+  settle();
+  // Each paid tap starts its own generation, with the prompt as it is once paid: the first start
+  // emptied it.
+  EXPECT_EQ(pendingSources(), (std::vector<AIGenerationSource>{AIGenerationSource::coins, AIGenerationSource::coins}));
+  EXPECT_EQ(prompts_, (std::vector<std::string>{"two taps", ""}));
   EXPECT_EQ(credits().count().get(), 0);
 }
 

@@ -386,14 +386,17 @@ TEST(NewDraftSize, ReferencePicturesAndSnapping) {
   }
 }
 
-TEST(NewDraftName, HeldToAHundredCharacters) {
-  const std::string hundred(100, 'a');
-  EXPECT_EQ(NewDraftView::cappedName(hundred + "bc"), hundred);
-  EXPECT_EQ(NewDraftView::cappedName(""), "");
-  // Characters, not bytes: 101 two-byte letters keep the first 100 whole.
-  std::string umlauts;
-  for (int i = 0; i < 101; ++i) umlauts += "ä";
-  EXPECT_EQ(NewDraftView::cappedName(umlauts), umlauts.substr(0, 200));
+TEST_F(CreateScreensTest, NewDraftHandsTheNameOnExactlyAsTyped) {
+  install(decl::AnyView(NewDraftView(nullptr)));
+  tap("new-draft-name");
+  driver->deleteBackward(static_cast<int>(english("create_new_pixel_art").size()) + 6);
+  // Blanks around it and a length past a hundred characters: nothing trims or cuts it.
+  const std::string typed = "  " + std::string(150, 'a') + "\u00e4 ";
+  driver->typeText(typed);
+  settle();
+  tap("new-draft-start");
+  ASSERT_EQ(editorOpenings.size(), 1u);
+  EXPECT_EQ(std::get<PixelEditorOpenMode::NewDraft>(editorOpenings[0].mode.value).name, typed);
 }
 
 TEST_F(CreateScreensTest, NewDraftStartsTheEditorWithTheSheetsChoices) {

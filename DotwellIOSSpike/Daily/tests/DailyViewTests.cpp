@@ -21,7 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <optional>
 
 namespace dotwell {
 namespace {
@@ -159,7 +161,11 @@ TEST_F(DailyViewTest, PlayingTodayRunsTheProgressOnceTheGameCloses) {
   EXPECT_NE(host->findText("6/7"), nullptr);
   tap("daily.today.d15");
   ASSERT_TRUE(has("preview.play"));
-  tap("preview.play");
+  // Play ends the sheet and opens the game in the same turn, before the sheet's closing slide.
+  auto* play = host->findNode("preview.play");
+  driver->tap(host->windowFrame(*play).center());
+  driver->settle();
+  EXPECT_FALSE(has("preview.sheet"));
   // The cover's content may be built more than once; every build is of the one launch.
   ASSERT_FALSE(launches->empty());
   EXPECT_EQ(launches->back().post.post_id, "d15");
@@ -173,6 +179,32 @@ TEST_F(DailyViewTest, PlayingTodayRunsTheProgressOnceTheGameCloses) {
   EXPECT_NE(host->findText("7/15"), nullptr);
   EXPECT_TRUE(has("daily.medal.2026-12.1.won"));
   EXPECT_TRUE(has("daily.today.completed"));
+}
+
+TEST_F(DailyViewTest, RingsAreCentredOnTheHeaderTopAtAnyDesignScale) {
+  // The hook's topmost pixel, straight above the ring's centre, stands 13 design points above the
+  // header's top edge when the ring's centre lies on that edge.
+  for (const double ds : {1.0, 1.7}) {
+    SCOPED_TRACE(ds);
+    install({1024, 3200}, ds);
+    auto* header = host->findNode("daily.month.2026-11");
+    ASSERT_NE(header, nullptr);
+    const auto frame = host->windowFrame(*header);
+    for (const double x : {47.0, 317.0}) {
+      const double column = frame.minX() + x / 367 * frame.width();
+      std::optional<double> top;
+      for (double y = frame.minY() - 20 * ds; y < frame.minY() && !top; y += 0.5) {
+        const auto c = driver->pixel(column, y);
+        if (std::abs(c.r - 255) <= 12 && std::abs(c.g - 231) <= 12 && std::abs(c.b - 207) <= 12) top = y;
+      }
+      ASSERT_TRUE(top.has_value()) << x;
+      EXPECT_NEAR(frame.minY() - *top, 13 * ds, 1.5) << x;
+    }
+    host.reset();
+    driver.reset();
+    PreviewGPU::shared().device().waitUntilIdle();
+    t.runUntilIdle();
+  }
 }
 
 TEST_F(DailyViewTest, ACompletedMonthIsReportedOnce) {

@@ -4,23 +4,23 @@
 #include <BoardModel/PaletteKey.h>
 
 #include <algorithm>
+#include <string_view>
 
 namespace dotwell::pixel_editor_open {
 
 std::vector<RGBA32> colorsFromTable(const std::map<std::string, std::string>& table) {
-  std::vector<std::pair<std::int64_t, RGBA32>> entries;
-  std::int64_t largest = 0;
+  std::vector<std::pair<std::string_view, RGBA32>> readable;
   for (const auto& [key, text] : table) {
-    const auto colour = RGBA32::parseHex(text);
-    const auto k = parsePaletteKey(key);
-    if (!colour || !k || *k < 1 || *k > static_cast<std::int64_t>(kMaxDrawingColors)) continue;
-    entries.emplace_back(*k, *colour);
-    largest = std::max(largest, *k);
+    if (const auto colour = RGBA32::parseHex(text)) readable.emplace_back(key, *colour);
   }
-  // Sized by the largest key, not by the number of entries: a table with a gap ("1", "3") keeps
-  // colour 3 for the cells that name it instead of dropping it.
-  std::vector<RGBA32> colours(static_cast<std::size_t>(largest), RGBA32::opaque(255, 255, 255));
-  for (const auto& [k, colour] : entries) colours[static_cast<std::size_t>(k - 1)] = colour;
+  // As many colours as readable entries; a key past that count names no colour. A list longer
+  // than the editor holds is refused later by checkedDrawing.
+  const auto count = static_cast<std::int64_t>(readable.size());
+  std::vector<RGBA32> colours(readable.size(), RGBA32::opaque(255, 255, 255));
+  for (const auto& [key, colour] : readable) {
+    const auto k = parsePaletteKey(key);
+    if (k && *k >= 1 && *k <= count) colours[static_cast<std::size_t>(*k - 1)] = colour;
+  }
   return colours;
 }
 

@@ -5,7 +5,7 @@
 // presentation with a new model, even for the same draft.
 //
 // Also the checks that make a drawing copied from elsewhere safe to edit (`newFromDrawing`):
-// colours sized by the largest valid key of the colour table, the matrix padded to a square,
+// colours from the colour table, the matrix padded to a square,
 // values past the palette emptied, and a refusal for what the editor cannot hold.
 //
 // Values built and read on the main loop.
@@ -77,15 +77,16 @@ inline constexpr std::int64_t kMaxDrawingSide = 100;
 inline constexpr std::size_t kMaxDrawingColors = 255;
 
 /// The colour list of a drawing's colour table (key "1", "2", … → hex text): unreadable colours
-/// are dropped; the list is as long as the largest remaining key k (a decimal integer, optional
-/// sign) with 1 ≤ k ≤ 255, and colour k − 1 is that entry's, the gaps opaque white. So a cell
-/// value k always keeps the colour its table gave it.
+/// are dropped and n is the number of entries left; the list holds n colours, opaque white
+/// unless an entry whose key reads as a decimal integer k (optional sign) with 1 ≤ k ≤ n gives
+/// colour k − 1. Other keys are ignored.
 std::vector<RGBA32> colorsFromTable(const std::map<std::string, std::string>& table);
 
 /// A drawing's matrix and colours as the editor can take them: a ragged or non-square matrix is
 /// padded with empty cells to a square as wide as its widest row or number of rows, and values
 /// past the palette become empty. None for an empty matrix, one over 100 cells a side, or more
-/// than 255 colours.
+/// than 255 colours: the editor's grid and palette hold no more, and the draft file reader
+/// refuses a larger side, so such a copy would be lost at the next start instead of kept.
 struct CheckedDrawing {
   PixelRows pixels;
   std::vector<RGBA32> colors;

@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <limits>
 
 namespace dotwell {
 
@@ -67,14 +66,6 @@ std::optional<SquareBox> dragSquareCorner(const SquareBox& box, PreviewHandleTyp
   const std::int64_t farCol = anchorCol + side * colDirection;
   return SquareBox{std::min(anchorRow, farRow), std::min(anchorCol, farCol), std::max(anchorRow, farRow),
                    std::max(anchorCol, farCol)};
-}
-
-std::int64_t colourDistance(RGBA32 a, RGBA32 b) {
-  const auto d = [](std::uint8_t x, std::uint8_t y) {
-    const std::int64_t v = static_cast<std::int64_t>(x) - static_cast<std::int64_t>(y);
-    return v * v;
-  };
-  return d(a.r, b.r) + d(a.g, b.g) + d(a.b, b.b) + d(a.a, b.a);
 }
 
 }  // namespace
@@ -824,28 +815,13 @@ bool PixelEditorSession::migrateColor(std::int64_t from, std::int64_t to) {
   return true;
 }
 
-std::int64_t PixelEditorSession::nearestColorIndex(RGBA32 colour) const {
-  std::int64_t best = 0;
-  std::int64_t bestDistance = std::numeric_limits<std::int64_t>::max();
-  for (std::size_t i = 0; i < paletteStorage.size(); ++i) {
-    const auto distance = colourDistance(paletteStorage[i], colour);
-    if (distance < bestDistance) {
-      bestDistance = distance;
-      best = static_cast<std::int64_t>(i);
-    }
-  }
-  return best;
-}
-
 std::pair<std::int64_t, bool> PixelEditorSession::findOrAddColor(RGBA32 colour) {
   const auto existing = std::find(paletteStorage.begin(), paletteStorage.end(), colour);
   if (existing != paletteStorage.end()) return {static_cast<std::int64_t>(existing - paletteStorage.begin()), false};
   if (paletteStorage.size() >= kMaxPaletteColors) {
-    // The nearest colour keeps the stamped picture recognisable, where entry 0 (usually the
-    // background) would blot it out.
-    if (!paletteFullReported_) editorConsoleLine("palette is full \u2014 reusing the nearest colour.");
+    if (!paletteFullReported_) editorConsoleLine("palette is full \u2014 reusing the first colour.");
     paletteFullReported_ = true;
-    return {nearestColorIndex(colour), false};
+    return {0, false};
   }
   paletteStorage.push_back(colour);
   return {static_cast<std::int64_t>(paletteStorage.size()) - 1, true};

@@ -130,8 +130,8 @@ class PixelEditorSession {
   std::optional<std::vector<std::int64_t>> sortPalette();
   /// Rewrites every cell through a map indexed by magnitude (entry 0 is 0), keeping layers.
   void remapCells(const std::vector<std::int64_t>& valueMap);
-  /// An equal colour's index, or the colour appended; a full palette gives the nearest colour
-  /// (squared RGBA distance) with one console line per commit. Not re-sorted.
+  /// An equal colour's index, or the colour appended; a full palette gives entry 0 with one
+  /// console line per commit. Not re-sorted.
   std::pair<std::int64_t, bool> findOrAddColor(RGBA32 colour);
 
   // ---- Strokes ------------------------------------------------------------------------------
@@ -208,7 +208,6 @@ class PixelEditorSession {
   bool applyPreview(PreviewState& state);
   bool applyOverlay(OverlayPreview& overlay);
   bool applyResize(ResizePreview& resize);
-  std::int64_t nearestColorIndex(RGBA32 colour) const;
 
   bool paletteFullReported_ = false;
 };

@@ -22,7 +22,37 @@ class EditorControlsTest : public EditorModelFixture {
         model));
   }
   std::optional<PixelEditorTooltip> tooltip() const { return model->tooltip.get(); }
+  /// The screen reader's label of the control with this identifier.
+  std::string labelOf(std::string_view id) {
+    const decl::Node* n = &node(id);
+    while (n->accessibilityLabel.empty() && n->children().size() == 1) n = n->children().front().get();
+    return n->accessibilityLabel;
+  }
 };
+
+TEST_F(EditorControlsTest, GlyphOnlyLayerKeysAreLabelledForScreenReaders) {
+  showRows();
+  struct Case {
+    const char* id;
+    const char* label;
+  };
+  const Case layerRow[] = {{"pixelEditor.layer.all", "pixel_editor_tooltip_layer_all"},
+                           {"pixelEditor.layer.foreground", "pixel_editor_tooltip_layer_foreground"},
+                           {"pixelEditor.layer.background", "pixel_editor_tooltip_layer_background"}};
+  for (const auto& c : layerRow) EXPECT_EQ(labelOf(c.id), c.label) << c.id;
+  tap("pixelEditor.tool.select");
+  settle();
+  const Case selectRow[] = {{"pixelEditor.selectionLayer.foreground", "pixel_editor_selection_to_foreground"},
+                            {"pixelEditor.selectionLayer.background", "pixel_editor_selection_to_background"},
+                            {"pixelEditor.scope.zone", "pixel_editor_tooltip_select_scope_zone"},
+                            {"pixelEditor.scope.pixel", "pixel_editor_tooltip_select_scope_pixel"}};
+  for (const auto& c : selectRow) EXPECT_EQ(labelOf(c.id), c.label) << c.id;
+  model->session->beginOverlay({{1}}, {RGBA32::opaque(1, 2, 3)});
+  settle();
+  const Case overlayRow[] = {{"pixelEditor.overlayFilter.all", "pixel_editor_tooltip_overlay_all_layers"},
+                             {"pixelEditor.overlayFilter.foreground", "pixel_editor_tooltip_overlay_foreground"}};
+  for (const auto& c : overlayRow) EXPECT_EQ(labelOf(c.id), c.label) << c.id;
+}
 
 TEST_F(EditorControlsTest, LayerRowIsExactlyTheScreenWideAtScaleOne) {
   showRows();

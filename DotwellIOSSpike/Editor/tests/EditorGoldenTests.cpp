@@ -10,6 +10,7 @@
 #include <Editor/PixelEditorToolKeyboard.h>
 #include <Editor/PixelEditorTooltipBubble.h>
 #include <Editor/PixelEditorTopBar.h>
+#include <Overlay/OverlayStrings.h>
 #include <Previews/ColorPickerPanelView.h>
 #include <Previews/PaletteSwatch.h>
 #include <Previews/PixelEditorDraftCell.h>

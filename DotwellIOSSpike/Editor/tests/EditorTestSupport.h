@@ -5,6 +5,8 @@
 // comparing renderings with the reference PNGs in tests/golden.
 #include "OverlayTestSupport.h"
 
+#include <Content/MurraBridge.h>
+
 #include <Platform/TestSupport/GoldenImage.h>
 #include <Platform/TestSupport/SourcePath.h>
 #include <Platform/UI/Declarative/Node.h>
@@ -13,10 +15,21 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dotwell::test {
 
 using platform::ui::Rect;
+
+/// The community bridge as publishing reaches it: the types of the projects it was asked to make.
+class PublishRecordingBridge final : public MurraBridge {
+ public:
+  void executeProjectCreate(const std::string&, const std::string& type, const std::string&) override {
+    types.push_back(type);
+  }
+  void rememberNativeCreatedProject(const std::string&) override {}
+  std::vector<std::string> types;
+};
 
 class EditorViewFixture : public OverlayFixture {
  protected:

@@ -1,17 +1,25 @@
 // The editor screen as a whole: goldens of a new draft on a phone and on a tablet, the
-// safe-area correction's half-point rule, the appearance event, and saving on every
-// did-enter-background notice.
+// safe-area correction's half-point rule, the appearance event, saving on every
+// did-enter-background notice, saving when the cover goes from outside, and closing the game of
+// a published drawing, which closes and saves the editor on the current tab.
 #include "EditorTestSupport.h"
 
 #include <Content/AIGenerationAnalytics.h>
 #include <Editor/Engine/PixelEditorStore.h>
 #include <Editor/PixelEditorScreenModel.h>
 #include <Editor/PixelEditorScreenView.h>
+#include <Editor/PixelEditorServices.h>
+#include <Game/tests/doubles/RecordingGameAds.h>
 #include <Overlay/LayoutScale.h>
 
+#include <Platform/Core/LocalServices.h>
 #include <Platform/Storage/Container.h>
 #include <Platform/System/ApplicationLifecycle.h>
 #include <Platform/System/NotificationCenter.h>
+#include <Platform/UI/Declarative/EnvironmentValues.h>
+#include <Platform/UI/Declarative/Presentation.h>
+#include <Platform/UI/Views/Window.h>
+#include <Platform/UI/Views/WindowStack.h>
 
 namespace dotwell::test {
 namespace {
@@ -24,6 +32,15 @@ class ScreenReportSender final : public ActivityReportSender {
   std::vector<std::pair<std::string, std::string>> reports;
 };
 
+/// What the screen asked of the app around it.
+class ScreenServices final : public PixelEditorServices {
+ public:
+  void showProfileTab() override { calls.emplace_back("profile tab"); }
+  void showCreateHub() override { calls.emplace_back("create hub"); }
+  void showDraftsTabNext() override { calls.emplace_back("drafts tab"); }
+  std::vector<std::string> calls;
+};
+
 class EditorScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -31,11 +48,17 @@ class EditorScreenTest : public ::testing::Test {
     PixelEditorStore::resetShared();
     PanelCenter::resetShared();
     ActivityReportSender::setShared(sender);
+    PixelEditorServices::setShared(services);
   }
   void TearDown() override {
     host.reset();
     driver.reset();
     loop.runUntilIdle();
+    PixelEditorServices::setShared(nullptr);
+    MurraBridge::setShared(nullptr);
+    GameServices services = GameServices::shared();
+    services.ads = nullptr;
+    GameServices::setShared(std::move(services));
     ActivityReportSender::setShared(nullptr);
     PixelEditorStore::resetShared();
     PanelCenter::resetShared();
@@ -44,9 +67,11 @@ class EditorScreenTest : public ::testing::Test {
     driver.emplace(loop, platform::ui::TestDriver::customDevice(size, 1));
     screen.emplace(PixelEditorArgs{platform::Uuid::random(),
                                    PixelEditorOpenMode::newDraft("Cat", 20, RGBA32::opaque(255, 255, 255))});
-    host = std::make_shared<decl::HostingView>(decl::AnyView(*screen)
-                                                   .environment<decl::DesignScaleKey>(scaleForScreen(size))
-                                                   .environment<ScreenSizeKey>(size));
+    host = std::make_shared<decl::HostingView>(
+        decl::AnyView(*screen)
+            .environment<decl::DesignScaleKey>(scaleForScreen(size))
+            .environment<ScreenSizeKey>(size)
+            .environment<decl::DismissKey>(decl::DismissAction{[this] { ++dismissals; }}));
     driver->install(host);
     for (int i = 0; i < 4; ++i) {
       driver->settle();
@@ -56,6 +81,8 @@ class EditorScreenTest : public ::testing::Test {
   platform::test::TestLoop loop;
   platform::test::TempDir dir;
   std::shared_ptr<ScreenReportSender> sender = std::make_shared<ScreenReportSender>();
+  std::shared_ptr<ScreenServices> services = std::make_shared<ScreenServices>();
+  int dismissals = 0;
   std::optional<platform::ui::TestDriver> driver;
   std::optional<PixelEditorScreenView> screen;
   std::shared_ptr<decl::HostingView> host;
@@ -91,6 +118,64 @@ TEST_F(EditorScreenTest, ReportsItsDisplayWithTheDraftAndSavesInTheBackground) {
   ASSERT_TRUE(PixelEditorStore::shared().waitForFileOperations(std::chrono::seconds(5)));
   EXPECT_NE(model->draft->updatedAt, stamped);
   (void)before;
+}
+
+TEST_F(EditorScreenTest, ClosingTheGameAfterPublishingClosesAndSavesTheEditor) {
+  MurraBridge::setShared(std::make_shared<PublishRecordingBridge>());
+  installRecordingAds();
+  // The game asks the content service for its catalogue: a loopback port where nothing listens.
+  const platform::ScopedLocalServices nowhere("http://127.0.0.1:9");
+  show({390, 844});
+  const auto model = screen->model();
+  ASSERT_TRUE(model);
+  const auto windowsBefore = platform::ui::WindowStack::shared().windows().size();
+  model->session->beginStroke(4, 4);
+  model->session->endStroke();
+  model->publish();
+  driver->advance(1);
+  ASSERT_TRUE(model->publishedProject.get());
+  const auto windows = platform::ui::WindowStack::shared().windows();
+  ASSERT_GT(windows.size(), windowsBefore) << "the game is up in a cover of its own";
+  const auto* cover = dynamic_cast<decl::HostingView*>(windows.back()->subviews().front().get());
+  ASSERT_TRUE(cover && cover->rootNode());
+  // A line drawn under the game, pending when the game closes: it joins the saved draft.
+  model->session->selectTool(PixelEditorToolType::line);
+  model->session->setPreview(std::make_unique<LinePreview>(1, 1, 1, 8));
+  const auto stamped = model->draft->updatedAt;
+  driver->advance(0.1);
+  EXPECT_EQ(dismissals, 0);
+  // The game closes itself the way every presented screen does.
+  cover->rootNode()->environment().get<decl::DismissKey>()();
+  driver->advance(1);
+  EXPECT_TRUE(model->leaving);
+  EXPECT_TRUE(model->leaveRequested.get());
+  EXPECT_FALSE(model->leaveToProfile);
+  EXPECT_FALSE(model->session->preview);
+  EXPECT_NE(model->draft->updatedAt, stamped) << "saved on closing";
+  EXPECT_NE(model->draft->pixels[1][5], model->draft->pixels[0][5]) << "the pending line is in the draft";
+  ASSERT_TRUE(PixelEditorStore::shared().waitForFileOperations(std::chrono::seconds(5)));
+  EXPECT_EQ(PixelEditorStore::shared().pendingSaveCount(), 0u);
+  EXPECT_EQ(dismissals, 1) << "the editor closed";
+  EXPECT_EQ(services->calls, std::vector<std::string>{"create hub"}) << "and stayed on the current tab";
+}
+
+TEST_F(EditorScreenTest, ACoverClosedFromOutsideSavesTheDraft) {
+  show({390, 844});
+  const auto model = screen->model();
+  ASSERT_TRUE(model);
+  // Auto-save off, so only the closing can write the stroke.
+  model->autoSaveEnabled = false;
+  model->session->beginStroke(3, 3);
+  model->session->endStroke();
+  const auto stamped = model->draft->updatedAt;
+  driver->advance(0.1);
+  // The router's arguments cleared (baby mode): the screen leaves the tree without the model asking.
+  host->setRootView(decl::AnyView(platform::ui::Color::whiteColor()));
+  driver->settle();
+  if (host->hasPendingUpdate()) host->updateNow();
+  EXPECT_NE(model->draft->updatedAt, stamped) << "saved as the screen went";
+  EXPECT_FALSE(model->leaveRequested.get()) << "nothing asked to leave";
+  EXPECT_TRUE(services->calls.empty()) << "no tab is changed";
 }
 
 TEST(EditorScreenSafeArea, ReportsWithinHalfAPointAreIgnored) {

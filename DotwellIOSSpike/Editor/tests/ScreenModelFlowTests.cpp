@@ -5,7 +5,6 @@
 #include "EditorTestSupport.h"
 
 #include <Content/AIGenerationAnalytics.h>
-#include <Content/MurraBridge.h>
 #include <Editor/Engine/PixelEditorStore.h>
 #include <Editor/PixelEditorScreenModel.h>
 
@@ -22,21 +21,13 @@ class FlowReportSender final : public ActivityReportSender {
   void sendActivityReport(const std::string& kind, const std::string& content) override {
     reports.emplace_back(kind, content);
   }
-  std::vector<std::pair<std::string, std::string>> reports;
+  void sendActivityReportWithoutContent(const std::string& kind) override { reports.emplace_back(kind, std::nullopt); }
+  std::vector<std::pair<std::string, std::optional<std::string>>> reports;
   std::vector<std::string> kinds() const {
     std::vector<std::string> out;
     for (const auto& r : reports) out.push_back(r.first);
     return out;
   }
-};
-
-class FlowBridge final : public MurraBridge {
- public:
-  void executeProjectCreate(const std::string&, const std::string& type, const std::string&) override {
-    types.push_back(type);
-  }
-  void rememberNativeCreatedProject(const std::string&) override {}
-  std::vector<std::string> types;
 };
 
 class ModelFlowTest : public EditorViewFixture {
@@ -86,8 +77,8 @@ TEST_F(ModelFlowTest, EachOpenModeMakesItsDraftFlagAndEvent) {
                                            std::nullopt, "catalog"),
        3, true, nlohmann::json{{"source", "catalog"}, {"drawing_size", 3}}},
       {PixelEditorOpenMode::openExisting(stored->id), 12, false, std::nullopt},
-      // A draft that is gone: a blank 30 × 30 stand-in made by this opening, so it counts as new.
-      {PixelEditorOpenMode::openExisting("00000000-0000-4000-8000-000000000000"), 30, true, std::nullopt},
+      // A draft that is gone: a blank 30 × 30 stand-in, still not a new draft.
+      {PixelEditorOpenMode::openExisting("00000000-0000-4000-8000-000000000000"), 30, false, std::nullopt},
   };
   for (const auto& c : cases) {
     sender->reports.clear();
@@ -98,7 +89,7 @@ TEST_F(ModelFlowTest, EachOpenModeMakesItsDraftFlagAndEvent) {
     EXPECT_EQ(PixelEditorStore::shared().draftWithId(model->draft->id), model->draft);
     if (c.event) {
       ASSERT_EQ(sender->kinds(), std::vector<std::string>{"pixel_editor_draft_created"});
-      EXPECT_EQ(nlohmann::json::parse(sender->reports[0].second), *c.event);
+      EXPECT_EQ(nlohmann::json::parse(sender->reports[0].second.value_or("")), *c.event);
     } else {
       EXPECT_TRUE(sender->reports.empty());
     }
@@ -154,8 +145,29 @@ TEST_F(ModelFlowTest, WithoutAutoSaveTheDiscardChoiceDeletesANewDraft) {
   EXPECT_FALSE(PixelEditorStore::shared().draftWithId(model->draft->id));
 }
 
+TEST_F(ModelFlowTest, DiscardingTheStandInForAGoneDraftRevertsItToBlank) {
+  platform::UserDefaults::standard().setBool(PixelEditorScreenModel::kAutoSaveKey, false);
+  open(PixelEditorOpenMode::openExisting("00000000-0000-4000-8000-000000000000"));
+  const auto blank = model->draft->pixels;
+  paint(4, 4);
+  ASSERT_NE(model->draft->pixels, blank);
+  model->requestLeave();
+  settle();
+  tap(slotTextCenter("pixel_editor_save_before_leaving_discard"));
+  advance(0.5);
+  ASSERT_TRUE(model->leaveRequested.get());
+  ASSERT_TRUE(PixelEditorStore::shared().waitForFileOperations(std::chrono::seconds(5)));
+  settle();
+  // Kept in the store and on disk, back to the blank cells it was written with.
+  const auto kept = PixelEditorStore::shared().draftWithId(model->draft->id);
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->pixels, blank);
+  const auto file = PixelEditorStore::shared().fileFor(model->draft->id);
+  EXPECT_TRUE(file && std::filesystem::exists(*file));
+}
+
 TEST_F(ModelFlowTest, PublishRefusesAnEmptyPictureAndThenPlaysThePublishedDrawing) {
-  auto bridge = std::make_shared<FlowBridge>();
+  auto bridge = std::make_shared<PublishRecordingBridge>();
   MurraBridge::setShared(bridge);
   open(PixelEditorOpenMode::newDraft("Cat", 10, RGBA32::opaque(255, 255, 255)));
   model->requestPublish();
@@ -169,7 +181,9 @@ TEST_F(ModelFlowTest, PublishRefusesAnEmptyPictureAndThenPlaysThePublishedDrawin
   advance(0.5);
   EXPECT_EQ(bridge->types, std::vector<std::string>{"pixel_drawing"});
   ASSERT_TRUE(model->publishedProject.get());
-  EXPECT_EQ(sender->kinds().back(), "pixel_editor_project_created_from_draft");
+  EXPECT_EQ(sender->reports.back(), (std::pair<std::string, std::optional<std::string>>{
+                                        "pixel_editor_project_created_from_draft", std::nullopt}))
+      << "the report carries no content";
   EXPECT_FALSE(model->leaving) << "the editor stays open under the game";
 }
 
@@ -186,7 +200,7 @@ TEST_F(ModelFlowTest, APublishTheStoreRefusesShowsTheErrorAndNoGame) {
 }
 
 TEST_F(ModelFlowTest, NothingPublishesOnceLeaving) {
-  MurraBridge::setShared(std::make_shared<FlowBridge>());
+  MurraBridge::setShared(std::make_shared<PublishRecordingBridge>());
   open(PixelEditorOpenMode::newDraft("Cat", 10, RGBA32::opaque(255, 255, 255)));
   paint(2, 2);
   model->requestPublish();

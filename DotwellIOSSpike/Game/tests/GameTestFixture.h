@@ -7,6 +7,7 @@
 #include <Content/MurraBridge.h>
 #include <Content/ProjectStore.h>
 #include <Game/GameContent.h>
+#include <Game/standins/GameStandIns.h>
 #include <Game/GameServices.h>
 #include <Game/tests/doubles/RecordingGameAds.h>
 #include <Progress/BonusInventory.h>

@@ -5,6 +5,10 @@
 
 #include <Game/GameTexturePanel.h>
 #include <Game/GameTextureTutorial.h>
+#include <Previews/GyroSource.h>
+#include <Previews/PreviewGPU.h>
+
+#include <Platform/GPU/Device.h>
 
 #include <Platform/TestSupport/GoldenImage.h>
 #include <Platform/TestSupport/SourcePath.h>
@@ -24,14 +28,28 @@ using platform::ui::Rect;
 
 class GameTextureGoldenTest : public GameTest {
  protected:
-  ~GameTextureGoldenTest() override { host.reset(); }
+  ~GameTextureGoldenTest() override {
+    host.reset();
+    // The swatches' last GPU frames finish, and tell the loop, before the loop goes.
+    PreviewGPU::shared().device().waitUntilIdle();
+    loop.runUntilIdle();
+  }
   /// Shows `view` over a light screen, lets it settle and renders the whole screen.
   platform::ui::Bitmap render(decl::AnyView view) {
+    // The swatches' shader clock counts from this test's start, whatever ran before it.
+    GyroSource::resetShared();
     host = std::make_shared<decl::HostingView>(
         decl::ZStack({decl::AnyView(Color::rgb(236, 240, 244)).ignoresSafeArea(), std::move(view)}));
     driver.install(host);
     driver.settle();
     driver.advance(1.5);
+    // The animated swatches draw at 30 frames a second and skip a tick whose previous frame is
+    // still on the GPU; once it is idle, the next tick's frame is the one of that moment.
+    for (int i = 0; i < 2; ++i) {
+      PreviewGPU::shared().device().waitUntilIdle();
+      loop.runUntilIdle();
+      if (i == 0) driver.advance(1.0 / 30);
+    }
     return driver.render();
   }
   void expectGolden(const platform::ui::Bitmap& frame, const std::string& name) {

@@ -8,12 +8,15 @@
 
 #include <Content/AIGenerationAnalytics.h>
 #include <Content/ProjectStore.h>
+#include <Editor/Engine/PixelEditorDraft.h>
+#include <Editor/Engine/PixelEditorDraftRaw.h>
 #include <Editor/Engine/PixelEditorStore.h>
 #include <Overlay/LoadingPanel.h>
 #include <Overlay/PanelCenter.h>
 #include <Previews/PreviewGPU.h>
 
 #include <Platform/GPU/Device.h>
+#include <Platform/Storage/AtomicFile.h>
 #include <Platform/Storage/Container.h>
 #include <Platform/System/ShareSheet.h>
 #include <Platform/TestSupport/TempDir.h>
@@ -297,6 +300,18 @@ TEST_F(DrawingPreviewSheetTest, DraftMenuRenamesWithTrimmedNamesDuplicatesAndDel
   choose("drawing_preview_rename_button");
   EXPECT_EQ(drafts.draftWithId(id)->name, "Black cat");
 
+  // A long name is kept whole.
+  const std::string longName = "Black cat " + std::string(150, 'z');
+  tap("preview.more");
+  choose("drawing_preview_rename_button");
+  shownAlert()->textFields().front()->setText(longName);
+  choose("drawing_preview_rename_button");
+  EXPECT_EQ(drafts.draftWithId(id)->name, longName);
+  tap("preview.more");
+  choose("drawing_preview_rename_button");
+  shownAlert()->textFields().front()->setText("Black cat");
+  choose("drawing_preview_rename_button");
+
   tap("preview.more");
   choose("drawing_preview_duplicate_button");
   EXPECT_TRUE(reports->sent("pixel_editor_draft_created"));
@@ -314,14 +329,61 @@ TEST_F(DrawingPreviewSheetTest, DraftMenuRenamesWithTrimmedNamesDuplicatesAndDel
   EXPECT_EQ(closed, 1);
 }
 
-TEST_F(DrawingPreviewSheetTest, ADraftIdWithoutAStoredDraftOpensNoEditor) {
-  for (const char* id : {"../../Library/defaults", "draft-gone", "0b6c1c8e-6a4f-4c1e-9b8e-2a8f1c3d4e5f"}) {
+TEST_F(DrawingPreviewSheetTest, ADraftIdWithoutAStoredDraftStillOpensTheEditorOnThatId) {
+  struct Case {
+    const char* id;
+    bool opens;
+  };
+  // An id that could not name a draft file is never handed on.
+  for (const auto& c : {Case{"draft-gone", true}, Case{"0b6c1c8e-6a4f-4c1e-9b8e-2a8f1c3d4e5f", true},
+                        Case{"../../Library/defaults", false}}) {
     closed = 0;
-    show(drawing("d1"), false, id);
-    EXPECT_TRUE(has("preview.play")) << id << ": the sheet acts as for a catalog post";
+    services->editorRequests.clear();
+    show(drawing("d1"), false, c.id);
+    EXPECT_TRUE(has("preview.play")) << c.id << ": the sheet acts as for a catalog post";
     tap("preview.edit");
-    EXPECT_TRUE(services->editorRequests.empty()) << id;
-    EXPECT_EQ(closed, 0) << id;
+    if (c.opens) {
+      ASSERT_EQ(services->editorRequests.size(), 1u) << c.id;
+      EXPECT_EQ(services->editorRequests.front().draftId, std::optional<std::string>(c.id));
+      EXPECT_TRUE(services->editorRequests.front().pixels.empty()) << c.id;
+    } else {
+      EXPECT_TRUE(services->editorRequests.empty()) << c.id;
+    }
+    EXPECT_EQ(closed, c.opens ? 1 : 0) << c.id;
+  }
+}
+
+TEST_F(DrawingPreviewSheetTest, ADraftShowsItsOwnCellsOnPhoneAndPad) {
+  // As the profile hands a draft over: a post of its id with no colours.
+  const auto now = platform::Clock::shared().now();
+  auto green = std::make_shared<PixelEditorDraft>(PixelEditorDraft::makeDraftId(), "Leaf", PixelRows{{1, 1}, {1, 1}},
+                                                  std::vector<RGBA32>{{0, 200, 0, 255}}, now, now);
+  ASSERT_TRUE(PixelEditorStore::shared().insertDraft(green));
+  CatalogPost post;
+  post.post_id = green->id;
+  post.data.colors = std::map<std::string, std::string>{};
+  post.data.matrix = green->pixels;
+  for (const auto& device : {platform::DeviceProfile::phone(), platform::DeviceProfile::pad()}) {
+    driver = std::make_unique<platform::ui::TestDriver>(loop, device);
+    host = std::make_shared<decl::HostingView>(
+        decl::AnyView(DrawingPreviewView(
+                          post, false, green->id, [](const CatalogPost&, DrawingPreviewPlayAction) {}, [] {}))
+            .environment<decl::ScreenSizeKey>({device.screenWidth, device.screenHeight}));
+    driver->install(host);
+    driver->advance(0.5);
+    auto* picture = host->findNode("preview.draft");
+    ASSERT_NE(picture, nullptr) << device.screenWidth;
+    // On a pad the centred card is drawn scaled about its centre (the sheet's).
+    const auto centre = host->windowFrame(*host->findNode("preview.sheet")).center();
+    const auto shown = host->windowFrame(*picture).center();
+    const bool wide = DrawingPreviewView::isWideLayout({device.screenWidth, device.screenHeight});
+    const double scale = wide ? device.screenHeight / 995 : 1;
+    const platform::ui::Point at{centre.x + (shown.x - centre.x) * scale, centre.y + (shown.y - centre.y) * scale};
+    EXPECT_EQ(driver->pixel(at.x, at.y), (platform::ui::Bitmap::RGBA{0, 200, 0, 255})) << device.screenWidth;
+    host.reset();
+    driver.reset();
+    PreviewGPU::shared().device().waitUntilIdle();
+    loop.runUntilIdle();
   }
 }
 
@@ -386,7 +448,24 @@ TEST_F(DrawingPreviewSheetTest, ACompletedShareWritesAnEightHundredPixelPictureA
   std::filesystem::remove(files.front());
 }
 
-TEST_F(DrawingPreviewSheetTest, TheEyeShowsTheChoiceAtOnceAndRollsBackWhenNotConfirmed) {
+TEST_F(DrawingPreviewSheetTest, ACancelledShareIsStillReportedAndCounted) {
+  store->put("d1", 1, true);
+  // The export folder cannot be made: the share sheet ends cancelled.
+  const auto exports = platform::system::ShareSheet::exportFolder();
+  std::filesystem::create_directories(exports.parent_path());
+  platform::writeFileAtomically(exports, std::string_view("not a folder"));
+  show(drawing("d1"));
+  tap("preview.share");
+  EXPECT_TRUE(platform::system::ShareSheet::shared().exports().empty());
+  const auto shared = std::count_if(reports->kinds.begin(), reports->kinds.end(),
+                                    [](const std::string& k) { return k.find("drawing_shared") != std::string::npos; });
+  EXPECT_EQ(shared, 1);
+  EXPECT_EQ(services->shares, 1);
+  EXPECT_EQ(closed, 0);
+  std::filesystem::remove(exports);
+}
+
+TEST_F(DrawingPreviewSheetTest, TheEyeShowsTheChoiceAndReportsItAtOnceAndRollsBackWhenNotConfirmed) {
   for (const bool confirmed : {true, false}) {
     bridge->calls.clear();
     reports->kinds.clear();
@@ -403,7 +482,7 @@ TEST_F(DrawingPreviewSheetTest, TheEyeShowsTheChoiceAtOnceAndRollsBackWhenNotCon
     EXPECT_EQ(bridge->calls, (std::vector<std::string>{"status local-d1 private"})) << confirmed;
     EXPECT_EQ(has("preview.eye.hidden"), confirmed) << confirmed;
     EXPECT_EQ(has("preview.eye.published"), !confirmed) << confirmed;
-    EXPECT_EQ(reports->sent("post_visibility_status_changed"), confirmed) << confirmed;
+    EXPECT_TRUE(reports->sent("post_visibility_status_changed")) << confirmed;
   }
 }
 
@@ -568,6 +647,63 @@ TEST_F(ReportPanelTest, CloseButtonAndBackdropCloseWithoutSending) {
   }
 }
 
+/// The panel alone on a phone whose design scale is `ds` (a screen `ds` times the reference).
+class ReportPanelScaleTest : public ReportPanelTest {
+ protected:
+  void showPanel(double ds) {
+    host.reset();
+    driver.reset();
+    const platform::ui::Size screen{375 * ds, 812 * ds};
+    driver = std::make_unique<platform::ui::TestDriver>(loop, platform::ui::TestDriver::customDevice(screen, 1));
+    host = std::make_shared<decl::HostingView>(decl::AnyView(ReportPanelView("local-d1", [] {}))
+                                                   .environment<decl::DesignScaleKey>(ds)
+                                                   .environment<decl::ScreenSizeKey>(screen));
+    driver->install(host);
+    driver->advance(0.5);
+  }
+  platform::ui::Rect frame(std::string_view id) const {
+    auto* node = host->findNode(id);
+    EXPECT_NE(node, nullptr) << id;
+    return node ? host->windowFrame(*node) : platform::ui::Rect{};
+  }
+};
+
+TEST_F(ReportPanelScaleTest, EveryLengthFollowsTheDesignScale) {
+  struct Measures {
+    double row, closeWidth;
+  };
+  auto measure = [this](double ds) {
+    showPanel(ds);
+    tap("report.reason.spam");
+    // The close button keeps its square less the trailing padding that lets it overhang.
+    return Measures{frame("report.reason.spam").height(), frame("report.close").width()};
+  };
+  const auto one = measure(1);
+  const auto two = measure(2);
+  // The check mark and the outline grow with the rows, the close button with its padding.
+  EXPECT_NEAR(two.row, 2 * one.row, 1.5);
+  EXPECT_NEAR(one.closeWidth, 36, 0.5);
+  EXPECT_NEAR(two.closeWidth, 72, 0.5);
+}
+
+TEST_F(ReportPanelScaleTest, TheFreeTextStartsAtTwoLinesAndGrowsUpToFour) {
+  showPanel(1);
+  tapInList("report.reason.other");
+  const double empty = frame("report.other").height();
+  tapInList("report.other");
+  driver->typeText("one");
+  driver->advance(0.1);
+  EXPECT_NEAR(frame("report.other").height(), empty, 0.5) << "one line still takes two";
+  driver->typeText("\ntwo\nthree");
+  driver->advance(0.1);
+  const double three = frame("report.other").height();
+  EXPECT_GT(three, empty + 5);
+  driver->typeText("\nfour\nfive\nsix");
+  driver->advance(0.1);
+  const double capped = frame("report.other").height();
+  EXPECT_NEAR(capped - three, three - empty, 0.5) << "four lines at most";
+}
+
 TEST(ReportReasons, WireStringsAndTitlesFollowTheDeclarationOrder) {
   std::vector<std::string> wires, titles;
   for (const auto reason : kAllReportReasons) {
@@ -592,24 +728,24 @@ TEST_F(DrawingPreviewSheetTest, BabyModeHidesTheActionsAndClosesOpenMenus) {
   EXPECT_FALSE(has("preview.edit"));
 }
 
-TEST(DrawingPreviewHelpers, EditorPaletteKeepsEveryReadableColourAtItsKey) {
+TEST(DrawingPreviewHelpers, EditorPaletteIsAsLongAsTheReadableColours) {
   struct Case {
     std::map<std::string, std::string> colors;
     std::vector<std::uint32_t> palette;
   };
   const std::vector<Case> cases = {
-      // A gap in the keys keeps the later colours at their keys (cells naming 7 keep blue).
-      {{{"1", "#FF0000"}, {"2", "00FF00"}, {"7", "#0000FF"}},
-       {0xFF0000FFu, 0x00FF00FFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0x0000FFFFu}},
-      {{{"+2", "#112233"}, {"-1", "#445566"}, {"x", "#778899"}}, {0xFFFFFFFFu, 0x112233FFu}},
-      {{{"1", "#GG0000"}, {"2", "#FFF"}, {"3", "#11223344"}}, {0xFFFFFFFFu, 0xFFFFFFFFu, 0x11223344u}},
-      {{{"300", "#112233"}}, {}},
+      // Three readable colours: the one under "7" lies past them and is ignored.
+      {{{"1", "#FF0000"}, {"2", "00FF00"}, {"7", "#0000FF"}}, {0xFF0000FFu, 0x00FF00FFu, 0xFFFFFFFFu}},
+      {{{"+2", "#112233"}, {"-1", "#445566"}, {"x", "#778899"}}, {0xFFFFFFFFu, 0x112233FFu, 0xFFFFFFFFu}},
+      // One readable colour, under a key past the list's length.
+      {{{"1", "#GG0000"}, {"2", "#FFF"}, {"3", "#11223344"}}, {0xFFFFFFFFu}},
+      {{{"300", "#112233"}}, {0xFFFFFFFFu}},
   };
   for (const auto& c : cases) EXPECT_EQ(DrawingPreviewView::editorPalette(c.colors), c.palette);
 }
 
-TEST(DrawingPreviewHelpers, DraftNamesAreTrimmedOfSpacesAndCappedAtAHundredCharacters) {
-  const std::string hundredAndTen(110, 'a');
+TEST(DrawingPreviewHelpers, DraftNamesAreTrimmedOfSpacesWithoutALengthLimit) {
+  const std::string long_(500, 'a');
   std::string accented;
   for (int i = 0; i < 101; ++i) accented += "\xC3\xA9";  // é
   struct Case {
@@ -617,15 +753,19 @@ TEST(DrawingPreviewHelpers, DraftNamesAreTrimmedOfSpacesAndCappedAtAHundredChara
     std::optional<std::string> out;
   };
   const std::vector<Case> cases = {
-      {"  Cat  ", "Cat"},
-      {"\tCat", "Cat"},
-      {"   ", std::nullopt},
-      {"", std::nullopt},
-      {"Cat\n", "Cat\n"},
-      {hundredAndTen, std::string(100, 'a')},
-      {accented, accented.substr(0, 200)},
+      {"  Cat  ", "Cat"},          {"\tCat", "Cat"},     {"   ", std::nullopt}, {"", std::nullopt}, {"Cat\n", "Cat\n"},
+      {"  " + long_ + " ", long_}, {accented, accented},
   };
   for (const auto& c : cases) EXPECT_EQ(DrawingPreviewView::cleanedDraftName(c.in), c.out) << c.in;
+}
+
+TEST(DrawingPreviewHelpers, ARenameIsRefusedOnlyWhenTheDraftFileCouldNotBeReadBack) {
+  const auto now = std::chrono::system_clock::time_point{};
+  const PixelEditorDraft draft(PixelEditorDraft::makeDraftId(), "Cat", PixelRows{{1}}, {{255, 0, 0, 255}}, now, now);
+  EXPECT_TRUE(DrawingPreviewView::draftFileHoldsName(draft, std::string(500, 'a')));
+  EXPECT_TRUE(DrawingPreviewView::draftFileHoldsName(draft, std::string(1024 * 1024, 'a')));
+  EXPECT_FALSE(DrawingPreviewView::draftFileHoldsName(draft, std::string(PixelEditorDraftRaw::kMaxFileBytes, 'a')));
+  EXPECT_FALSE(DrawingPreviewView::draftFileHoldsName(draft, "\xFF\xFE"));
 }
 
 TEST(DrawingPreviewHelpers, OnlyPlainDraftIdsAreHandedOn) {

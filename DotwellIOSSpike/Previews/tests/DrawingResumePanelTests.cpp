@@ -3,6 +3,8 @@
 #include <Previews/DrawingResumePanel.h>
 
 #include <Content/ProjectStore.h>
+#include <Overlay/BannerVisibilityCenter.h>
+#include <Previews/DrawingPreviewServices.h>
 
 #include <Platform/Core/Published.h>
 #include <Platform/Storage/UserDefaults.h>
@@ -89,6 +91,77 @@ TEST(DrawingResumePanel, ContinueHandsOnTheDrawingAndTheBackdropPostpones) {
   }
   EXPECT_EQ(continued, std::vector<std::string>{"d1"});
   EXPECT_EQ(later, 2);
+}
+
+/// Secret lists as the app's services answer them: one switch, announced when it changes.
+class ResumeSecrets final : public DrawingPreviewServices {
+ public:
+  bool secret = false;
+  std::shared_ptr<platform::ui::decl::ObservableObject> signal =
+      std::make_shared<platform::ui::decl::ObservableObject>();
+  std::shared_ptr<platform::ui::decl::ObservableObject> changes() override { return signal; }
+  bool isSecret(const CatalogPost& post) const override { return secret && post.post_id == "d1"; }
+};
+
+TEST(DrawingResumePanel, WhileShownItHidesTheBannerStaysLightAndFollowsTheSecretLists) {
+  platform::test::TestLoop loop;
+  auto secrets = std::make_shared<ResumeSecrets>();
+  DrawingPreviewServices::setShared(secrets);
+  BannerVisibilityCenter::resetShared();
+  GameSaveRecord record;
+  record.drawingId = "d1";
+  std::vector<std::vector<std::int64_t>> matrix(30, std::vector<std::int64_t>(30, 1));
+  record.drawing = DrawingRaw{.id = "d1", .difficulty = std::nullopt, .colors = {{"1", "#3366CC"}}, .matrix = matrix};
+  record.progress = 0.4;
+  const auto suppressedBy = [] {
+    std::vector<BannerSuppressionReason> reasons;
+    for (const auto& [token, reason] : BannerVisibilityCenter::shared().suppressions()) reasons.push_back(reason);
+    return reasons;
+  };
+  {
+    platform::ui::TestDriver driver(loop, platform::DeviceProfile::phone());
+    auto host = std::make_shared<platform::ui::decl::HostingView>(
+        platform::ui::decl::AnyView(DrawingResumePanelView(
+                                        record, [](const DrawingRaw&) {}, [] {}))
+            .environment<platform::ui::decl::ColorSchemeKey>(platform::ui::decl::ColorScheme::Dark));
+    driver.install(host);
+    driver.advance(0.3);
+    EXPECT_EQ(suppressedBy(), std::vector<BannerSuppressionReason>{BannerSuppressionReason::drawingResume});
+    auto* button = host->findNode("resume.continue");
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->environment().get<platform::ui::decl::ColorSchemeKey>(), platform::ui::decl::ColorScheme::Light);
+
+    // The preview, drawn plain, then with the secret overlay once the lists say so.
+    auto* preview = host->findNode("resume.preview");
+    ASSERT_NE(preview, nullptr);
+    const auto area = host->windowFrame(*preview);
+    const double scale = platform::DeviceProfile::phone().scale;
+    const auto sample = [&] {
+      // The preview's GPU frame finished and handed over, then a fresh frame of the screen.
+      PreviewGPU::shared().device().waitUntilIdle();
+      loop.runUntilIdle();
+      const auto frame = driver.render();
+      std::vector<platform::ui::Bitmap::RGBA> pixels;
+      for (double y = area.minY() + 8; y < area.maxY() - 8; y += 16)
+        for (double x = area.minX() + 8; x < area.maxX() - 8; x += 16)
+          pixels.push_back(frame.pixel(static_cast<int>(x * scale), static_cast<int>(y * scale)));
+      return pixels;
+    };
+    const auto plain = sample();
+    secrets->secret = true;
+    secrets->signal->sendChange();
+    driver.advance(0.3);
+    const auto secret = sample();
+    ASSERT_EQ(plain.size(), secret.size());
+    std::size_t changed = 0;
+    for (std::size_t i = 0; i < plain.size(); ++i) changed += plain[i] != secret[i];
+    EXPECT_GT(changed, plain.size() / 4) << "the secret overlay covers the preview";
+    host.reset();
+    PreviewGPU::shared().device().waitUntilIdle();
+    loop.runUntilIdle();
+  }
+  BannerVisibilityCenter::resetShared();
+  DrawingPreviewServices::setShared(nullptr);
 }
 
 }  // namespace

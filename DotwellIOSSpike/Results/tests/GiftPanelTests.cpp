@@ -1,9 +1,11 @@
 // The gift panel: the box's shake every two seconds; one collection at a time, a refused video
-// leaving the gift to try again, and a granted coin gift reported and closing the panel.
+// leaving the gift to try again, and a granted coin gift reported and closing the panel; button
+// labels upper-cased by their language's rules.
 #include <Results/tests/ResultsTestSupport.h>
 
 #include <Results/GiftPanelView.h>
 
+#include <Overlay/OverlayStrings.h>
 #include <Progress/GiftsStore.h>
 #include <Progress/ProgressHooks.h>
 
@@ -105,6 +107,40 @@ TEST_F(GiftPanelTest, OneCollectionAtATimeAndARefusedVideoMayBeTriedAgain) {
                                         {"bonus_type", ""}}));
   EXPECT_EQ(GiftsStore::shared().secondsRemaining.get(), 0);
   EXPECT_EQ(dismissals, 1) << "a coin gift closes the panel";
+}
+
+TEST_F(GiftPanelTest, ButtonLabelsAreUpperCasedByTheirLanguagesRules) {
+  struct Case {
+    const char* language;
+    const char* collect;
+    const char* notNow;
+    const char* collectShown;
+    const char* notNowShown;
+  };
+  const Case cases[] = {
+      {"fr", "Récupérer", "Pas maintenant, ça ira", "RÉCUPÉRER", "PAS MAINTENANT, ÇA IRA"},
+      {"de", "Abholen für Spaß", "Später", "ABHOLEN FÜR SPASS", "SPÄTER"},
+  };
+  struct Restore {
+    ~Restore() {
+      OverlayStrings::setLookup(nullptr);
+      OverlayStrings::setLanguageCode(nullptr);
+    }
+  } restore;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.language);
+    OverlayStrings::setLookup([c](std::string_view key) {
+      if (key == "achievements_collect") return std::string(c.collect);
+      if (key == "button_not_now") return std::string(c.notNow);
+      return std::string(key);
+    });
+    OverlayStrings::setLanguageCode([language = std::string(c.language)] { return language; });
+    platform::ui::TestDriver driver(loop, platform::DeviceProfile::phone());
+    show(driver);
+    EXPECT_NE(host->findText(c.collectShown), nullptr);
+    EXPECT_NE(host->findText(c.notNowShown), nullptr);
+    host.reset();
+  }
 }
 
 TEST_F(GameTest, AWonDrawingsTitleAndSubtitleDoNotOverlap) {

@@ -4,6 +4,7 @@
 #include <Results/tests/ResultsTestSupport.h>
 
 #include <Results/ResultsWiring.h>
+#include <Game/standins/GameStandIns.h>
 
 #include <Game/GameView.h>
 
@@ -25,7 +26,15 @@ int countNodes(const decl::Node& node, std::string_view id) {
 
 class ResultVisibilityPanelTest : public GameTest {
  protected:
-  ResultVisibilityPanelTest() { installResultScreen("http://127.0.0.1:9"); }
+  ResultVisibilityPanelTest() {
+    installResultScreen("http://127.0.0.1:9");
+    auto services = GameServices::shared();
+    services.panels = makeResultPanels(standInPanelFactory("settings"), standInPanelFactory("music"));
+    GameServices::setShared(std::move(services));
+  }
+  static GamePanelFactory standInPanelFactory(std::string title) {
+    return [title](std::function<void()> onClose) { return standInPanel(title, std::move(onClose)); };
+  }
   ~ResultVisibilityPanelTest() override {
     shutDownResultScreen();
     platform::gpu::Device::shared().waitUntilIdle();

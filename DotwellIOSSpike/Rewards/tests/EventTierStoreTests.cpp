@@ -145,7 +145,8 @@ TEST_F(EventTierStoreTest, CleanUpOfTheLastPlayedEvent) {
     int finished;
     DefaultsValue::Array stored = {};
     bool shortSwitch = false;
-    bool ended = true;
+    // The event's end, from now.
+    std::chrono::seconds endsIn = -1s;
     bool listed = true;
     bool listFails = false;
     Fetch fetch = Fetch::posts;
@@ -201,7 +202,8 @@ TEST_F(EventTierStoreTest, CleanUpOfTheLastPlayedEvent) {
        .grants = {2, 5},
        .toggles = 0,
        .keysRemain = false},
-      {.name = "still running", .finished = 20, .ended = false, .grants = {}, .toggles = 0, .keysRemain = true},
+      {.name = "still running", .finished = 20, .endsIn = 1h, .grants = {}, .toggles = 0, .keysRemain = true},
+      {.name = "ending this very moment", .finished = 20, .endsIn = 0s, .grants = {}, .toggles = 0, .keysRemain = true},
       {.name = "not in the list", .finished = 20, .listed = false, .grants = {}, .toggles = 0, .keysRemain = true},
       {.name = "list failed", .finished = 20, .listFails = true, .grants = {}, .toggles = 0, .keysRemain = true},
   };
@@ -215,7 +217,7 @@ TEST_F(EventTierStoreTest, CleanUpOfTheLastPlayedEvent) {
     world->listFails = c.listFails;
     world->fetch = c.fetch;
     if (c.alreadyBookmarked) world->bookmarked.insert("reward");
-    if (c.listed) world->events.push_back(event("winter", c.ended ? kNow - 1s : kNow + 1h, ids, c.rewardPostId));
+    if (c.listed) world->events.push_back(event("winter", kNow + c.endsIn, ids, c.rewardPostId));
     defaults.setString("event_last_played", "winter");
     storeTiers("winter", c.stored);
 
@@ -283,20 +285,20 @@ TEST_F(EventTierStoreTest, AReplacedEventIsSettledOnceItHasEnded) {
   EXPECT_EQ(played->front().stringValue(), "winter");
 }
 
-TEST_F(EventTierStoreTest, APictureListedTwiceCountsOnce) {
+TEST_F(EventTierStoreTest, APictureListedTwiceCountsTwice) {
   struct Case {
     std::vector<std::string> ids;
     std::int64_t finished;
   };
   const Case cases[] = {
       {{"a", "b", "c"}, 2},
-      {{"a", "a", "b", "b", "c"}, 2},
+      {{"a", "a", "b", "b", "c"}, 4},
       {{"c", "c"}, 0},
   };
   for (const auto& c : cases)
     EXPECT_EQ(event_tiers::finishedCount(c.ids, [](const std::string& id) { return id != "c"; }), c.finished);
 
-  // Four distinct finished pictures, one of them listed twice: tier 0 (five) is not reached.
+  // Four distinct finished pictures, one of them listed twice: five count, so tier 0 is reached.
   auto ids = pictures("w", 4);
   ids.push_back("w0");
   world->events = {event("winter", kNow - 1s, ids)};
@@ -304,7 +306,7 @@ TEST_F(EventTierStoreTest, APictureListedTwiceCountsOnce) {
   defaults.setString("event_last_played", "winter");
   auto store = makeStore();
   cleanUp(*store);
-  EXPECT_TRUE(world->grants.empty());
+  EXPECT_EQ(world->grants, (std::vector<std::int64_t>{2}));
 }
 
 }  // namespace

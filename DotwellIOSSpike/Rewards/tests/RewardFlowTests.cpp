@@ -1,5 +1,5 @@
-// The reward panels' flows: the refill video (one at a time, coins credited once before the panel
-// closes, nothing on a refusal) and the replay of failed spends (one at a time, the loading hold
+// The reward panels' flows: the refill video (one at a time, the panel closed before the overlay
+// credits the coins once, nothing on a refusal) and the replay of failed spends (one at a time, the loading hold
 // released on every path, success reported before closing, a failure kept on screen).
 #include <Rewards/RefillBonusFlow.h>
 
@@ -47,13 +47,14 @@ class RewardFlowTest : public ::testing::Test {
   std::shared_ptr<ScriptedBoosters> boosters = std::make_shared<ScriptedBoosters>();
 };
 
-TEST_F(RewardFlowTest, AGrantedVideoCreditsTheCoinsOnceThenClosesAndASecondTapIsIgnored) {
+TEST_F(RewardFlowTest, AGrantedVideoClosesThenTheOverlayCreditsTheCoinsOnceAndASecondTapIsIgnored) {
   auto flow = std::make_shared<RefillBonusFlow>([this] { boosters->calls.push_back("close"); });
   flow->watchForCoins();
   advance(0.2);
   flow->watchForCoins();  // during the video
   advance(1);
-  EXPECT_EQ(boosters->calls, (std::vector<std::string>{"video bonus_refill", "credit 30", "fly 30", "close"}));
+  // Closed before any credit: the game screen's check on closing sees the old balance.
+  EXPECT_EQ(boosters->calls, (std::vector<std::string>{"video bonus_refill", "close", "fly 30 granting"}));
   EXPECT_TRUE(flow->closed());
 }
 

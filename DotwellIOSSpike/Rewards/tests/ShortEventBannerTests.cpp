@@ -1,6 +1,6 @@
 // The event reward banner on screen: collecting tiers in order from their markers, the reward
 // picture's load (its loading hold released on failure and success alike, the error toast, the
-// reveal and its answers), no "complete_event" without a reward picture, and goldens of the
+// reveal and its answers), an inert "complete_event" without a reward picture, and goldens of the
 // banner on a phone and a pad.
 #include <Rewards/ShortEventRewardBanner.h>
 
@@ -213,13 +213,19 @@ TEST_F(ShortEventBannerTest, TheRewardPictureLoadsBehindTheLoadingPanelAndIsKept
   EXPECT_FALSE(shows("shortEvent.completeEvent"));
 }
 
-TEST_F(ShortEventBannerTest, AnEventWithoutARewardPictureOffersNoCompleteButton) {
+TEST_F(ShortEventBannerTest, AnEventWithoutARewardPictureShowsACompleteButtonThatDoesNothing) {
   world->finished = 20;
   defaults.set("event_tiers_winter", platform::DefaultsValue(platform::DefaultsValue::Array{
                                          platform::DefaultsValue(0), platform::DefaultsValue(1)}));
   show(winter(""));
-  EXPECT_FALSE(shows("shortEvent.completeEvent"));
+  ASSERT_TRUE(shows("shortEvent.completeEvent"));
+  tap("shortEvent.completeEvent");
+  driver->advance(1);
   EXPECT_EQ(world->fetches, 0);
+  EXPECT_TRUE(LoadingPanel::shared().showIds().empty());
+  EXPECT_FALSE(PanelCenter::shared().item());
+  EXPECT_FALSE(tiers->collected.get().contains(2));
+  EXPECT_TRUE(shows("shortEvent.completeEvent"));
 }
 
 TEST_F(ShortEventBannerTest, TheBarStepsWithABurstWhileTheMarkersStayPut) {

@@ -6,7 +6,7 @@
 
 #include <Community/PixelMurraProviders.h>
 #include <Shell/AdminPinStore.h>
-#include <Shell/AdminTriggerObserver.h>
+#include <Shell/AdminEntryInstaller.h>
 #include <Shell/AppShell.h>
 
 #include <Platform/Core/Clock.h>
@@ -67,7 +67,7 @@ void composeAdmin(std::vector<std::string> launchArguments) {
   admin::AdminDock::follow(AdminPinStore::shared());
   RootView::addAppearHandler([arguments = std::move(launchArguments)] {
     static AppAdminEntryServices services;
-    AdminTriggerObserver::install(services, arguments);
+    AdminEntryInstaller::install(services, arguments);
   });
 }
 

@@ -149,7 +149,7 @@ platform::Task<bool> showRewardedVideo(std::string origin, std::optional<std::st
   co_return co_await std::move(shown);
 }
 
-void composeAds(const std::string& servicesBase) {
+void composeAds(const std::string& servicesBase, GameServices& game) {
   platform::vendors::mediation::MediationSdk::shared().setConfiguration({.adServerUrl = servicesBase});
   if (auto consent = std::dynamic_pointer_cast<platform::vendors::ScriptedConsentPlatform>(
           platform::vendors::ConsentPlatform::shared())) {
@@ -158,10 +158,8 @@ void composeAds(const std::string& servicesBase) {
   }
   // The progress stores' rewarded videos (the wallet's, the countdown offer's) take the same flow.
   ProgressHooks::shared().showRewarded = showRewardedVideo;
-  GameServices services = GameServices::shared();
-  services.boosters = std::make_shared<RewardedBoosters>(services.boosters);
-  services.ads = makeAppGameAds();
-  GameServices::setShared(std::move(services));
+  game.boosters = std::make_shared<RewardedBoosters>(game.boosters);
+  game.ads = makeAppGameAds();
 }
 
 }  // namespace dotwell

@@ -10,10 +10,12 @@
 
 namespace dotwell {
 
-/// Before the advertising facade starts, after the game's services are installed (main loop).
-void composeAds(const std::string& servicesBase);
-
+struct GameServices;
 class GameAdsServices;
+
+/// Before the advertising facade starts, while the game's services are composed: gives `game`
+/// its ads and the app's rewarded videos to its boosters (main loop).
+void composeAds(const std::string& servicesBase, GameServices& game);
 
 /// The game screen's advertising over the app's placements and banner coordinator.
 std::shared_ptr<GameAdsServices> makeAppGameAds();

@@ -88,14 +88,6 @@ platform::Task<void> launchSequence(std::optional<std::string> drawing) {
   if (drawing) co_await loadStartDrawing(servicesBase(), *drawing);
 }
 
-// The game screen reaches every neighbour through its services: one the composition left out is
-// a fault of the build, said once at start-up rather than found by a player as a missing ad.
-void logMissingGameServices() {
-  static const platform::Logger log("com.velloro.dotwell", "Startup");
-  for (const auto name : GameServices::shared().missing())
-    log.error("[Startup] the game screen has no {} service installed", name);
-}
-
 }  // namespace
 
 std::string servicesBase() { return platform::LocalServices::origin(); }
@@ -107,21 +99,25 @@ void composeApp() {
   registerPublishingAdapters();
   OverlayStrings::setLookup([](std::string_view key) { return Localization::localized(key); });
   OverlayStrings::setLanguageCode([] { return Localization::languageCode(); });
-  composeGame();
+  // The game screen reaches every neighbour through its services, installed at once below: one
+  // the composition left out stops the app there, naming it, rather than being found by a player
+  // as a missing ad.
+  GameServices game = composeGame();
   composeCommunity(servicesBase());
   installResultScreen(servicesBase());
   installSettingsScreens(servicesBase());
+  game.panels = makeAppGamePanels();
   composeCatalog();
   composeProfile();
   composeAI();
   composeDaily();
   composeCreate();
   composeProgress();
-  installRewardPanels();
-  composeAds(servicesBase());
+  installRewardPanels(game);
+  composeAds(servicesBase(), game);
+  GameServices::setShared(std::move(game));
   composeEditor();
   composeRoot();
-  logMissingGameServices();
 }
 
 void installAppDelegate() {

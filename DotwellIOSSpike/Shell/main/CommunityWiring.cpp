@@ -30,10 +30,10 @@ void composeCommunity(const std::string& servicesBase) {
 }
 
 void installCommunityPreload(PreloadServices& preload) {
-  // The user's projects are also fetched when the library holds none (a first launch, or a
-  // community database set aside as damaged and made anew): the projects an anonymous player has
-  // on the service would otherwise stay unknown, and a picture opened again would get a second,
-  // empty project.
+  // The user's projects are also fetched, signed in or not, when the library holds none (a first
+  // launch, or a community database set aside as damaged and made anew): the pictures an anonymous
+  // player coloured live on the service too, and without this fetch they would be lost with the
+  // damaged database, and a picture opened again would get a second, empty project.
   preload.isSignedIn = [] {
     const auto manager = AccountManager::shared();
     if (manager && manager->isCurrentUserRegistered()) return true;

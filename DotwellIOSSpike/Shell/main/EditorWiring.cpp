@@ -18,11 +18,12 @@ namespace {
 class AppEditorServices final : public PixelEditorServices {
  public:
   void showProfileTab() override {
-    // Straight to the tab, without the router's selection (and its navigation breadcrumb).
+    // Straight to the tab, without the router's selection (and its navigation breadcrumb). Set
+    // also when the profile is already the tab (the editor was opened from it): the profile
+    // screen hears the tab set and shows the drafts the editor asked for.
     auto& router = AppRouter::shared();
     const auto current = router.tab.get();
-    if (current == AppTab::profile) return;
-    router.previousTab = current;
+    if (current != AppTab::profile) router.previousTab = current;
     router.tab = AppTab::profile;
   }
   bool showsBanner() const override { return AppRouter::shared().showsBanner(); }

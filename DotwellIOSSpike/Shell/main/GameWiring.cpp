@@ -120,15 +120,14 @@ platform::Task<void> installSavesAndWait() {
   if (const auto store = ProjectStore::shared()) co_await store->waitUntilLoaded(3);
 }
 
-void composeGame() {
+GameServices composeGame() {
   // Told by the storage layer of every refused write, from the thread that wrote.
   platform::StorageFull::setHandler([] { platform::post(platform::mainExecutor(), [] { tellStorageFull(); }); });
-  GameServices::setShared({.shell = std::make_shared<ShellForGame>(),
-                           .admin = std::make_shared<AdminForGame>(),
-                           .progress = nullptr,
-                           .ads = nullptr,
-                           .panels = nullptr,
-                           .result = makeAppResultServices(GameServices::defaults().result)});
+  auto services = GameServices::stores();
+  services.shell = std::make_shared<ShellForGame>();
+  services.admin = std::make_shared<AdminForGame>();
+  services.result = makeAppResultServices();
+  return services;
 }
 
 namespace {
@@ -171,13 +170,7 @@ void shutDownGame() {
   // The window tree's last disappearances can still run after this (posted to the loop), and
   // they lift their banner suppressions: the app's ads (over process-wide state only) stay
   // installed until exit.
-  const auto ads = GameServices::shared().ads;
-  GameServices::reset();
-  if (ads) {
-    GameServices kept = GameServices::shared();
-    kept.ads = ads;
-    GameServices::setShared(std::move(kept));
-  }
+  GameServices::shutDown();
 }
 
 void installStartGameScreen() {

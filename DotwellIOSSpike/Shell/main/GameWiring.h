@@ -4,6 +4,7 @@
 // profile and ads owners (the other owners are installed over these by their own wiring), the
 // project store, and the screen the root view shows at start.
 #include <Game/GameContent.h>
+#include <Game/GameServices.h>
 
 #include <Platform/Core/Task.h>
 
@@ -12,8 +13,10 @@
 
 namespace dotwell {
 
-/// Installs the game screen's services.
-void composeGame();
+/// The game screen's services the shell owns (its router, crash context, reminders, admin
+/// switches, result services) over the progress stores; the panels, reward panels and ads are
+/// added by their own wiring before the whole set is installed.
+GameServices composeGame();
 /// Installs the project store (with its journal in Application Support/"pending_saves") over the
 /// community bridge, the summary store and the previews' save records, once; without a bridge, a
 /// stand-in that answers empty.

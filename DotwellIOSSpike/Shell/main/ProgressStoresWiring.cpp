@@ -22,6 +22,7 @@
 #include <Rewards/AchievementsView.h>
 #include <Rewards/DrawingStreakView.h>
 #include <Saves/ToolDiscovery.h>
+#include <Settings/MusicPlayer.h>
 #include <Shell/AppPreloader.h>
 #include <Shell/AppShell.h>
 
@@ -42,7 +43,6 @@ namespace {
 
 struct ProgressStoresWiringState {
   platform::CoroutineScope scope{platform::mainExecutor()};
-  bool appeared = false;
 };
 
 std::unique_ptr<ProgressStoresWiringState>& progressWiringState() {
@@ -104,11 +104,12 @@ class StoresCatalogProgress final : public CatalogProgress {
   std::vector<platform::AnyCancellable> forwarding_;
 };
 
-// The root view's first appearance of the launch.
+// Every appearance of the root view (the launch's achievements bookkeeping counts once per
+// process by itself; the loads do nothing once done).
 void rootViewAppeared() {
   auto& state = progressWiringState();
-  if (!state || state->appeared) return;
-  state->appeared = true;
+  if (!state) return;
+  MusicPlayer::shared().updatePlayback();
   AchievementsStore::shared().trackLaunch();
   state->scope.launch(SecretDrawings::loadIfNeeded());
   state->scope.launch(loadDrawingUnlockLists());

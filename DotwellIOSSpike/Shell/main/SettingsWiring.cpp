@@ -4,6 +4,7 @@
 #include <Community/MyProfileStore.h>
 #include <Content/MurraBridge.h>
 #include <Game/GameServices.h>
+#include <Results/ResultsWiring.h>
 #include <Overlay/LayoutScale.h>
 #include <Overlay/OverlayStrings.h>
 #include <Settings/UI/MusicSelectionView.h>
@@ -31,34 +32,7 @@ namespace dotwell {
 namespace decl = platform::ui::decl;
 using platform::ui::Color;
 
-namespace {
-
-class SettingsPanels final : public GamePanelFactories {
- public:
-  explicit SettingsPanels(std::shared_ptr<GamePanelFactories> inner) : inner_(std::move(inner)) {}
-  decl::AnyView settingsView(std::function<void()> onClose) const override { return SettingsView(std::move(onClose)); }
-  decl::AnyView musicSelectionView(std::function<void()> onClose) const override {
-    return MusicSelectionView(std::move(onClose));
-  }
-  decl::AnyView giftPanel(std::function<void()> onClose) const override {
-    return inner_->giftPanel(std::move(onClose));
-  }
-  decl::AnyView resultView(std::shared_ptr<GameContent> content) const override {
-    return inner_->resultView(std::move(content));
-  }
-  decl::AnyView visibilityPanel(bool published, std::function<void(bool)> onChoose,
-                                std::function<void()> onClose) const override {
-    return inner_->visibilityPanel(published, std::move(onChoose), std::move(onClose));
-  }
-  platform::Task<void> preloadResultRecommendations(std::string drawingId) override {
-    return inner_->preloadResultRecommendations(std::move(drawingId));
-  }
-
- private:
-  std::shared_ptr<GamePanelFactories> inner_;
-};
-
-}  // namespace
+namespace {}  // namespace
 
 void installSettingsScreens(const std::string& servicesBase) {
   auto& services = SettingsUIServices::shared();
@@ -67,10 +41,12 @@ void installSettingsScreens(const std::string& servicesBase) {
   services.selectCatalog = [] { AppRouter::shared().select(AppTab::catalog); };
   const auto origin = platform::UserDefaults::standard().string(std::string(kSettingsPagesOriginKey));
   services.pagesOrigin = origin && !origin->empty() ? *origin : servicesBase + "/content";
+}
 
-  GameServices game = GameServices::shared();
-  game.panels = std::make_shared<SettingsPanels>(game.panels);
-  GameServices::setShared(std::move(game));
+std::shared_ptr<GamePanelFactories> makeAppGamePanels() {
+  return makeResultPanels(
+      [](std::function<void()> onClose) { return decl::AnyView(SettingsView(std::move(onClose))); },
+      [](std::function<void()> onClose) { return decl::AnyView(MusicSelectionView(std::move(onClose))); });
 }
 
 }  // namespace dotwell

@@ -40,7 +40,7 @@
 #include <Settings/SettingsStore.h>
 #include <Settings/SFXPlayer.h>
 #include <Shell/AppDelegate.h>
-#include <Shell/AdminTriggerObserver.h>
+#include <Shell/AdminEntryInstaller.h>
 #include <Shell/AppPreloader.h>
 #include <Shell/AppShell.h>
 #include <Shell/LocalNotifications.h>
@@ -258,7 +258,7 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
       options.photos = std::filesystem::path(*v);
     } else if (const std::string one[] = {std::string(arg)}; dotwell::launchArgumentsRequestStaticPreviews(one)) {
       options.staticPreviews = true;
-    } else if (arg == dotwell::AdminTriggerObserver::kOpenAdminPanelArgument) {
+    } else if (arg == dotwell::AdminEntryInstaller::kOpenAdminPanelArgument) {
       options.launchArguments.emplace_back(arg);
     } else if (arg == "--version") {
       std::printf("dotwell %s\n", platform::build::kVersion);

@@ -56,25 +56,26 @@ struct GateFixture {
   }
 };
 
-TEST(AdsKitGate, AFailedSdkStartOpensNoGateAndIsRetriedWithBackOff) {
-  GateFixture f;
-  f.att.send(Consent::denied);
-  std::vector<double> starts;
-  const auto origin = f.loop.clock().monotonicNow();
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    f.loop.runUntil([&] { return static_cast<bool>(f.mediation->initCompletion); }, true);
-    starts.push_back(std::chrono::duration<double>(f.loop.clock().monotonicNow() - origin).count());
-    auto failed = std::exchange(f.mediation->initCompletion, nullptr);
-    failed();  // the SDK answers without being initialised
+// The SDK counts as ready once its start has ended, whether or not it came up: it is started
+// once, never again, and a load then reaches it.
+TEST(AdsKitGate, TheSdkStartsOnceAndItsEndOpensTheGateWhateverItsOutcome) {
+  for (const bool initialized : {true, false}) {
+    GateFixture f;
+    f.att.send(Consent::denied);
     f.loop.runUntilIdle();
+    ASSERT_TRUE(f.mediation->initCompletion);
     EXPECT_FALSE(f.kit->isReady());
-    EXPECT_EQ(f.readyCalls, 0);
+    f.mediation->initialized = initialized;
+    std::exchange(f.mediation->initCompletion, nullptr)();
+    f.loop.runUntilIdle();
+    EXPECT_TRUE(f.kit->isReady()) << initialized;
+    EXPECT_EQ(f.readyCalls, 1) << initialized;
+    f.loop.advance(std::chrono::minutes(20));
+    EXPECT_FALSE(f.mediation->initCompletion) << "no second start";
+    f.kit->loadInterstitialPlacement("a", nullptr);
+    f.loop.runUntilIdle();
+    EXPECT_EQ(f.mediation->calls, std::vector<std::string>{"loadInterstitial:a"}) << initialized;
   }
-  EXPECT_EQ(starts, (std::vector<double>{0, 2, 6}));
-  f.loop.runUntil([&] { return static_cast<bool>(f.mediation->initCompletion); }, true);
-  f.sdkReady();
-  EXPECT_TRUE(f.kit->isReady());
-  EXPECT_EQ(f.readyCalls, 1);
 }
 
 TEST(AdsKitGate, OpensOnlyWithSdkReadyAndAKnownTrackingAnswer) {

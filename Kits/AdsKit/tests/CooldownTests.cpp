@@ -1,6 +1,8 @@
 // The cooldown rules and their stored dates, on the virtual clock.
 #include <AdsKit/Cooldowns.h>
 
+#include <Platform/Core/DateTime.h>
+#include <Platform/Core/DeviceProfile.h>
 #include <Platform/Storage/UserDefaults.h>
 #include <Platform/TestSupport/TempDir.h>
 #include <Platform/TestSupport/TestLoop.h>
@@ -35,6 +37,41 @@ TEST(Cooldowns, AppOpenWaitsSevenWholeDaysThenOnlyItsOwnDelay) {
   EXPECT_TRUE(manager.isInCooldown(AdvertisingPlacementType::appOpen));
   f.loop.clock().advance(30s);
   EXPECT_FALSE(manager.isInCooldown(AdvertisingPlacementType::appOpen));
+}
+
+// The seven days are calendar days in the user's zone: across a clock change the seventh day
+// ends when the wall clock shows the install time again, one hour sooner or later than 7 × 24 h.
+// An install date ahead of now (the clock was moved back) is kept and holds app-open ads back.
+TEST(Cooldowns, AppOpenDaysAreCalendarDaysInTheUsersZone) {
+  struct Case {
+    const char* name;
+    const char* zone;
+    const char* installed;
+    const char* now;
+    bool inCooldown;
+  };
+  const Case cases[] = {
+      {"spring forward: 7 days are 167 h", "Europe/Berlin", "2026-03-25T09:00:00Z", "2026-04-01T08:00:00Z", false},
+      {"spring forward: a minute short", "Europe/Berlin", "2026-03-25T09:00:00Z", "2026-04-01T07:59:00Z", true},
+      {"fall back: 7 days are 169 h", "Europe/Berlin", "2026-10-21T08:00:00Z", "2026-10-28T09:00:00Z", false},
+      {"fall back: 168 h are not yet 7 days", "Europe/Berlin", "2026-10-21T08:00:00Z", "2026-10-28T08:00:00Z", true},
+      {"no clock change", "UTC", "2026-03-25T09:00:00Z", "2026-04-01T09:00:00Z", false},
+      {"install date ahead of now", "UTC", "2026-05-01T00:00:00Z", "2026-04-01T00:00:00Z", true},
+  };
+  const auto saved = platform::DeviceProfile::current();
+  for (const auto& c : cases) {
+    auto profile = saved;
+    profile.timeZone = c.zone;
+    platform::DeviceProfile::setCurrent(profile);
+    CooldownFixture f;
+    const auto installed = *platform::parseISO8601(c.installed);
+    f.defaults.setDate(kInstallDateKey, installed);
+    f.loop.clock().setWallTime(*platform::parseISO8601(c.now));
+    auto manager = f.manager();
+    EXPECT_EQ(manager.isInCooldown(AdvertisingPlacementType::appOpen), c.inCooldown) << c.name;
+    EXPECT_EQ(f.defaults.date(kInstallDateKey), installed) << c.name << ": the stored date stays";
+  }
+  platform::DeviceProfile::setCurrent(saved);
 }
 
 TEST(Cooldowns, WhatBlocksAnInterstitial) {
@@ -82,7 +119,7 @@ TEST(Cooldowns, DatesSurviveARestartInTheFlatArrayEncoding) {
   ASSERT_EQ(storage.lastDisplayedAdDates().count(AdvertisingPlacementType::interstitial), 1u);
 }
 
-TEST(Cooldowns, StoredDatesThatCannotBeReadOrLieAhead) {
+TEST(Cooldowns, StoredDatesThatCannotBeRead) {
   struct Case {
     std::string stored;
     std::size_t entries;
@@ -92,7 +129,8 @@ TEST(Cooldowns, StoredDatesThatCannotBeReadOrLieAhead) {
       {R"({"interstitial": 1})", 0},
       {R"(["interstitial"])", 0},
       {R"(["interstitial", "x"])", 0},
-      // A key this version does not know is skipped; the rest is kept.
+      // A key this version does not know is skipped; the rest is kept, so one such key does
+      // not lift every cooldown.
       {R"(["rewarded_interstitial", 5.0, "app_open", 7.5])", 1},
   };
   for (const auto& c : cases) {
@@ -101,13 +139,6 @@ TEST(Cooldowns, StoredDatesThatCannotBeReadOrLieAhead) {
     CooldownDataStorageUserDefaults storage(f.defaults);
     EXPECT_EQ(storage.lastDisplayedAdDates().size(), c.entries) << c.stored;
   }
-
-  CooldownFixture f;
-  const auto now = f.loop.clock().now();
-  f.defaults.setDate(kInstallDateKey, now + 24h * 30);
-  CooldownDataStorageUserDefaults storage(f.defaults);
-  EXPECT_EQ(storage.installDate(), now);
-  EXPECT_EQ(f.defaults.date(kInstallDateKey), now);
 }
 
 }  // namespace

@@ -284,21 +284,24 @@ TEST(OrvikAdvertisingFacade, InitializationFailures) {
   EXPECT_EQ(f.mediation->userId, "install");
 }
 
-TEST(OrvikAdvertisingFacade, LaunchStepsOpenTheGate) {
+// The launch steps settle the consent questions; the gate opens only with a tracking answer. A
+// user to whom GDPR applies and who did not grant every purpose is never asked for tracking: the
+// answer stays undetermined, nothing is loaded and the app is never told that ads are ready.
+TEST(OrvikAdvertisingFacade, LaunchStepsOpenTheGateOnlyWithATrackingAnswer) {
   struct Case {
     const char* name;
     platform::vendors::ConsentChoice choice;
     bool gdprApplies;
     int trackingRuns;
-    UserConsent gdpr;
-    UserConsent att;
+    std::optional<std::pair<UserConsent, UserConsent>> consent;  // none: the gate stays closed
   };
   const Case cases[] = {
-      {"accepted", platform::vendors::ConsentChoice::acceptAll, true, 1, UserConsent::granted, UserConsent::granted},
-      {"rejected: no tracking request", platform::vendors::ConsentChoice::rejectAll, true, 0, UserConsent::denied,
-       UserConsent::denied},
-      {"not applicable", platform::vendors::ConsentChoice::acceptAll, false, 1, UserConsent::notApplicable,
-       UserConsent::granted},
+      {"accepted", platform::vendors::ConsentChoice::acceptAll, true, 1,
+       std::make_pair(UserConsent::granted, UserConsent::granted)},
+      {"rejected", platform::vendors::ConsentChoice::rejectAll, true, 0, std::nullopt},
+      {"some purposes", platform::vendors::ConsentChoice::choosePurposes, true, 0, std::nullopt},
+      {"not applicable", platform::vendors::ConsentChoice::rejectAll, false, 1,
+       std::make_pair(UserConsent::notApplicable, UserConsent::granted)},
   };
   for (const auto& c : cases) {
     platform::vendors::ConsentPlatformConfiguration consent;
@@ -321,10 +324,20 @@ TEST(OrvikAdvertisingFacade, LaunchStepsOpenTheGate) {
     f.loop.await(startAndWait(step, nullptr));
     f.loop.runUntilIdle();
     EXPECT_EQ(trackingRuns, c.trackingRuns) << c.name;
-    EXPECT_TRUE(ads->isReady()) << c.name;
-    EXPECT_EQ(f.readyCalls, 1) << c.name;
-    ASSERT_EQ(f.mediation->consents.size(), 1u) << c.name;
-    EXPECT_EQ(f.mediation->consents[0], std::make_pair(c.gdpr, c.att)) << c.name;
+    f.loop.advance(std::chrono::hours(1));
+    EXPECT_EQ(ads->isReady(), c.consent.has_value()) << c.name;
+    EXPECT_EQ(f.readyCalls, c.consent ? 1 : 0) << c.name;
+    if (c.consent) {
+      ASSERT_EQ(f.mediation->consents.size(), 1u) << c.name;
+      EXPECT_EQ(f.mediation->consents[0], *c.consent) << c.name;
+    } else {
+      EXPECT_TRUE(f.mediation->consents.empty()) << c.name;
+      bool loaded = false;
+      ads->loadRewardedVideoPlacement("QRZ_rewarded_regular", [&](auto) { loaded = true; });
+      f.loop.runUntilIdle();
+      EXPECT_FALSE(loaded) << c.name << ": a load waits for the gate";
+      EXPECT_TRUE(f.mediation->loads.empty()) << c.name;
+    }
   }
 }
 

@@ -190,6 +190,30 @@ TEST(DateTimeTests, CalendarArithmetic) {
   EXPECT_LT((CalendarDay{2026, 1, 31}), (CalendarDay{2026, 2, 1}));
 }
 
+// Whole days go by the wall clock: a day that a clock change made 23 or 25 hours long is one day,
+// and a part of a day does not count, in either direction.
+TEST(DateTimeTests, WholeDaysFollowTheWallClock) {
+  struct Case {
+    std::string_view zone;
+    std::string_view from;
+    std::string_view to;
+    int days;
+  };
+  const Case cases[] = {
+      {"UTC", "2026-03-01T10:00:00Z", "2026-03-08T10:00:00Z", 7},
+      {"UTC", "2026-03-01T10:00:00Z", "2026-03-08T09:59:59Z", 6},
+      {"UTC", "2026-03-08T10:00:00Z", "2026-03-01T10:00:00Z", -7},
+      {"UTC", "2026-03-08T09:00:00Z", "2026-03-01T10:00:00Z", -6},
+      {"Europe/Berlin", "2026-03-28T11:00:00Z", "2026-03-29T10:00:00Z", 1},  // 23 h
+      {"Europe/Berlin", "2026-10-24T10:00:00Z", "2026-10-25T10:00:00Z", 0},  // 24 h of a 25-hour day
+      {"Europe/Berlin", "2026-10-24T10:00:00Z", "2026-10-25T11:00:00Z", 1},
+      {"Asia/Tokyo", "2026-12-16T20:00:00Z", "2026-12-16T20:30:00Z", 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(wholeDaysBetween(at(c.from), at(c.to), c.zone), c.days) << c.from << " to " << c.to << " in " << c.zone;
+  }
+}
+
 TEST(DateTimeTests, WeekdayCountsFromSunday) {
   EXPECT_EQ(weekday({2026, 3, 29}), 1);   // Sunday
   EXPECT_EQ(weekday({1970, 1, 1}), 5);    // Thursday

@@ -70,6 +70,14 @@ struct IsEnabledKey {
   static Value defaultValue() { return true; }
 };
 
+/// The appearance content is drawn for. Everything here draws light; a panel that must stay
+/// light whatever its presenter asks sets it for its content.
+enum class ColorScheme { Light, Dark };
+struct ColorSchemeKey {
+  using Value = ColorScheme;
+  static Value defaultValue() { return ColorScheme::Light; }
+};
+
 enum class TextCase { Uppercase, Lowercase };
 
 struct FontKey {

@@ -7,6 +7,9 @@
 #include <Platform/UI/Graphics/Color.h>
 #include <Platform/UI/Graphics/Text.h>
 
+#include <Platform/Core/DeviceProfile.h>
+#include <Platform/Core/LocaleText.h>
+
 #include <algorithm>
 #include <cctype>
 
@@ -32,9 +35,7 @@ AnyView InsetGroupedList(std::vector<ListSection> sections) {
   std::vector<AnyView> column;
   for (auto& section : sections) {
     if (!section.header.empty()) {
-      std::string header = section.header;
-      std::transform(header.begin(), header.end(), header.begin(),
-                     [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+      std::string header = upperCased(section.header, DeviceProfile::current().languageCode);
       column.push_back(
           Text(std::move(header))
               .font(Font::system(13, FontWeight::Regular, false))

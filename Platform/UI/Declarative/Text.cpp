@@ -6,6 +6,9 @@
 #include <Platform/UI/Graphics/SystemSymbol.h>
 #include <Platform/UI/Graphics/Text.h>
 
+#include <Platform/Core/DeviceProfile.h>
+#include <Platform/Core/LocaleText.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -31,10 +34,12 @@ TextStyle styleFor(const EnvironmentValues& env) {
 
 std::string applyCase(std::string text, std::optional<TextCase> c) {
   if (!c) return text;
+  // Upper case follows the device language's rules, so "é" becomes "É" and "ß" "SS".
+  if (*c == TextCase::Uppercase) return upperCased(text, DeviceProfile::current().languageCode);
   // ASCII letters change case; other characters stay as they are.
   for (char& ch : text) {
     const auto u = static_cast<unsigned char>(ch);
-    if (u < 0x80) ch = static_cast<char>(*c == TextCase::Uppercase ? std::toupper(u) : std::tolower(u));
+    if (u < 0x80) ch = static_cast<char>(std::tolower(u));
   }
   return text;
 }

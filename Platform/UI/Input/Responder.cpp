@@ -3,6 +3,7 @@
 #include <Platform/Core/RunLoop.h>
 #include <Platform/UI/Input/Event.h>
 #include <Platform/UI/Views/Window.h>
+#include <Platform/UI/Views/WindowStack.h>
 
 #include <algorithm>
 #include <vector>
@@ -67,6 +68,14 @@ Responder* Responder::firstResponder(const Window* window) {
   for (Responder* r : firstResponders())
     if (r->responderWindow() == window) return r;
   return nullptr;
+}
+
+bool Responder::resignKeyWindowFirstResponder() {
+  assertOnMainLoop();
+  Window* key = WindowStack::shared().keyWindow();
+  if (!key) return false;
+  Responder* current = firstResponder(key);
+  return current && current->resignFirstResponder();
 }
 
 bool Responder::becomeFirstResponder() {

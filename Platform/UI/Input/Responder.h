@@ -37,6 +37,9 @@ class Responder {
   bool isFirstResponder() const;
   /// The first responder of `window`, or nullptr.
   static Responder* firstResponder(const Window* window);
+  /// Asks the key window's first responder, if any, to resign (the keyboard goes away): what an
+  /// app sends to "the current first responder" without naming one. False when none resigned.
+  static bool resignKeyWindowFirstResponder();
 
   /// The first responder among the views of `view` and its ancestors (nullptr when none).
   static Responder* responderFor(View* view);

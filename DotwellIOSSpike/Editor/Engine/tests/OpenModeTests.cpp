@@ -9,18 +9,21 @@ namespace {
 
 constexpr RGBA32 kOpenWhite{255, 255, 255, 255};
 
-TEST(OpenModeColours, ListIsAsLongAsTheLargestReadableKey) {
+TEST(OpenModeColours, ListIsAsLongAsTheReadableEntries) {
   struct Case {
     std::map<std::string, std::string> table;
     std::vector<RGBA32> colours;
   };
   const Case cases[] = {
       {{{"1", "#FF0000"}, {"2", "#00FF00"}}, {{255, 0, 0, 255}, {0, 255, 0, 255}}},
-      // "2" is unreadable: colour 3 still belongs to the cells numbered 3.
-      {{{"1", "#FF0000"}, {"2", "nope"}, {"3", "#0000FF"}}, {{255, 0, 0, 255}, kOpenWhite, {0, 0, 255, 255}}},
+      // "2" is unreadable: two entries are left, so the key "3" names no colour.
+      {{{"1", "#FF0000"}, {"2", "nope"}, {"3", "#0000FF"}}, {{255, 0, 0, 255}, kOpenWhite}},
+      // A gap in the keys: three colours, the one under "7" ignored.
+      {{{"1", "#FF0000"}, {"2", "#00FF00"}, {"7", "#0000FF"}}, {{255, 0, 0, 255}, {0, 255, 0, 255}, kOpenWhite}},
+      // Keys that are no colour number still count towards the length.
       {{{"+2", "#11223344"}, {"0", "#000000"}, {"-1", "#000000"}, {"x", "#000000"}},
-       {kOpenWhite, {0x11, 0x22, 0x33, 0x44}}},
-      {{{"256", "#000000"}}, {}},
+       {kOpenWhite, {0x11, 0x22, 0x33, 0x44}, kOpenWhite, kOpenWhite}},
+      {{{"256", "#000000"}}, {kOpenWhite}},
       {{}, {}},
   };
   for (const auto& c : cases) EXPECT_EQ(pixel_editor_open::colorsFromTable(c.table), c.colours);

@@ -435,13 +435,26 @@ TEST(Overlay, ForegroundOnlyRaggedSourcesAndAFullPalette) {
   const auto crowded = makeSession(4, 0, full);
   std::vector<std::string> lines;
   setEditorConsoleObserver([&lines](std::string_view line) { lines.emplace_back(line); });
-  crowded->beginOverlay({{1, 2}, {2, 1}}, {RGBA32{100, 1, 0, 255}, RGBA32{0, 0, 250, 255}});
+  crowded->beginOverlay({{1, 2}, {2, 3}}, {RGBA32{100, 1, 0, 255}, RGBA32{0, 0, 250, 255}, RGBA32{7, 0, 0, 255}});
+  crowded->commitPreview();
+  EXPECT_EQ(crowded->paletteStorage.size(), 255u);
+  // Every source colour the palette lacks falls back to entry 0, with one line for the commit; a
+  // colour it holds keeps its own entry.
+  EXPECT_EQ(cellAt(*crowded, 1, 1), 1);
+  EXPECT_EQ(cellAt(*crowded, 1, 2), 1);
+  EXPECT_EQ(cellAt(*crowded, 2, 2), 8);
+  const std::string fullLine = "PixelEditor: palette is full \u2014 reusing the first colour.";
+  EXPECT_EQ(lines, (std::vector<std::string>{fullLine}));
+
+  // A resize on the full palette without white extends with background entry 0.
+  crowded->beginResize();
+  crowded->resizeCanvas(PreviewHandleType::cornerBottomRight, 11, 11);
   crowded->commitPreview();
   setEditorConsoleObserver(nullptr);
+  EXPECT_EQ(crowded->grid.size, 12);
   EXPECT_EQ(crowded->paletteStorage.size(), 255u);
-  EXPECT_EQ(cellAt(*crowded, 1, 1), 101);  // the nearest red
-  EXPECT_EQ(cellAt(*crowded, 1, 2), 1);    // blue's nearest is the darkest
-  EXPECT_EQ(lines, (std::vector<std::string>{"PixelEditor: palette is full \u2014 reusing the nearest colour."}));
+  EXPECT_EQ(cellAt(*crowded, 11, 11), pixel_cell::background(0));
+  EXPECT_EQ(lines, (std::vector<std::string>{fullLine, fullLine}));
 }
 
 TEST(CanvasResize, LimitsFireOncePerExcursionAndTheCommitFillsWithWhite) {

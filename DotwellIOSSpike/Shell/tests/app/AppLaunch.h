@@ -8,6 +8,7 @@
 #include <Shell/main/GameWiring.h>
 #include <Shell/main/OnboardingWiring.h>
 
+#include <BoardModel/BoardModel.h>
 #include <OrvikCore/StorageKeys.h>
 #include <Services/AdsModule.h>
 #include <Services/ServicesServer.h>
@@ -65,16 +66,19 @@ struct SharedLaunchRoot {
 class AppLaunch {
  public:
   /// `startDrawing`: a post the game screen opens over the app at start, as `--drawing` does.
-  explicit AppLaunch(const fs::path& root, std::optional<std::string> startDrawing = std::nullopt)
+  /// `consent`: what the consent server answers (the "consent" entry of the ads script); by
+  /// default GDPR does not apply and no consent question is asked.
+  explicit AppLaunch(const fs::path& root, std::optional<std::string> startDrawing = std::nullopt,
+                     std::optional<nlohmann::json> consent = std::nullopt)
       : root_(withContainer(root)),
         server_(services::ServicesOptions{.port = 0, .contentDir = {}, .stateDir = root / "state"}) {
     server_.start();
     local_.emplace(server_.baseUrl());
-    // No consent question here (the advertising flow has its own end-to-end test); tracking and
-    // reminders are answered as a person would.
+    // Tracking and reminders are answered as a person would.
     server_.state().write(
         services::AdsModule::kScriptFile,
-        nlohmann::json{{"consent", {{"gdpr_applies", false}, {"status", "not_required"}, {"delay_ms", 0}}}});
+        nlohmann::json{{"consent", consent.value_or(nlohmann::json{
+                                       {"gdpr_applies", false}, {"status", "not_required"}, {"delay_ms", 0}})}});
     platform::system::TrackingAuthorization::shared().setPromptScript(
         {.answer = platform::system::TrackingAuthorizationStatus::Authorized,
          .delay = {},
@@ -178,6 +182,16 @@ class AppLaunch {
 /// What a launch coloured, left beside the container (never damaged with it) for a later launch
 /// to look for.
 inline fs::path colouredFile(const fs::path& root) { return root / "coloured.json"; }
+
+/// Colours every cell of `board` still to colour at once, as the board's debug completion does:
+/// the picture is finished.
+inline void colourToItsEnd(BoardModel& board) {
+  std::vector<BoardCell> unpainted;
+  for (std::int64_t row = 0; row < board.rows(); ++row)
+    for (std::int64_t col = 0; col < board.cols(); ++col)
+      if (board.value(col, row) > 0 && !board.isPainted(col, row)) unpainted.push_back({col, row});
+  board.paintCells(unpainted);
+}
 
 inline std::string onboardingShownKey() {
   return std::string(orvik::StorageKeys::rawValue(orvik::StorageKeys::AppState::onboardingShown));

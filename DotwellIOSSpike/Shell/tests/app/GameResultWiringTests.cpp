@@ -43,20 +43,20 @@ class GameResultWiringTest : public ::testing::Test {
  protected:
   GameResultWiringTest() {
     platform::Container::setUp(root);
-    composeGame();
+    services = composeGame();
   }
   ~GameResultWiringTest() override {
     host.reset();
     driver.reset();
     PreviewGPU::shared().device().waitUntilIdle();
     loop.runUntilIdle();
-    GameServices::reset();
+    services = {};
     GiftsStore::resetShared();
     BookmarkStore::resetShared();
     AppRouter::resetShared();
     loop.runUntilIdle();
   }
-  GameResultServices& result() { return *GameServices::shared().result; }
+  GameResultServices& result() { return *services.result; }
 
   platform::test::TestLoop loop;
   // Removed at the end after the defaults' pending writes, which a plain remove could race.
@@ -64,6 +64,7 @@ class GameResultWiringTest : public ::testing::Test {
   std::filesystem::path root = tempDir.path();
   std::unique_ptr<platform::ui::TestDriver> driver;
   std::shared_ptr<decl::HostingView> host;
+  GameServices services;
 };
 
 TEST_F(GameResultWiringTest, CellsAndSheetsAreTheCatalogsAndThePreviewsViews) {

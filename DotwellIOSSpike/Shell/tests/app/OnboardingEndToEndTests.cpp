@@ -59,12 +59,7 @@ namespace {
 
   // The game opens in onboarding mode; the board's debug completion colours the picture.
   app.waitFor("the game's board", [&] { return BoardModel::current() != nullptr; });
-  auto board = BoardModel::current();
-  std::vector<BoardCell> unpainted;
-  for (std::int64_t row = 0; row < board->rows(); ++row)
-    for (std::int64_t col = 0; col < board->cols(); ++col)
-      if (board->value(col, row) > 0 && !board->isPainted(col, row)) unpainted.push_back({col, row});
-  board->paintCells(unpainted);
+  colourToItsEnd(*BoardModel::current());
 
   // The result follows the picture; in onboarding its continue button ends the game, which moves
   // the onboarding to the last page, whose button leaves for the app's content.

@@ -1,11 +1,13 @@
 // The pixel editor end to end, as a person uses it: from the create hub's new draft sheet (30
 // cells, white) a brush stroke, a bucket fill, a line of two taps confirmed, an undo, a picture
 // from the photo library laid over as an overlay and confirmed; leaving keeps the draft, which
-// the profile's drafts tab lists and its preview reopens with the same cells; publishing it makes
+// the profile's drafts tab lists (also after leaving an editor opened from another of the profile's
+// tabs) and its preview reopens with the same cells; publishing it makes
 // a "pixel_drawing" project at the local community service and opens the game.
 #include "AppLaunch.h"
 
 #include <BoardModel/BoardModel.h>
+#include <Editor/Engine/PixelEditorArgs.h>
 #include <Editor/Engine/PixelEditorSession.h>
 #include <Editor/Engine/PixelEditorStore.h>
 #include <Editor/PixelEditorCanvasUIView.h>
@@ -131,6 +133,19 @@ std::size_t pixelDrawingProjects(AppLaunch& app) {
   app.tapNode("close", "pixelEditor.close");
   app.waitFor("the editor closed",
               [&] { return !AppRouter::shared().pixelEditorArgs().get() && shownCanvas(app) == nullptr; });
+  app.waitFor("the draft's cell", [&] { return app.nodeFrame("profile.cell." + draftId).has_value(); });
+  // Opened again while the profile tab is up on another of its tabs: leaving lands on the drafts
+  // all the same.
+  app.tapNode("the saved tab", "profile.tab.saved");
+  app.waitFor("the saved tab's content", [&] { return app.nodeFrame("profile.content.saved").has_value(); });
+  AppRouter::shared().setPixelEditorArgs(
+      PixelEditorArgs{platform::Uuid::random(), PixelEditorOpenMode::openExisting(draftId)});
+  app.waitFor("the editor from the profile",
+              [&] { return shownCanvas(app) != nullptr && shownCanvas(app)->bounds().width() > 0; });
+  app.tapNode("close", "pixelEditor.close");
+  app.waitFor("the editor closed",
+              [&] { return !AppRouter::shared().pixelEditorArgs().get() && shownCanvas(app) == nullptr; });
+  app.waitFor("the drafts tab again", [&] { return app.nodeFrame("profile.content.drafts").has_value(); });
   app.waitFor("the draft's cell", [&] { return app.nodeFrame("profile.cell." + draftId).has_value(); });
   app.tapNode("the draft", "profile.cell." + draftId);
   app.waitFor("the draft's preview", [&] { return app.nodeFrame("preview.edit").has_value(); });

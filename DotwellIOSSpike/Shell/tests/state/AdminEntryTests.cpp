@@ -2,7 +2,7 @@
 #include "ShellStateFixture.h"
 
 #include <Shell/AdminPinStore.h>
-#include <Shell/AdminTriggerObserver.h>
+#include <Shell/AdminEntryInstaller.h>
 
 #include <cstdlib>
 
@@ -87,12 +87,12 @@ TEST_F(AdminEntryTest, InstallGate) {
       {"development without a region", false, std::nullopt, true},
   };
   for (const auto& c : cases) {
-    AdminTriggerObserver::resetForTesting();
+    AdminEntryInstaller::resetForTesting();
     RecordingAdminServices services;
     services.production = c.production;
     services.region = c.region;
     services.pins = true;
-    AdminTriggerObserver::install(services, {});
+    AdminEntryInstaller::install(services, {});
     EXPECT_EQ(services.observers, c.installs ? 1 : 0) << c.name;
     EXPECT_EQ(services.docks, c.installs ? 1 : 0) << c.name;  // pins stored: the dock too, or neither
   }
@@ -101,11 +101,11 @@ TEST_F(AdminEntryTest, InstallGate) {
 TEST_F(AdminEntryTest, InstallsOnceAndOpensThePanelOnceWithItsArgument) {
   RecordingAdminServices services;
   services.window = false;
-  AdminTriggerObserver::install(services, {"-openAdminPanel"});
-  EXPECT_FALSE(AdminTriggerObserver::isInstalled());  // no window yet: tried again next time
+  AdminEntryInstaller::install(services, {"-openAdminPanel"});
+  EXPECT_FALSE(AdminEntryInstaller::isInstalled());  // no window yet: tried again next time
   services.window = true;
-  AdminTriggerObserver::install(services, {"-openAdminPanel"});
-  AdminTriggerObserver::install(services, {"-openAdminPanel"});
+  AdminEntryInstaller::install(services, {"-openAdminPanel"});
+  AdminEntryInstaller::install(services, {"-openAdminPanel"});
   EXPECT_EQ(services.observers, 1);
   EXPECT_EQ(services.presentations, std::vector<double>{1.0});
   EXPECT_EQ(services.docks, 0);  // no pins
@@ -113,11 +113,11 @@ TEST_F(AdminEntryTest, InstallsOnceAndOpensThePanelOnceWithItsArgument) {
 
 TEST_F(AdminEntryTest, AdminRegionIsASetting) {
   unsetenv("DOTWELL_ADMIN_REGION_CODE");
-  EXPECT_EQ(AdminTriggerObserver::adminRegionCode(), "FR");
+  EXPECT_EQ(AdminEntryInstaller::adminRegionCode(), "FR");
   setenv("DOTWELL_ADMIN_REGION_CODE", "DE", 1);
-  EXPECT_EQ(AdminTriggerObserver::adminRegionCode(), "DE");
+  EXPECT_EQ(AdminEntryInstaller::adminRegionCode(), "DE");
   setenv("DOTWELL_ADMIN_REGION_CODE", "not a region", 1);
-  EXPECT_EQ(AdminTriggerObserver::adminRegionCode(), "FR");
+  EXPECT_EQ(AdminEntryInstaller::adminRegionCode(), "FR");
   unsetenv("DOTWELL_ADMIN_REGION_CODE");
 }
 

@@ -6,7 +6,10 @@
 #include <Platform/UI/Declarative/HostingView.h>
 #include <Platform/UI/Declarative/Stack.h>
 #include <Platform/UI/Declarative/Text.h>
+#include <Platform/UI/Declarative/Hosted.h>
 #include <Platform/UI/Hosts/TestDriver.h>
+#include <Platform/UI/Input/Responder.h>
+#include <Platform/UI/Views/WindowStack.h>
 #include <Shell/AppShell.h>
 
 #include <set>
@@ -111,6 +114,55 @@ TEST_F(RootViewTest, TappedIconSlidesThePagesAndOnlyTheCurrentPageTakesTouches) 
   EXPECT_EQ(driver.pixel(372, 300), rgba(AppTab::profile));
   driver.tap({187, 300});
   EXPECT_EQ(taps, std::vector<std::string>{"profile"});
+}
+
+TEST_F(RootViewTest, ChangingTabsTakesTheKeyboardAway) {
+  auto text = std::make_shared<std::string>();
+  RootView::setTabScreenFactory([text](AppTab tab) {
+    if (tab != AppTab::catalog) return decl::AnyView(pageColor(tab));
+    return decl::TextField("name", decl::Binding<std::string>([text] { return *text; },
+                                                              [text](std::string v) { *text = std::move(v); }))
+        .frame(200, 44)
+        .accessibilityIdentifier("page.field");
+  });
+  show();
+  driver.tap(frameOf("page.field").center());
+  settle();
+  auto* window = platform::ui::WindowStack::shared().keyWindow();
+  ASSERT_NE(platform::ui::Responder::firstResponder(window), nullptr) << "the field is being edited";
+
+  driver.tap(frameOf("navbar.tab.5").center());
+  settle();
+  EXPECT_EQ(AppRouter::shared().tab.get(), AppTab::profile);
+  EXPECT_EQ(platform::ui::Responder::firstResponder(window), nullptr);
+}
+
+TEST_F(RootViewTest, AnAppearanceInstallsTheAdminEntryThenRecordsTheScreenThenRunsTheStoresWork) {
+  std::vector<std::string> order;
+  RootView::addAppearHandler([&order] { order.push_back("admin entry"); });
+  RootView::setAppearHandler(
+      [this, &order] { order.push_back(reporter->logLines().empty() ? "stores before the screen" : "stores"); });
+  show();
+  RootView::removeAddedAppearHandlers();
+  EXPECT_EQ(order, (std::vector<std::string>{"admin entry", "stores"}));
+}
+
+TEST_F(RootViewTest, TheBarComesBackAnimatedInsteadOfAtOnce) {
+  show();
+  const auto bar = frameOf("navbar");
+  const platform::ui::Point probe{8, bar.minY() + 6};  // the bar's own background, clear of its icons
+  const auto shown = driver.pixel(probe.x, probe.y);
+  AppRouter::shared().navBarHidden = true;
+  settle();
+  driver.advance(0.5);
+  EXPECT_FALSE(host->findNode("navbar"));
+  AppRouter::shared().navBarHidden = false;
+  settle();
+  driver.advance(0.05);  // under way: still below its place and partly transparent
+  EXPECT_NE(driver.pixel(probe.x, probe.y), shown);
+  driver.advance(0.5);
+  EXPECT_EQ(driver.pixel(probe.x, probe.y), shown);
+  EXPECT_NEAR(frameOf("navbar").minY(), bar.minY(), 0.01);
 }
 
 TEST_F(RootViewTest, PagesThatTakeNoPartJumpWithoutSliding) {

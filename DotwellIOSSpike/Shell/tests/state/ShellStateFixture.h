@@ -13,7 +13,7 @@
 #include <Platform/UI/Hosts/TestDriver.h>
 #include <Platform/Vendors/CrashReporter.h>
 #include <Shell/AdminPinStore.h>
-#include <Shell/AdminTriggerObserver.h>
+#include <Shell/AdminEntryInstaller.h>
 #include <Shell/AppDelegate.h>
 #include <Shell/AppRouter.h>
 #include <Shell/Localization.h>
@@ -51,7 +51,7 @@ class ShellStateFixture : public ::testing::Test {
     AppRouter::resetShared();
     AppDelegate::resetForTesting();
     AdminPinStore::resetShared();
-    AdminTriggerObserver::resetForTesting();
+    AdminEntryInstaller::resetForTesting();
     RatingPrompt::resetForTesting();
     Localization::resetForTesting();
     platform::system::Application::shared().reset();

@@ -1,4 +1,4 @@
-#include <Shell/AdminTriggerObserver.h>
+#include <Shell/AdminEntryInstaller.h>
 
 #include <Platform/Core/RunLoop.h>
 
@@ -6,7 +6,7 @@
 #include <cctype>
 #include <cstdlib>
 
-namespace dotwell::AdminTriggerObserver {
+namespace dotwell::AdminEntryInstaller {
 
 namespace {
 
@@ -52,4 +52,4 @@ bool isInstalled() { return installedFlag(); }
 
 void resetForTesting() { installedFlag() = false; }
 
-}  // namespace dotwell::AdminTriggerObserver
+}  // namespace dotwell::AdminEntryInstaller

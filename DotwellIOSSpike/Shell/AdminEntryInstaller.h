@@ -36,7 +36,7 @@ class AdminEntryServices {
   virtual void presentPanelAfter(double seconds) = 0;
 };
 
-namespace AdminTriggerObserver {
+namespace AdminEntryInstaller {
 
 inline constexpr std::string_view kOpenAdminPanelArgument = "-openAdminPanel";
 
@@ -56,6 +56,6 @@ bool isInstalled();
 /// Forgets the installed observer (tests).
 void resetForTesting();
 
-}  // namespace AdminTriggerObserver
+}  // namespace AdminEntryInstaller
 
 }  // namespace dotwell
