@@ -15,6 +15,7 @@
 #include <Settings/MusicPlayer.h>
 #include <Settings/SettingsStore.h>
 
+#include <Platform/Core/DeviceProfile.h>
 #include <Platform/Core/Json.h>
 #include <Platform/UI/Declarative/Text.h>
 #include <Platform/Storage/Container.h>
