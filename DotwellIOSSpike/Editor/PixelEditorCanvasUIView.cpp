@@ -4,9 +4,9 @@
 
 #include <Editor/Engine/PixelEditorSession.h>
 
+#include <Platform/Core/DeviceProfile.h>
 #include <Platform/Core/Executor.h>
 #include <Platform/Core/RunLoop.h>
-#include <Platform/UI/Graphics/DisplayScale.h>
 #include <Platform/UI/Input/Event.h>
 #include <Platform/UI/Input/Touch.h>
 
@@ -125,7 +125,11 @@ Rect PixelEditorCanvasUIView::canvasRect() const {
   return {b.midX() - side / 2 + pan.x, b.midY() - side / 2 + pan.y, side, side};
 }
 
-double PixelEditorCanvasUIView::screenScale() const { return platform::ui::DisplayScale::current(); }
+// The device's own screen, whose pixels the handles (44 of them across), their grab radius and the
+// grid lines' fade are sized in. A desktop window shows that screen at its own density, often one
+// pixel a point: read from the window, a handle would be three times the phone's size there and
+// hide the few cells of the selection it moves.
+double PixelEditorCanvasUIView::screenScale() const { return platform::DeviceProfile::current().scale; }
 
 double PixelEditorCanvasUIView::devicePixelsPerCell() const {
   return canvasRect().width() / static_cast<double>(std::max<std::int64_t>(session->grid.size, 1)) * screenScale();

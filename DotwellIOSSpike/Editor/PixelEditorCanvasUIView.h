@@ -75,6 +75,7 @@ class PixelEditorCanvasUIView : public platform::ui::View, public platform::ui::
   platform::ui::Rect canvasRect() const;
   /// Device pixels per cell.
   double devicePixelsPerCell() const;
+  /// Pixels per point of the device's own screen (the device profile's scale), whatever window shows it.
   double screenScale() const;
   /// (row, col) under a point, not clamped.
   std::pair<std::int64_t, std::int64_t> cellAt(platform::ui::Point point) const;

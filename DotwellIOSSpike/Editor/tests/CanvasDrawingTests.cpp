@@ -5,6 +5,8 @@
 #include <Editor/Engine/PixelEditorSession.h>
 #include <Editor/PixelEditorCanvasUIView.h>
 
+#include <Platform/UI/Graphics/DisplayScale.h>
+
 namespace dotwell::test {
 namespace {
 
@@ -95,6 +97,32 @@ TEST_F(CanvasGoldenTest, ResizeFrameGrownAndShrunkOnEverySide) {
     s.preview = std::make_unique<ResizePreview>(10, 2, 2, 8, 8);
   });
   EXPECT_TRUE(matchesEditorGolden(driver->render(), "canvas_resize_shrunk"));
+}
+
+TEST_F(CanvasGoldenTest, HandlesKeepThePhonesSizeInAWindowOfOnePixelAPoint) {
+  // A desktop window shows the phone's screen (scale 3) at one pixel a point. The handle of a
+  // selection keeps the phone's 44 device pixels, about 15 points, instead of 44 points that
+  // would cover two cells each way of this 20-point grid.
+  show(3, [](PixelEditorSession& s) {
+    s.selectTool(PixelEditorToolType::select);
+    s.addToSelection({{4, 4}, {4, 5}, {5, 4}, {5, 5}});
+  });
+  ASSERT_TRUE(platform::ui::DisplayScale::setHostScale(1));
+  canvas->rerender();
+  driver->settle();
+  const auto shot = driver->render();
+  platform::ui::DisplayScale::setHostScale(std::nullopt);
+  const double scale = static_cast<double>(shot.width()) / 200;
+  // The handle sits on the selection's centre cell (5, 5): its white disc across that cell's row.
+  const int y = static_cast<int>(110 * scale);
+  int white = 0;
+  for (int x = 0; x < shot.width(); ++x) {
+    const auto p = shot.pixel(x, y);
+    if (p.r == 255 && p.g == 255 && p.b == 255) ++white;
+  }
+  // The disc inside its 2-point ring: 0.84 of 44 / 3 points less the ring's width.
+  EXPECT_NEAR(white / scale, 44.0 / 3 * 0.84 - 2, 3) << "white across the handle, in points";
+  EXPECT_EQ(session->handleGrabCellRadius, 1) << "60 device pixels are one 20-point cell at scale 3";
 }
 
 TEST_F(CanvasGoldenTest, HandlesKeepTheirDevicePixelSizeAtScalesTwoAndThree) {

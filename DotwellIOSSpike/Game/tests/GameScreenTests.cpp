@@ -61,6 +61,23 @@ class GameScreenTest : public GameTest {
     driver.advance(0.5);
     return host;
   }
+  struct ShownGame {
+    std::shared_ptr<GameContent> game;
+    std::shared_ptr<decl::HostingView> host;
+  };
+  /// The screen drawing's game in `driver`, every tool's and the first drawing's tutorial seen
+  /// before it opens, so that none opens by itself.
+  ShownGame showWithTutorialsSeen(platform::ui::TestDriver& driver) {
+    progress->discoverAll();
+    auto all = progress->features.get();
+    all.insert("FirstDrawingTutorialCompleted");
+    progress->features.set(all);
+    ShownGame shown{GameContent::make({.drawing = screenDrawing()}, nullptr), nullptr};
+    shown.host = std::make_shared<decl::HostingView>(decl::AnyView(GameContentView(shown.game)));
+    driver.install(shown.host);
+    driver.advance(0.5);
+    return shown;
+  }
 };
 
 TEST_F(GameScreenTest, PaintsSavesAndComesBackRestored) {
@@ -202,17 +219,10 @@ TEST_F(GameScreenTest, OnboardingShowsOnlyTheSkipButtonAndThePalette) {
 // and gives the board its whole drawable at once; closing it brings the cover back. The board
 // view itself stays through both.
 TEST_F(GameScreenTest, TheBoardIsDrawnOnlyBetweenTheHudBarsWhileTheHudShows) {
-  progress->discoverAll();
-  progress->features.set([&] {
-    auto all = progress->features.get();
-    all.insert("FirstDrawingTutorialCompleted");
-    return all;
-  }());
   platform::ui::TestDriver driver(loop);
-  auto game = GameContent::make({.drawing = screenDrawing()}, nullptr);
-  auto host = std::make_shared<decl::HostingView>(decl::AnyView(GameContentView(game)));
-  driver.install(host);
-  driver.advance(0.5);
+  const auto shown = showWithTutorialsSeen(driver);
+  const auto& game = shown.game;
+  const auto& host = shown.host;
   // Found again at each step, so a board made anew would show.
   const auto boardView = [&]() -> BoardMTKView* {
     const auto boards = driver.findAll(
@@ -482,6 +492,47 @@ TEST_F(GameScreenStressTest, EveryChangeIsDrawnWithinAFrameThroughRandomInput) {
   EXPECT_EQ(ads->interstitials.back(), Analytics::InterstitialOrigin::ingameBack);
   EXPECT_GT(paced.pacedFrameCount(), frames);
   driver.advance(1.0);  // the interstitial ends and the screen is left
+}
+
+// The tutorials lay their screen-sized overlay over the screen: the HUD under it stays where it
+// was, in both phases, for every tool and for the first drawing's tutorial.
+TEST_F(GameScreenTest, TheTutorialsMoveNothingUnderTheirOverlay) {
+  platform::ui::TestDriver driver(loop);
+  const auto shown = showWithTutorialsSeen(driver);
+  const auto& game = shown.game;
+  const auto& host = shown.host;
+  const auto frameOf = [&](const char* id) {
+    const auto* node = host->findNode(id);
+    EXPECT_NE(node, nullptr) << id;
+    return node ? host->windowFrame(*node) : platform::ui::Rect{};
+  };
+  const auto bar = frameOf("topbar");
+  const auto palette = frameOf("palette");
+  for (const auto tool : {BoardTool::bucket, BoardTool::bomb, BoardTool::magicFinger, BoardTool::fireworks})
+    for (const std::int64_t phase : {1, 2}) {
+      SCOPED_TRACE(testing::Message() << static_cast<int>(tool) << " phase " << phase);
+      // As after an unlock: its panel shows over the screen and its closing starts the tutorial.
+      game->unlockPanelTool.set(tool);
+      driver.advance(0.5);
+      game->finishUnlockPanel(tool);
+      game->tutorialPhase.set(phase);
+      driver.advance(0.5);
+      ASSERT_NE(host->findNode("tutorial.booster"), nullptr);
+      EXPECT_EQ(frameOf("topbar"), bar);
+      EXPECT_EQ(frameOf("palette"), palette);
+      game->tutorialTool.set(std::nullopt);
+      game->tutorialPhase.set(0);
+      driver.advance(0.5);
+    }
+  // The first drawing's tutorial is the same overlay on a swatch.
+  for (const std::int64_t phase : {1, 2}) {
+    SCOPED_TRACE(testing::Message() << "first drawing, phase " << phase);
+    game->drawingTutorialPhase.set(phase);
+    driver.advance(0.5);
+    ASSERT_NE(host->findNode("tutorial.firstDrawing"), nullptr);
+    EXPECT_EQ(frameOf("topbar"), bar);
+    EXPECT_EQ(frameOf("palette"), palette);
+  }
 }
 
 }  // namespace
