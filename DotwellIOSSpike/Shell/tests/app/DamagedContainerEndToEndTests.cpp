@@ -9,6 +9,7 @@
 #include <Content/MurraBridge.h>
 #include <Content/ProjectStore.h>
 #include <Progress/AchievementsStore.h>
+#include <Saves/ProjectStoreImpl.h>
 #include <Shell/MurraBootstrapRecoveryState.h>
 
 #include <Platform/Storage/DamagedFile.h>
@@ -42,10 +43,21 @@ constexpr const char* kDamagedPost = "01fa34b9-732a-5f2a-bf6f-4e394f145343";
   for (std::int64_t col = 0; col < board->cols() && cells.size() < 5; ++col)
     if (board->value(col, board->rows() / 2) > 0) cells.push_back({col, board->rows() / 2});
   board->paintCells(cells);
-  app.settleFor(3);
-  platform::UserDefaults::flushAllSuites();
   std::vector<std::int64_t> numbers;
   for (const auto& cell : cells) numbers.push_back(cell.row * board->cols() + cell.col);
+  std::sort(numbers.begin(), numbers.end());
+  // The service must hold the cells before the launch ends: a later launch whose Application
+  // Support folder (the journal's home) is gone can get them only from there.
+  app.waitFor("the saves on the service", [&] {
+    const auto store = std::dynamic_pointer_cast<ProjectStoreImpl>(ProjectStore::shared());
+    if (store == nullptr || !store->pendingSaves().empty()) return false;
+    const auto it = store->records().find(board->drawingId());
+    if (it == store->records().end()) return false;
+    auto shown = it->second->paintedIndices;
+    std::sort(shown.begin(), shown.end());
+    return std::includes(shown.begin(), shown.end(), numbers.begin(), numbers.end());
+  });
+  platform::UserDefaults::flushAllSuites();
   // What the painting earned is kept with the cells: a damaged file must neither lose it nor count
   // it again.
   const auto pixels = AchievementsStore::shared().value("AchievementPixels");
