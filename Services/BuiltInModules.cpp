@@ -29,10 +29,10 @@ std::vector<std::unique_ptr<ServiceModule>> makeBuiltInModules(const ServiceCont
   modules.push_back(std::make_unique<AppTransactionModule>(context.state));
   modules.push_back(
       std::make_unique<RawFilesModule>(context.contentDir, context.state.folder() / MurraFilesModule::kFolder));
-  StateStore& store = context.state;
-  auto account = std::make_unique<AccountModule>(context.mailbox, &store,
-                                                 [&store](const std::string& user, const std::string& owner) {
-                                                   return holdsPicturesNotHeldBy(store, user, owner);
+  StateStore* store = &context.state;
+  auto account = std::make_unique<AccountModule>(context.mailbox, store,
+                                                 [store](const std::string& user, const std::string& owner) {
+                                                   return holdsPicturesNotHeldBy(*store, user, owner);
                                                  });
   // Modules that keep per-user state take `bearerUsers` from here.
   const BearerUserLookup bearerUsers = account->bearerUsers();

@@ -13,7 +13,8 @@
 //   DELETE /social/profiles/me                      deletes it and the user's data: follows,
 //                                                   likes, bookmarks, reports, projects,
 //                                                   published posts, and the account's sign-in
-//                                                   identities (the next sign-in is a new account)
+//                                                   identities (the next sign-in is a new account);
+//                                                   204 also when nothing was kept
 //   POST, DELETE /social/profiles/<id>/followers    follow, unfollow (409 when already so)
 //   GET    /social/profiles/<id>/followers?size=&page_cursor=, /social/profiles/<id>/follows?...,
 //          /social/posts/<id>/likes?...             pages of profiles
@@ -250,7 +251,8 @@ void registerProfileRoutes(Router& router, const std::shared_ptr<State>& state) 
                return updateMine(s, request, user);
              }));
   router.del(social + "/profiles/me", guarded(state, [](State& s, const Request&, const std::string& user) {
-               if (!hasProfile(allProfiles(s), user)) fail(404, "not_found", "no profile yet");
+               // Whether or not a profile was made: what the user did without one (bookmarks, likes,
+               // projects) is theirs to delete too, and asking again finishes a deletion cut short.
                s.deleteUserData(user);
                return Response::bytes("", "application/json", 204);
              }));
@@ -275,7 +277,7 @@ void registerProfileRoutes(Router& router, const std::shared_ptr<State>& state) 
                return profilePage(s, request, followsOf(allProfiles(s), id), user);
              }));
   router.get(social + "/posts/:id/likes", guarded(state, [](State& s, const Request& request, const std::string& user) {
-               const std::string& post = s.known(checkedId(request)).id;
+               const std::string& post = s.known(checkedId(request))->id;
                std::vector<std::string> likers;
                const auto users = s.store().read(kUsersFile).value_or(nlohmann::json::object());
                if (users.is_object()) {

@@ -205,19 +205,36 @@ TEST_F(ProjectsAndProfilesTest, DeletingMyProfileDeletesMyDataAndTheNextSignInIs
   ASSERT_EQ(call(bob_, "POST", "/social/profiles/" + adaUser + "/followers").status, 204);
   const std::string project = call(ada, "POST", "/projects/from-post/p1").json()["project_id"];
   const std::string post = call(ada, "POST", "/projects/" + project + "/publish").json()["post_id"];
+  // Another user's marks, project and post, published after Ada's, stay whatever Ada deletes.
+  ASSERT_EQ(call(bob_, "POST", "/social/bookmarks/posts/p1").status, 204);
+  const std::string bobsProject = call(bob_, "POST", "/projects/from-post/p1").json()["project_id"];
+  const std::string bobsPost = call(bob_, "POST", "/projects/" + bobsProject + "/publish").json()["post_id"];
 
   ASSERT_EQ(call(ada, "DELETE", "/social/profiles/me").status, 204);
 
-  // Nothing of it is served again, to the user or to anyone else.
-  EXPECT_EQ(call(ada, "GET", "/social/bookmarks/posts?size=10").json()["data"].size(), 0u);
-  EXPECT_EQ(call(ada, "GET", "/projects?size=20").json()["data"].size(), 0u);
-  EXPECT_EQ(call(ada, "GET", CreationModule::kSummaryPath).json().size(), 0u);
-  EXPECT_EQ(call(ada, "DELETE", "/social/profiles/me").status, 404);
-  const json recent = call(bob_, "GET", "/recommendation/posts/recent?size=10").json()["data"];
-  for (const auto& shown : recent) EXPECT_NE(shown["post_id"], post);
-  EXPECT_EQ(call(bob_, "POST", "/social/posts", json({{"ids", {post}}}).dump()).json().size(), 0u);
-  EXPECT_EQ(recent.back()["nb_likes"], 3) << "the like went with the user";
-  EXPECT_EQ(call(bob_, "GET", "/social/profiles/" + adaUser).status, 404);
+  // Nothing of it is served again, to the user or to anyone else, and nothing comes back with a
+  // restart: each part was kept deleted before the answer.
+  for (const bool restarted : {false, true}) {
+    SCOPED_TRACE(restarted ? "after a restart" : "at once");
+    if (restarted) {
+      server_->stop();
+      startServer();
+    }
+    EXPECT_EQ(call(ada, "GET", "/social/bookmarks/posts?size=10").json()["data"].size(), 0u);
+    EXPECT_EQ(call(ada, "GET", "/projects?size=20").json()["data"].size(), 0u);
+    EXPECT_EQ(call(ada, "GET", CreationModule::kSummaryPath).json().size(), 0u);
+    const json recent = call(bob_, "GET", "/recommendation/posts/recent?size=10").json()["data"];
+    std::vector<std::string> shown;
+    for (const auto& each : recent) shown.push_back(each["post_id"]);
+    EXPECT_THAT(shown, testing::ElementsAre(bobsPost, "p1"));
+    EXPECT_EQ(call(bob_, "POST", "/social/posts", json({{"ids", {post}}}).dump()).json().size(), 0u);
+    EXPECT_EQ(recent.back()["nb_likes"], 3) << "the like went with the user";
+    EXPECT_EQ(call(bob_, "GET", "/social/profiles/" + adaUser).status, 404);
+    EXPECT_EQ(call(bob_, "GET", "/social/profiles/me/follows?size=10").json()["data"].size(), 0u);
+    EXPECT_EQ(call(bob_, "GET", "/social/bookmarks/posts?size=10").json()["data"].size(), 1u);
+    EXPECT_EQ(call(bob_, "GET", "/projects?size=20").json()["data"].size(), 1u);
+  }
+  EXPECT_EQ(call(ada, "DELETE", "/social/profiles/me").status, 204) << "asking again deletes nothing more";
 
   // Signed out, the device's next account meets no owner of the identity: a new account, with
   // no profile and no bookmarks, and no question.
@@ -230,6 +247,44 @@ TEST_F(ProjectsAndProfilesTest, DeletingMyProfileDeletesMyDataAndTheNextSignInIs
   EXPECT_NE(again["user_id"], adaUser);
   EXPECT_EQ(call(fresh, "GET", "/social/profiles/me").json()["username"], "");
   EXPECT_EQ(call(fresh, "GET", "/social/bookmarks/posts?size=10").json()["data"].size(), 0u);
+}
+
+TEST_F(ProjectsAndProfilesTest, ADeletionTheDiskRefusesIsAnsweredSoAndKeepsEverythingUntilAskedAgain) {
+  struct Case {
+    const char* name;
+    bool withData;  // false: nothing but the sign-in identity, so only the account's part is refused
+  };
+  for (const Case& c : {Case{"a user with every kind of data", true}, Case{"a user with only an identity", false}}) {
+    SCOPED_TRACE(c.name);
+    const std::string subject = c.withData ? "cy" : "dee";
+    const json signedIn = googleSignIn(signUp(subject), subject);
+    const std::string token = signedIn["access_token"];
+    const std::string user = signedIn["user_id"];
+    std::string post;
+    if (c.withData) {
+      ASSERT_EQ(call(token, "POST", "/social/bookmarks/posts/p1").status, 204);
+      const std::string project = call(token, "POST", "/projects/from-post/p1").json()["project_id"];
+      post = call(token, "POST", "/projects/" + project + "/publish").json()["post_id"];
+    }
+
+    state().failCommitsForTesting(true);
+    const HttpReply refused = call(token, "DELETE", "/social/profiles/me");
+    state().failCommitsForTesting(false);
+    EXPECT_EQ(refused.status, 507) << refused.body;
+
+    // Memory is what the store holds: the data is served and the identity still signs in to it.
+    if (c.withData) {
+      EXPECT_EQ(call(token, "GET", "/social/bookmarks/posts?size=10").json()["data"].size(), 1u);
+      EXPECT_EQ(call(bob_, "POST", "/social/posts", json({{"ids", {post}}}).dump()).json().size(), 1u);
+    }
+    EXPECT_EQ(googleSignIn(signUp(subject + "-2"), subject)["user_id"], user);
+
+    ASSERT_EQ(call(token, "DELETE", "/social/profiles/me").status, 204);
+    EXPECT_NE(googleSignIn(signUp(subject + "-3"), subject)["user_id"], user);
+    if (c.withData) {
+      EXPECT_EQ(call(bob_, "POST", "/social/posts", json({{"ids", {post}}}).dump()).json().size(), 0u);
+    }
+  }
 }
 
 TEST_F(ProjectsAndProfilesTest, SigningBackInAsksOnlyWhenTheDeviceHoldsPicturesTheAccountLacks) {
