@@ -139,13 +139,12 @@ struct PageWindow {
 };
 PageWindow pageWindow(const Request& request, std::size_t total);
 
-/// What one user has done to the posts, and what all users have done together.
+/// What one user has done to the posts.
 struct UserView {
   std::string user;
   std::set<std::string, std::less<>> liked;
   std::set<std::string, std::less<>> reported;
   std::vector<std::string> bookmarked;  // oldest first
-  std::map<std::string, std::int64_t, std::less<>> likesByAll;
 };
 
 class State {
@@ -156,7 +155,10 @@ class State {
   const Catalog& posts();
   /// The signed-in user of a request; 401 otherwise.
   std::string userOf(const Request& request) const;
+  /// The user's own marks, from their record alone.
   UserView viewOf(const std::string& user) const;
+  /// How many users of the services like the post (on top of the likes its record starts with).
+  std::int64_t userLikes(std::string_view post) const;
   /// A post's members: a sample post's from memory, a published one's from the store; nullopt
   /// when a published post has left the store.
   std::optional<OrderedJson> body(const Post& post) const;
@@ -191,6 +193,10 @@ class State {
   // Keeps the published list in the store's order, so both drop the same oldest posts.
   std::mutex publishing_;
   std::array<std::mutex, 16> userLocks_;
+  // Every user's likes counted by post once at start and kept as likes come and go, so a feed
+  // reads only its own user's record however many users there are.
+  mutable std::mutex likesMutex_;
+  std::map<std::string, std::int64_t, std::less<>> userLikes_;
 };
 
 /// Compact JSON text, members in the value's order.
