@@ -286,6 +286,9 @@ State::State(StateStore& store, fs::path contentDir, BearerUserLookup users)
       for (const std::string& post : idList(record.value("liked", nlohmann::json::array()))) ++userLikes_[post];
     }
   }
+  const nlohmann::json profiles = store_.read(kProfilesFile).value_or(nlohmann::json::object());
+  if (profiles.is_object())
+    for (const auto& [id, record] : profiles.items()) profileIndex_.put(id, record);
 }
 
 const Catalog& State::posts() {
