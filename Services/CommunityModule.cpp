@@ -301,6 +301,9 @@ State::State(StateStore& store, fs::path contentDir, BearerUserLookup users, Acc
       for (const std::string& post : idList(record.value("liked", nlohmann::json::array()))) ++userLikes_[post];
     }
   }
+  const nlohmann::json profiles = store_.read(kProfilesFile).value_or(nlohmann::json::object());
+  if (profiles.is_object())
+    for (const auto& [id, record] : profiles.items()) profileIndex_.put(id, record);
 }
 
 const Catalog& State::posts() {
@@ -444,15 +447,7 @@ void State::deleteUserData(const std::string& user) {
     store_.removeRecordsWhere(kPublishedFile, {{"author.profile_id", user}});
     posts().published->withdraw(user);
   }
-  store_.update(kProfilesFile, [&](nlohmann::json& all) {
-    if (!all.is_object()) return;
-    all.erase(user);
-    for (auto& [other, record] : all.items()) {
-      if (!record.is_object() || !record.contains("follows") || !record["follows"].is_array()) continue;
-      auto& follows = record["follows"];
-      follows.erase(std::remove(follows.begin(), follows.end(), user), follows.end());
-    }
-  });
+  deleteProfileOf(*this, user);
   // Last, so that the person can still sign in to ask again should a part before fail.
   if (deleteAccount_) deleteAccount_(user);
 }

@@ -147,6 +147,17 @@ struct UserView {
   std::vector<std::string> bookmarked;  // oldest first
 };
 
+/// Who follows whom and who holds which username, over every user's profile row.
+struct ProfileIndex {
+  std::map<std::string, std::set<std::string, std::less<>>, std::less<>> followers;  // followed -> followers
+  std::map<std::string, std::string, std::less<>> owners;                            // lower-cased username -> user
+  std::map<std::string, std::string, std::less<>> names;  // user with a profile -> lower-cased username
+
+  /// Takes in (or, with `record` null, takes out) the user's row as stored.
+  void put(const std::string& user, const nlohmann::json& record);
+  void drop(const std::string& user, const nlohmann::json& record);
+};
+
 class State {
  public:
   State(StateStore& store, std::filesystem::path contentDir, BearerUserLookup users, AccountDeletion deleteAccount);
@@ -182,6 +193,11 @@ class State {
   /// Held while one user's bounded records are counted and changed (comments, projects), so two
   /// requests of that user at once cannot both pass a bound. Users share a few locks.
   std::mutex& userLock(const std::string& user);
+  /// Held while profiles are changed or the index is read, so the index stays as the store is.
+  std::mutex& profilesLock() { return profilesMutex_; }
+  /// Read once at start from every profile row and kept by each change: a profile is rendered
+  /// from its own row and the viewer's, however many users there are. Only with profilesLock().
+  ProfileIndex& profileIndex() { return profileIndex_; }
 
  private:
   StateStore& store_;
@@ -197,6 +213,8 @@ class State {
   // reads only its own user's record however many users there are.
   mutable std::mutex likesMutex_;
   std::map<std::string, std::int64_t, std::less<>> userLikes_;
+  std::mutex profilesMutex_;
+  ProfileIndex profileIndex_;
 };
 
 /// Compact JSON text, members in the value's order.
@@ -215,6 +233,11 @@ void registerProfileRoutes(Router& router, const std::shared_ptr<State>& state);
 /// The profile `profileId` as `viewer` sees it: a user's stored profile or a sample post's
 /// author, with followers counted; nullopt for neither.
 std::optional<OrderedJson> profileFor(State& state, const std::string& profileId, const std::string& viewer);
+
+/// Deletes the user's profile row (their follows with it) and takes them out of the rows of those
+/// who follow them, writing only those rows, in one transaction, and then out of the index; with
+/// no row, only the followers' rows change.
+void deleteProfileOf(State& state, const std::string& user);
 
 /// A post object read into a Post; nullopt when it lacks "post_id", an object "data" or an
 /// object "author".
