@@ -122,19 +122,33 @@ struct RatioLine {
   double limitMs = 0;
 };
 
-inline std::vector<RatioLine>& declaredRatios() {
-  static std::vector<RatioLine> lines;
+/// A declared line with the group of the one bench program it came from (BenchGroup.h; "" in a
+/// program of its own).
+struct DeclaredRatio {
+  RatioLine line;
+  std::string_view group;
+};
+
+inline std::vector<DeclaredRatio>& declaredRatios() {
+  static std::vector<DeclaredRatio> lines;
   return lines;
 }
 
-inline bool declareRatio(RatioLine line) {
-  declaredRatios().push_back(line);
+inline bool declareRatio(RatioLine line, std::string_view group) {
+  declaredRatios().push_back({line, group});
   return true;
+}
+
+/// In the one bench program: only the lines of the group that runs are printed, so a line of
+/// another program never picks up a benchmark of the same name.
+inline void keepDeclaredRatiosOf(std::string_view group) {
+  std::erase_if(declaredRatios(), [group](const DeclaredRatio& declared) { return declared.group != group; });
 }
 
 /// Prints every declared ratio whose two benchmarks ran, from the times `reporter` kept.
 inline void printDeclaredRatios(const RatioReporter& reporter) {
-  for (const auto& line : declaredRatios()) {
+  for (const auto& declared : declaredRatios()) {
+    const RatioLine& line = declared.line;
     const auto ours = reporter.times(line.ours);
     const double oursNs = line.cpu ? ours.cpuNs : ours.realNs;
     if (!line.peer) {
@@ -148,11 +162,29 @@ inline void printDeclaredRatios(const RatioReporter& reporter) {
   }
 }
 
+/// The main of a program without one of its own: Google Benchmark's, through the reporter that
+/// keeps the medians, then the declared ratios; 1 when a benchmark reported an error.
+inline int runDeclaredBenchmarks(int argc, char** argv) {
+  RatioReporter reporter;
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  printDeclaredRatios(reporter);
+  return reporter.exitCode();
+}
+
 }  // namespace dotwell::bench
 
 #define DOTWELL_BENCH_RATIO_NAME2(a, b) a##b
 #define DOTWELL_BENCH_RATIO_NAME(a, b) DOTWELL_BENCH_RATIO_NAME2(a, b)
+#ifdef DOTWELL_BENCH_GROUP
+#define DOTWELL_BENCH_RATIO_GROUP DOTWELL_BENCH_GROUP
+#else
+#define DOTWELL_BENCH_RATIO_GROUP ""
+#endif
 /// At file scope: the program prints this ratio at its end (see RatioLine).
-#define DOTWELL_BENCH_RATIO(...)                               \
-  [[maybe_unused]] static const bool DOTWELL_BENCH_RATIO_NAME( \
-      benchRatio, __COUNTER__) = ::dotwell::bench::declareRatio(::dotwell::bench::RatioLine{__VA_ARGS__})
+#define DOTWELL_BENCH_RATIO(...)                                                                          \
+  [[maybe_unused]] static const bool DOTWELL_BENCH_RATIO_NAME(                                            \
+      benchRatio, __COUNTER__) = ::dotwell::bench::declareRatio(::dotwell::bench::RatioLine{__VA_ARGS__}, \
+                                                                DOTWELL_BENCH_RATIO_GROUP)
