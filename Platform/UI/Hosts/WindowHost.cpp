@@ -96,6 +96,7 @@ struct WindowHost::Impl {
 
   std::unique_ptr<DisplayLink> link;
   std::function<void()> closeHandler;
+  std::function<void()> frameShownHandler;
   // Drawn over in place each frame and uploaded as it is: SDL's ARGB8888 is the canvas's layout.
   FrameBuffer frame;
   // `frame` as a bitmap, made when asked for after a frame.
@@ -205,6 +206,7 @@ struct WindowHost::Impl {
     const SDL_Rect dst{static_cast<int>(r.x()), static_cast<int>(r.y()), w, h};
     SDL_RenderCopy(renderer, texture, nullptr, &dst);
     SDL_RenderPresent(renderer);
+    if (frameShownHandler) frameShownHandler();
   }
 
   const Bitmap& frameAsBitmap() {
@@ -488,6 +490,8 @@ void WindowHost::stop() {
 bool WindowHost::isRunning() const { return impl_->link != nullptr; }
 
 void WindowHost::setCloseHandler(std::function<void()> handler) { impl_->closeHandler = std::move(handler); }
+
+void WindowHost::setFrameShownHandler(std::function<void()> handler) { impl_->frameShownHandler = std::move(handler); }
 
 void WindowHost::pumpOnce() {
   assertOnMainLoop();
