@@ -43,6 +43,7 @@
 #include <Shell/AdminEntryInstaller.h>
 #include <Shell/AppPreloader.h>
 #include <Shell/AppShell.h>
+#include <Shell/LaunchTrace.h>
 #include <Shell/LocalNotifications.h>
 #include <Shell/PublishingStartup.h>
 #include <OrvikAdvertisingSDK/AdvertisingLaunchSteps.h>
@@ -58,6 +59,7 @@
 #include "AIWiring.h"
 #include "AdminWiring.h"
 #include "AppComposition.h"
+#include "CatalogFirstFrame.h"
 #include "CatalogWiring.h"
 #include "CommunityWiring.h"
 #include "DailyWiring.h"
@@ -340,6 +342,8 @@ int main(int argc, char** argv) {
   int exitCode = 0;
   const auto options = parseOptions(argc, argv, exitCode);
   if (!options) return exitCode;
+  // The launch's steps are timed from here (the options are read in microseconds).
+  dotwell::markLaunchStep(dotwell::kLaunchStepMain);
   // Before anything builds a client: the kits and clients read their development hosts from it.
   if (!platform::LocalServices::setFromEnvironment() && std::getenv("DOTWELL_SERVICES_PORT") != nullptr) {
     std::fprintf(stderr, "dotwell: DOTWELL_SERVICES_PORT is not a port from 1 to 65535; using %s\n",
@@ -404,6 +408,7 @@ int main(int argc, char** argv) {
   dotwell::installAppDelegate();
   dotwell::startLaunchWarmUps();
   dotwell::watchMemoryPressure();
+  dotwell::markLaunchStep("composed");
   // The scene phase: reminders on the way to the background, withdrawn on return; the sound
   // effects pause with the app.
   auto scenePhase = platform::system::ApplicationLifecycle::shared().addObserver(
@@ -418,6 +423,7 @@ int main(int argc, char** argv) {
   if (options->openURL)
     launchOptions = platform::system::LaunchOptions{.url = options->openURL, .remoteNotification = std::nullopt};
   application.finishLaunching(launchOptions);
+  dotwell::markLaunchStep("launched");
   if (options->continueURL)
     application.continueUserActivity(
         {.activityType = platform::UserActivity::browsingWebType, .webpageURL = options->continueURL});
@@ -449,6 +455,7 @@ int main(int argc, char** argv) {
   try {
     if (headless) {
       headlessHost = std::make_unique<platform::ui::HeadlessHost>();
+      headlessHost->setFrameShownHandler(dotwell::catalogFirstFrameWatcher());
       auto writeShot = [&headlessHost, shot, &exitCode] {
         headlessHost->renderFrame();
         try {
@@ -483,6 +490,7 @@ int main(int argc, char** argv) {
         passThroughBackground();
         loop.stop();
       });
+      windowHost->setFrameShownHandler(dotwell::catalogFirstFrameWatcher());
       windowHost->start();
       // A person at a desktop reads the settings' pages in their browser; headless runs only
       // record what was opened.
@@ -501,7 +509,10 @@ int main(int argc, char** argv) {
     exitCode = 1;
   }
 
-  if (exitCode == 0) log.info("[Lifecycle] state=active");
+  if (exitCode == 0) {
+    dotwell::markLaunchStep("shown");
+    log.info("[Lifecycle] state=active");
+  }
   // Scripted gestures reach the screen as a person's would, in a window or headless.
   std::shared_ptr<void> inputPlay = options->input ? options->input->play() : nullptr;
   if (options->once) loop.post([&] { loop.stop(); });

@@ -67,18 +67,22 @@ class AppLaunch {
  public:
   /// `startDrawing`: a post the game screen opens over the app at start, as `--drawing` does.
   /// `consent`: what the consent server answers (the "consent" entry of the ads script); by
-  /// default GDPR does not apply and no consent question is asked.
+  /// default GDPR does not apply and no consent question is asked. `servicesOrigin`: local
+  /// services another process runs (whose own memory is then not the launch's), in place of the
+  /// launch's own; their owner writes their ads script (`writeAdsScript`).
   explicit AppLaunch(const fs::path& root, std::optional<std::string> startDrawing = std::nullopt,
-                     std::optional<nlohmann::json> consent = std::nullopt)
-      : root_(withContainer(root)),
-        server_(services::ServicesOptions{.port = 0, .contentDir = {}, .stateDir = root / "state"}) {
-    server_.start();
-    local_.emplace(server_.baseUrl());
+                     std::optional<nlohmann::json> consent = std::nullopt,
+                     std::optional<std::string> servicesOrigin = std::nullopt)
+      : root_(withContainer(root)) {
+    if (servicesOrigin) {
+      local_.emplace(*servicesOrigin);
+    } else {
+      server_.emplace(services::ServicesOptions{.port = 0, .contentDir = {}, .stateDir = root / "state"});
+      server_->start();
+      local_.emplace(server_->baseUrl());
+      writeAdsScript(server_->state(), consent);
+    }
     // Tracking and reminders are answered as a person would.
-    server_.state().write(
-        services::AdsModule::kScriptFile,
-        nlohmann::json{{"consent", consent.value_or(nlohmann::json{
-                                       {"gdpr_applies", false}, {"status", "not_required"}, {"delay_ms", 0}})}});
     platform::system::TrackingAuthorization::shared().setPromptScript(
         {.answer = platform::system::TrackingAuthorizationStatus::Authorized,
          .delay = {},
@@ -98,7 +102,17 @@ class AppLaunch {
     platform::system::ApplicationLifecycle::shared().apply(platform::system::WindowActivity::FocusGained);
   }
 
-  services::ServicesServer& server() { return server_; }
+  /// The launch's own local services (not with `servicesOrigin`).
+  services::ServicesServer& server() { return server_.value(); }
+
+  /// What the local ad server answers: `consent` as the consent server's answer (GDPR does not
+  /// apply by default).
+  static void writeAdsScript(services::StateStore& state, const std::optional<nlohmann::json>& consent) {
+    state.write(
+        services::AdsModule::kScriptFile,
+        nlohmann::json{{"consent", consent.value_or(nlohmann::json{
+                                       {"gdpr_applies", false}, {"status", "not_required"}, {"delay_ms", 0}})}});
+  }
   platform::ui::TestDriver& driver() { return driver_; }
 
   /// Moves on until `done` holds: the loop drains, the local services answer in real time, and
@@ -174,7 +188,7 @@ class AppLaunch {
  private:
   fs::path root_;
   platform::test::TestLoop loop_;
-  services::ServicesServer server_;
+  std::optional<services::ServicesServer> server_;
   std::optional<platform::ScopedLocalServices> local_;
   platform::ui::TestDriver driver_{loop_, platform::DeviceProfile::phone()};
 };
