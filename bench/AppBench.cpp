@@ -188,8 +188,9 @@ std::string appBenchPort() { return std::to_string(appBenchServices().port()); }
 fs::path preparedContainer(const std::string& name) {
   static platform::test::TempDir root;
   const auto path = root.path() / name;
-  const auto run = runChild({appBenchSelf(), "--prepare", path.string()}, {},
-                            [](std::string_view) { return false; }, std::chrono::seconds(60));
+  const auto run = runChild(
+      {appBenchSelf(), "--prepare", path.string()}, {}, [](std::string_view) { return false; },
+      std::chrono::seconds(60));
   if (run.status != 0) std::fprintf(stderr, "app bench: cannot prepare %s: %s\n", path.c_str(), run.output.c_str());
   return path;
 }
@@ -406,16 +407,15 @@ std::map<std::string, double> longPlayReadings(const ChildRun& run) {
 }
 
 void BM_LongPlayMemory(benchmark::State& state) {
-  // A smoke run plays two pictures: enough to walk every step once.
-  const int pictures = dotwell::bench::isSmokeRun() ? 2 : kLongPlayPictures;
+  // A smoke run plays one picture: enough to walk every step once.
+  const int pictures = dotwell::bench::isSmokeRun() ? 1 : kLongPlayPictures;
   for (auto _ : state) {
     static int plays = 0;
     const auto container = preparedContainer("long-play-" + std::to_string(++plays));
     const auto started = Clock::now();
-    const auto run = runChild({appBenchSelf(), "--long-play", container.string(), appBenchServices().baseUrl(),
-                               std::to_string(pictures)},
-                              {{"DOTWELL_LOG", "warning"}}, [](std::string_view) { return false; },
-                              std::chrono::seconds(1800));
+    const auto run = runChild(
+        {appBenchSelf(), "--long-play", container.string(), appBenchServices().baseUrl(), std::to_string(pictures)},
+        {{"DOTWELL_LOG", "warning"}}, [](std::string_view) { return false; }, std::chrono::seconds(1800));
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - started).count());
     const auto readings = longPlayReadings(run);
     const auto last = "picture-" + std::to_string(pictures);

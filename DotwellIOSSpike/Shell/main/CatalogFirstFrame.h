@@ -8,8 +8,8 @@
 
 namespace dotwell {
 
-/// Whether the frame just drawn shows the catalog's first tile on screen and every GPU picture on
-/// screen (the tiles' previews) with a frame of its own.
+/// Whether the frame just drawn shows the catalog's first tile on screen and every GPU picture of
+/// the catalog's tiles on screen (their previews) with a frame of its own.
 bool catalogShownWithDrawnTiles();
 
 /// A frame handler for a host: marks `kLaunchStepCatalogFirstFrame` at the first frame that
