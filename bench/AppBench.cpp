@@ -226,13 +226,15 @@ void BM_Launch(benchmark::State& state, LaunchMode mode) {
            std::string_view::npos;
   };
   // One container a mode for all repetitions. Its first launch makes what later launches find (the
-  // installation, the community database, the caches): the launch measured is a returning
-  // person's.
+  // installation, the community database, the caches, the answered permission prompts): the
+  // launch measured is a returning person's. That first launch is headless, where the prompts are
+  // answered for the person; in a window they would wait for one.
   static std::map<LaunchMode, fs::path> containers;
   if (!containers.contains(mode)) {
     const auto container = preparedContainer(name) / "container";
-    argv[2] = container.string();
-    const auto first = runChild(argv, launchEnvironment(mode), isFirstFrame, std::chrono::seconds(120));
+    const std::vector<std::string> firstArgv{DOTWELL_APP_PATH, "--root", container.string(), "--headless"};
+    const auto first = runChild(firstArgv, launchEnvironment(LaunchMode::Headless), isFirstFrame,
+                                std::chrono::seconds(120));
     if (!first.done) {
       state.SkipWithError(("the first launch never showed the catalog: " + tailOf(first.output)).c_str());
       return;
