@@ -253,11 +253,11 @@ void BM_Launch(benchmark::State& state, LaunchMode mode) {
     for (const auto& line : run.lines) {
       const auto at = line.text.find(kLaunchLine);
       if (at == std::string::npos) continue;
-      auto name = line.text.substr(at + kLaunchLine.size());
-      name = name.substr(0, name.find(' '));
-      steps.emplace_back(name, line.ms - before);
+      auto step = line.text.substr(at + kLaunchLine.size());
+      step = step.substr(0, step.find(' '));
+      steps.emplace_back(step, line.ms - before);
       before = line.ms;
-      if (name == dotwell::kLaunchStepCatalogFirstFrame) break;
+      if (step == dotwell::kLaunchStepCatalogFirstFrame) break;
     }
     launchSteps()[mode].push_back(std::move(steps));
     state.SetIterationTime(before / 1000);
