@@ -21,9 +21,11 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <condition_variable>
 #include <mutex>
 #include <optional>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace dotwell::services {
@@ -164,6 +166,20 @@ std::optional<std::string> localProviderSubject(const std::string& provider, std
   return std::string(subject);
 }
 
+using Lock = std::unique_lock<std::mutex>;
+
+/// Lets go of the account lock for the slow work of a scope (a password hash) and takes it back.
+class Unlocked {
+ public:
+  explicit Unlocked(Lock& lock) : lock_(lock) { lock_.unlock(); }
+  ~Unlocked() { lock_.lock(); }
+  Unlocked(const Unlocked&) = delete;
+  Unlocked& operator=(const Unlocked&) = delete;
+
+ private:
+  Lock& lock_;
+};
+
 }  // namespace
 
 struct AccountModule::State {
@@ -231,9 +247,34 @@ struct AccountModule::State {
   std::map<std::string, Code> codes;                  // digest -> code
   std::shared_ptr<Mailbox> mailbox;                   // where the mails go; none: nowhere
   std::map<std::string, std::string> migratedTokens;  // digest of an earlier refresh token -> user id
-  StateStore* store = nullptr;                        // where the accounts are kept; none: memory only
-  bool persist = false;                               // false when the kept file could not be read
-  std::map<std::string, json> saved;                  // the members as last kept
+  // What calls look accounts up by, so that no call walks every account or connection.
+  std::map<std::string, std::string> usersByEmail;
+  std::map<std::string, std::string> usersByProvider;  // "<provider>\n<provider user id>"
+  std::map<std::string, std::string> usersByPartner;   // digest of a partner token
+  std::map<std::string, std::set<std::string>> connectionsByUser;
+  /// Password checks in flight, by address: one at a time per address, so that the limits count
+  /// every guess even though the hash runs outside the lock.
+  std::set<std::string> verifying;
+  std::condition_variable verified;
+  /// Holds the address `email` for one password check (waiting, lock released, for one in flight).
+  struct CheckingAddress {
+    CheckingAddress(State& state, Lock& lock, std::string email) : state_(state), email_(std::move(email)) {
+      state_.verified.wait(lock, [&] { return state_.verifying.count(email_) == 0; });
+      state_.verifying.insert(email_);
+    }
+    ~CheckingAddress() {
+      state_.verifying.erase(email_);
+      state_.verified.notify_all();
+    }
+    CheckingAddress(const CheckingAddress&) = delete;
+    CheckingAddress& operator=(const CheckingAddress&) = delete;
+
+   private:
+    State& state_;
+    std::string email_;
+  };
+  StateStore* store = nullptr;  // where the accounts are kept; none: memory only
+  bool persist = false;         // false when the kept file could not be read
 
   /// The partner tokens of the partners file (by digest) and the account each names, if any.
   /// Empty without a state folder or a file. Throws AccountError 500 for a file not of that form.
@@ -273,14 +314,52 @@ struct AccountModule::State {
     Account account;
     account.userId = platform::Uuid::random().lowercased();
     auto [it, inserted] = accounts.emplace(account.userId, std::move(account));
+    touch(it->second);
     return it->second;
   }
 
-  Account* accountByEmail(std::string_view email) {
-    for (auto& [id, account] : accounts) {
-      if (account.email && *account.email == email) return &account;
-    }
-    return nullptr;
+  static Account* lookUp(std::map<std::string, Account>& accounts, const std::map<std::string, std::string>& index,
+                         const std::string& key) {
+    auto found = index.find(key);
+    if (found == index.end()) return nullptr;
+    auto account = accounts.find(found->second);
+    return account == accounts.end() ? nullptr : &account->second;
+  }
+
+  // An index entry for `key`; should two accounts claim one (never made so), the smaller id wins.
+  static void indexUser(std::map<std::string, std::string>& index, const std::string& key, const std::string& userId) {
+    auto [it, inserted] = index.try_emplace(key, userId);
+    if (!inserted && userId < it->second) it->second = userId;
+  }
+
+  Account* accountByEmail(const std::string& email) { return lookUp(accounts, usersByEmail, email); }
+  Account* accountOfProvider(const std::string& provider, const std::string& providerUserId) {
+    return lookUp(accounts, usersByProvider, provider + '\n' + providerUserId);
+  }
+  Account* accountOfPartner(const std::string& identity) { return lookUp(accounts, usersByPartner, identity); }
+
+  void setEmail(Account& account, const std::string& email) {
+    if (account.email) usersByEmail.erase(*account.email);
+    account.email = email;
+    indexUser(usersByEmail, email, account.userId);
+    touch(account);
+  }
+  void linkProvider(Account& account, Provider provider) {
+    indexUser(usersByProvider, provider.provider + '\n' + provider.providerUserId, account.userId);
+    account.providers.push_back(std::move(provider));
+    touch(account);
+  }
+  void linkPartner(Account& account, const std::string& identity) {
+    auto& ids = account.partnerIdentities;
+    if (std::find(ids.begin(), ids.end(), identity) == ids.end()) ids.push_back(identity);
+    indexUser(usersByPartner, identity, account.userId);
+    touch(account);
+  }
+  void indexAccount(const Account& account) {
+    if (account.email) indexUser(usersByEmail, *account.email, account.userId);
+    for (const auto& provider : account.providers)
+      indexUser(usersByProvider, provider.provider + '\n' + provider.providerUserId, account.userId);
+    for (const auto& identity : account.partnerIdentities) indexUser(usersByPartner, identity, account.userId);
   }
 
   static std::string legacyDigestOf(const std::string& salt, const std::string& password) {
@@ -292,28 +371,51 @@ struct AccountModule::State {
   static constexpr unsigned long long kPasswordOps = 2;
   static constexpr std::size_t kPasswordMemory = 19 * 1024 * 1024;
 
-  void setPassword(Account& account, const std::string& password) {
+  // The hashes are slow on purpose: they run outside the lock (see Unlocked), never beside the
+  // calls of other users.
+
+  /// The Argon2id hash of `password`.
+  static std::string hashPassword(const std::string& password) {
     char hash[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str(hash, password.data(), password.size(), kPasswordOps, kPasswordMemory) != 0) {
       throw AccountError(500, "internal_error", "the password could not be hashed");
     }
-    account.passwordHash = hash;
-    account.passwordSalt.clear();
-    account.passwordDigest.clear();
+    return hash;
   }
 
-  bool checkPassword(Account& account, const std::string& password) {
-    if (!account.passwordHash.empty()) {
-      return crypto_pwhash_str_verify(account.passwordHash.c_str(), password.data(), password.size()) == 0;
+  /// An account's password credential, copied so that it can be checked outside the lock.
+  struct Credential {
+    std::string hash;
+    std::string salt;
+    std::string digest;
+    bool operator==(const Credential&) const = default;
+  };
+  static Credential credentialOf(const Account& account) {
+    return {account.passwordHash, account.passwordSalt, account.passwordDigest};
+  }
+
+  void setPasswordHash(Account& account, std::string hash) {
+    account.passwordHash = std::move(hash);
+    account.passwordSalt.clear();
+    account.passwordDigest.clear();
+    touch(account);
+  }
+
+  /// Whether `password` is the credential's. An earlier folder's digest that matches yields, in
+  /// `upgraded`, the slow hash it moves to.
+  static bool verifyPassword(const Credential& credential, const std::string& password,
+                             std::optional<std::string>& upgraded) {
+    if (!credential.hash.empty()) {
+      return crypto_pwhash_str_verify(credential.hash.c_str(), password.data(), password.size()) == 0;
     }
-    if (account.passwordDigest.empty()) return false;
-    const std::string expected = legacyDigestOf(account.passwordSalt, password);
-    if (sodium_memcmp(expected.data(), account.passwordDigest.data(),
-                      std::min(expected.size(), account.passwordDigest.size())) != 0 ||
-        expected.size() != account.passwordDigest.size()) {
+    if (credential.digest.empty()) return false;
+    const std::string expected = legacyDigestOf(credential.salt, password);
+    if (sodium_memcmp(expected.data(), credential.digest.data(), std::min(expected.size(), credential.digest.size())) !=
+            0 ||
+        expected.size() != credential.digest.size()) {
       return false;
     }
-    setPassword(account, password);  // an earlier folder's digest moves to the slow hash
+    upgraded = hashPassword(password);
     return true;
   }
 
@@ -358,6 +460,7 @@ struct AccountModule::State {
     connection.deviceType = body.value("device_type", "");
     connection.createdAt = nowSeconds();
     auto [it, inserted] = connections.emplace(connection.connectionId, std::move(connection));
+    connectionsByUser[userId].insert(it->second.connectionId);
     return issueTokens(it->second);
   }
 
@@ -373,6 +476,7 @@ struct AccountModule::State {
     connection.lastSeen = nowSeconds();
     accessTokens[connection.accessDigest] = connection.connectionId;
     refreshTokens[connection.refreshDigest] = connection.connectionId;
+    touch(connection);
     return {{"access_token", access},
             {"expires_in", kAccessTokenSeconds},
             {"expiry", connection.accessExpiry},
@@ -404,6 +508,7 @@ struct AccountModule::State {
       throw AccountError(410, "user_deleted", "The account has been deleted");
     }
     connection->lastSeen = nowSeconds();
+    touch(*connection);
     return *connection;
   }
 
@@ -418,14 +523,19 @@ struct AccountModule::State {
 
   std::string newCode(CodeKind kind, const std::string& userId, const std::string& email) {
     const std::string code = kind == CodeKind::OneTime ? newOneTimeCode() : newToken();
-    codes[codeDigest(code, kind == CodeKind::OneTime ? email : std::string())] = Code{
-        kind, userId, email, nowSeconds() + 3600, 0, false};
+    const std::string key = codeDigest(code, kind == CodeKind::OneTime ? email : std::string());
+    codes[key] = Code{kind, userId, email, nowSeconds() + 3600, 0, false};
+    touched.insert(codeMember(key));
     return code;
   }
 
-  /// Sends the mail that carries `code` to `to`, when there is a mailbox.
+  /// Mails the call has written, sent once what they carry is kept (a code whose digest is lost
+  /// must not reach anyone's mailbox).
+  std::vector<SentMail> outgoingMails;
+
+  /// Sends the mail that carries `code` to `to` once the call is kept, when there is a mailbox.
   void mail(const std::string& to, const char* kind, const std::string& code, std::optional<std::string> link) {
-    if (mailbox) mailbox->deliver(SentMail{to, kind, code, std::move(link)});
+    if (mailbox) outgoingMails.push_back(SentMail{to, kind, code, std::move(link)});
   }
 
   /// Takes a code of one of `kinds` meant for `aimedAt` (a code works once); throws 404 for a
@@ -442,6 +552,7 @@ struct AccountModule::State {
     auto found = codes.find(codeDigest(text, boundTo));
     if (found != codes.end() && ofKinds(found->second) && aimedAt(found->second)) {
       Code taken = found->second;
+      touched.insert(codeMember(found->first));
       codes.erase(found);
       if (taken.spent) throw spentCode();
       if (taken.expiry <= nowSeconds()) throw invalidCode();
@@ -453,6 +564,7 @@ struct AccountModule::State {
     bool spentNow = false;
     for (auto& [key, code] : codes) {
       if (code.spent || !ofKinds(code) || !aimedAt(code)) continue;
+      touched.insert(codeMember(key));
       if (++code.wrongAttempts >= kMaxWrongCodeAttempts) {
         code.spent = true;
         spentNow = true;
@@ -464,36 +576,128 @@ struct AccountModule::State {
 
   static json codeKindText(CodeKind kind) { return static_cast<int>(kind); }
 
-  /// Keeps the members that changed since the last save, in one transaction.
+  /// Keeps the members that changed since the last save, in one transaction, then sends the
+  /// call's mails. When that cannot be kept, memory goes back to what the store holds (push tokens
+  /// aside, which live in memory only), the mails are dropped and the StateError is thrown: a
+  /// change is never answered as done, nor its tokens honoured, unless it outlives a restart.
   void save() {
-    if (!store || !persist) return;
-    std::map<std::string, json> members = membersOf(snapshot());
-    std::vector<std::pair<std::string, std::optional<json>>> changes;
-    for (const auto& [key, value] : members) {
-      const auto before = saved.find(key);
-      if (before == saved.end() || before->second != value) changes.emplace_back(key, value);
+    std::vector<SentMail> mails = std::exchange(outgoingMails, {});
+    keep();
+    for (auto& sent : mails) mailbox->deliver(std::move(sent));
+  }
+
+  void keep() {
+    if (!store || !persist) {
+      touched.clear();
+      return;
     }
-    for (const auto& [key, value] : saved) {
-      if (!members.count(key)) changes.emplace_back(key, std::nullopt);
-    }
+    dropExpiredCodes();
     try {
-      store->writeMembers(AccountModule::kEntitiesFile, changes);
-      saved = std::move(members);
-    } catch (const std::exception& error) {
-      servicesLog().error("account: the accounts could not be kept: {}", error.what());
+      writeChanges(changesOf(earlierFormLeft ? everyMember() : touched));
+    } catch (const StateError& error) {
+      servicesLog().error("account: the accounts could not be kept, the call is refused: {}", error.what());
+      rollBack();
+      throw;
     }
   }
 
-  // Each kept thing as a member of its own, named by its kind and id.
-  static std::map<std::string, json> membersOf(const json& snapshot) {
-    std::map<std::string, json> members;
-    for (const auto& entry : snapshot["accounts"]) members["account/" + entry["user_id"].get<std::string>()] = entry;
-    for (const auto& entry : snapshot["connections"]) {
-      members["connection/" + entry["connection_id"].get<std::string>()] = entry;
+  // Kept things are members of their own, named by kind and id: a call writes the rows of what it
+  // touched and no other.
+  static std::string accountMember(const std::string& userId) { return "account/" + userId; }
+  static std::string connectionMember(const std::string& connectionId) { return "connection/" + connectionId; }
+  static std::string codeMember(const std::string& digest) { return "code/" + digest; }
+  static std::string migratedMember(const std::string& digest) { return "migrated/" + digest; }
+  /// Where earlier folders kept every migrated token in one member; moved to a member each.
+  static constexpr const char* kMigratedTokensMember = "migrated_tokens";
+
+  /// The members the current call may have changed, kept (or removed) when it ends.
+  std::set<std::string> touched;
+  void touch(const Account& account) { touched.insert(accountMember(account.userId)); }
+  void touch(const Connection& connection) { touched.insert(connectionMember(connection.connectionId)); }
+  /// The members as last kept (what the store holds), so a touched member that did not change
+  /// writes nothing.
+  std::map<std::string, json> saved;
+  /// An earlier folder's form read at start and not yet moved: the next keep writes every member.
+  bool earlierFormLeft = false;
+
+  void dropExpiredCodes() {
+    const std::int64_t now = nowSeconds();
+    for (auto it = codes.begin(); it != codes.end();) {
+      if (it->second.expiry > now) {
+        ++it;
+        continue;
+      }
+      touched.insert(codeMember(it->first));
+      it = codes.erase(it);
     }
-    for (const auto& entry : snapshot["codes"]) members["code/" + entry["digest"].get<std::string>()] = entry;
-    members["migrated_tokens"] = snapshot["migrated_tokens"];
-    return members;
+  }
+
+  /// The changes, against what is kept, of the members `keys`.
+  std::vector<std::pair<std::string, std::optional<json>>> changesOf(const std::set<std::string>& keys) const {
+    std::vector<std::pair<std::string, std::optional<json>>> changes;
+    for (const auto& key : keys) {
+      std::optional<json> value = memberOf(key);
+      const auto before = saved.find(key);
+      if (value ? before != saved.end() && before->second == *value : before == saved.end()) continue;
+      changes.emplace_back(key, std::move(value));
+    }
+    return changes;
+  }
+
+  /// Every member memory or the store holds: what moving an earlier folder's form writes.
+  std::set<std::string> everyMember() const {
+    std::set<std::string> keys;
+    for (const auto& [key, value] : saved) keys.insert(key);
+    for (const auto& [id, account] : accounts) keys.insert(accountMember(id));
+    for (const auto& [id, connection] : connections) keys.insert(connectionMember(id));
+    for (const auto& [key, code] : codes) keys.insert(codeMember(key));
+    for (const auto& [key, user] : migratedTokens) keys.insert(migratedMember(key));
+    return keys;
+  }
+
+  /// Writes `changes` in one transaction; on success what is kept is what memory holds.
+  void writeChanges(const std::vector<std::pair<std::string, std::optional<json>>>& changes) {
+    touched.clear();
+    store->writeMembers(AccountModule::kEntitiesFile, changes);
+    earlierFormLeft = false;
+    for (const auto& [key, value] : changes) {
+      if (value) {
+        saved[key] = *value;
+      } else {
+        saved.erase(key);
+      }
+    }
+  }
+
+  /// Forgets what memory holds beyond the store: reads the kept accounts again.
+  void rollBack() {
+    std::map<std::string, std::pair<std::string, std::int64_t>> pushTokens;
+    for (const auto& [id, connection] : connections) {
+      if (connection.pushToken) pushTokens[id] = {*connection.pushToken, connection.pushTokenCreatedAt};
+    }
+    forget();
+    load();
+    for (auto& [id, pushed] : pushTokens) {
+      if (auto found = connections.find(id); found != connections.end()) {
+        found->second.pushToken = std::move(pushed.first);
+        found->second.pushTokenCreatedAt = pushed.second;
+      }
+    }
+  }
+
+  void forget() {
+    accounts.clear();
+    connections.clear();
+    accessTokens.clear();
+    refreshTokens.clear();
+    codes.clear();
+    migratedTokens.clear();
+    usersByEmail.clear();
+    usersByProvider.clear();
+    usersByPartner.clear();
+    connectionsByUser.clear();
+    saved.clear();
+    touched.clear();
   }
 
   // The members back in the shape restore() reads (accounts before the connections naming them).
@@ -503,8 +707,10 @@ struct AccountModule::State {
                      {"codes", json::array()},
                      {"migrated_tokens", json::object()}};
     for (const auto& [key, value] : members.items()) {
-      if (key == "migrated_tokens") {
-        snapshot["migrated_tokens"] = value;
+      if (key == kMigratedTokensMember) {
+        for (const auto& [token, user] : value.items()) snapshot["migrated_tokens"][token] = user;
+      } else if (key.starts_with("migrated/")) {
+        snapshot["migrated_tokens"][key.substr(9)] = value;
       } else if (key.starts_with("account/")) {
         snapshot["accounts"].push_back(value);
       } else if (key.starts_with("connection/")) {
@@ -518,13 +724,17 @@ struct AccountModule::State {
     return snapshot;
   }
 
-  /// What must outlive the server: accounts, connections (token digests), codes (digests) and
-  /// migrated tokens. Push tokens stay in memory. Expired codes are dropped here.
-  json snapshot() {
-    const std::int64_t now = nowSeconds();
-    std::erase_if(codes, [now](const auto& entry) { return entry.second.expiry <= now; });
-    json accountsJson = json::array();
-    for (const auto& [id, account] : accounts) {
+  /// The kept form of the member `key` as memory holds it; nullopt when memory holds none (it is
+  /// gone). Push tokens stay in memory.
+  std::optional<json> memberOf(const std::string& key) const {
+    auto idAfter = [&](std::string_view prefix) -> std::optional<std::string> {
+      if (!key.starts_with(prefix)) return std::nullopt;
+      return key.substr(prefix.size());
+    };
+    if (const auto id = idAfter("account/")) {
+      const auto found = accounts.find(*id);
+      if (found == accounts.end()) return std::nullopt;
+      const Account& account = found->second;
       json providersJson = json::array();
       for (const auto& provider : account.providers) {
         providersJson.push_back({{"provider", provider.provider},
@@ -540,59 +750,70 @@ struct AccountModule::State {
                     {"providers", providersJson},
                     {"partner_identities", account.partnerIdentities}};
       if (account.email) entry["email"] = *account.email;
-      accountsJson.push_back(std::move(entry));
+      return entry;
     }
-    json connectionsJson = json::array();
-    for (const auto& [id, c] : connections) {
-      connectionsJson.push_back({{"connection_id", c.connectionId},
-                                 {"user_id", c.userId},
-                                 {"app_key", c.appKey},
-                                 {"device_type", c.deviceType},
-                                 {"created_at", c.createdAt},
-                                 {"last_seen", c.lastSeen},
-                                 {"active", c.active},
-                                 {"access_digest", c.accessDigest},
-                                 {"access_expiry", c.accessExpiry},
-                                 {"refresh_digest", c.refreshDigest}});
+    if (const auto id = idAfter("connection/")) {
+      const auto found = connections.find(*id);
+      if (found == connections.end()) return std::nullopt;
+      const Connection& c = found->second;
+      return json{{"connection_id", c.connectionId},
+                  {"user_id", c.userId},
+                  {"app_key", c.appKey},
+                  {"device_type", c.deviceType},
+                  {"created_at", c.createdAt},
+                  {"last_seen", c.lastSeen},
+                  {"active", c.active},
+                  {"access_digest", c.accessDigest},
+                  {"access_expiry", c.accessExpiry},
+                  {"refresh_digest", c.refreshDigest}};
     }
-    json codesJson = json::array();
-    for (const auto& [key, code] : codes) {
-      codesJson.push_back({{"digest", key},
-                           {"kind", codeKindText(code.kind)},
-                           {"user_id", code.userId},
-                           {"email", code.email},
-                           {"expiry", code.expiry},
-                           {"wrong_attempts", code.wrongAttempts},
-                           {"spent", code.spent}});
+    if (const auto id = idAfter("code/")) {
+      const auto found = codes.find(*id);
+      if (found == codes.end()) return std::nullopt;
+      const Code& code = found->second;
+      return json{{"digest", found->first}, {"kind", codeKindText(code.kind)}, {"user_id", code.userId},
+                  {"email", code.email},    {"expiry", code.expiry},           {"wrong_attempts", code.wrongAttempts},
+                  {"spent", code.spent}};
     }
-    return {{"accounts", accountsJson},
-            {"connections", connectionsJson},
-            {"codes", codesJson},
-            {"migrated_tokens", migratedTokens}};
+    if (const auto id = idAfter("migrated/")) {
+      const auto found = migratedTokens.find(*id);
+      if (found == migratedTokens.end()) return std::nullopt;
+      return json(found->second);
+    }
+    return std::nullopt;
   }
 
-  /// Reads the kept accounts. A file that is not what save() writes is left alone: the service
-  /// then starts empty and keeps nothing, rather than overwrite what someone may want back.
+  /// Reads the kept accounts. A file that is not what keep() writes is left alone: the service
+  /// then starts empty and keeps nothing, rather than overwrite what someone may want back. An
+  /// earlier folder's form (every account in one record, or every migrated token in one member)
+  /// moves to a member each at once, in one transaction; the earlier record is left as it was.
   void load() {
+    bool earlierForm = false;
+    earlierFormLeft = false;
     try {
       if (const auto members = store->read(AccountModule::kEntitiesFile)) {
         restore(snapshotOf(*members));
-        // As they are kept, so that the first save removes what has gone since (expired codes).
         for (const auto& [key, value] : members->items()) saved[key] = value;
+        earlierForm = members->contains(kMigratedTokensMember);
       } else if (const auto file = store->read(AccountModule::kStateFile)) {
-        // An earlier folder's single record: the first change keeps everything as members.
         restore(*file);
+        earlierForm = true;
       }
       persist = true;
     } catch (const std::exception& error) {
-      accounts.clear();
-      connections.clear();
-      accessTokens.clear();
-      refreshTokens.clear();
-      codes.clear();
-      migratedTokens.clear();
+      forget();
       servicesLog().error("account: the kept accounts are unreadable and stay as they are; accounts live in memory: {}",
                           error.what());
+      return;
+    }
+    touched.clear();
+    if (!earlierForm) return;
+    try {
+      writeChanges(changesOf(everyMember()));
+    } catch (const StateError& error) {
+      // Still readable in its earlier form: moved with the next change that is kept.
+      servicesLog().error("account: the accounts could not be moved to their own rows yet: {}", error.what());
+      earlierFormLeft = true;
     }
   }
 
@@ -612,6 +833,7 @@ struct AccountModule::State {
                                      provider.at("created_at").get<std::int64_t>()});
       }
       account.partnerIdentities = entry.at("partner_identities").get<std::vector<std::string>>();
+      indexAccount(account);
       accounts.emplace(account.userId, std::move(account));
     }
     for (const auto& entry : file.at("connections")) {
@@ -629,6 +851,7 @@ struct AccountModule::State {
       c.refreshDigest = entry.at("refresh_digest").get<std::string>();
       accessTokens[c.accessDigest] = c.connectionId;
       refreshTokens[c.refreshDigest] = c.connectionId;
+      connectionsByUser[c.userId].insert(c.connectionId);
       connections.emplace(c.connectionId, std::move(c));
     }
     for (const auto& entry : file.at("codes")) {
@@ -644,8 +867,9 @@ struct AccountModule::State {
 
   json stateOf(const Account& account) const {
     json connectionsJson = json::array();
-    for (const auto& [id, connection] : connections) {
-      if (connection.userId != account.userId) continue;
+    const auto mine = connectionsByUser.find(account.userId);
+    for (const auto& id : mine == connectionsByUser.end() ? std::set<std::string>{} : mine->second) {
+      const Connection& connection = connections.at(id);
       connectionsJson.push_back({{"active", connection.active},
                                  {"app_key", connection.appKey},
                                  {"connection_id", connection.connectionId},
@@ -696,19 +920,30 @@ void AccountModule::registerRoutes(Router& router) {
   auto state = state_;
   const std::string p = kPrefix;
   // Every handler runs under the module's lock, turns AccountError into its answer and keeps what
-  // it changed (wrong code attempts included) before answering.
-  auto guarded = [state](std::function<Response(State&, const Request&)> body) -> Handler {
+  // it changed (wrong code attempts included) before answering. A handler that hashes a password
+  // lets go of the lock for it (Unlocked) before it changes anything, and looks again for what it
+  // found before: another call may have changed it, or rolled memory back, meanwhile.
+  auto unlocking = [state](std::function<Response(State&, const Request&, Lock&)> body) -> Handler {
     return [state, body = std::move(body)](const Request& request) {
-      std::lock_guard lock(state->mutex);
+      Lock lock(state->mutex);
       Response response;
       try {
-        response = body(*state, request);
+        response = body(*state, request, lock);
       } catch (const AccountError& error) {
         response = error.answer();
       }
-      state->save();
+      try {
+        state->save();
+      } catch (const StateError& error) {
+        return AccountError(error.status(), error.status() == 507 ? "insufficient_storage" : "service_unavailable",
+                            error.what())
+            .answer();
+      }
       return response;
     };
+  };
+  auto guarded = [unlocking](std::function<Response(State&, const Request&)> body) -> Handler {
+    return unlocking([body = std::move(body)](State& s, const Request& request, Lock&) { return body(s, request); });
   };
   auto requireIdentity = [](const json& body) {
     requireText(body, "app_key", "body");
@@ -723,7 +958,7 @@ void AccountModule::registerRoutes(Router& router) {
                 return Response::json(s.signIn(s.newAccount().userId, body));
               }));
 
-  router.post(p + "/mail/register", guarded([requireIdentity](State& s, const Request& request) {
+  router.post(p + "/mail/register", unlocking([requireIdentity](State& s, const Request& request, Lock& lock) {
                 const json body = readBody(request, {"access_token", "app_key", "device_language", "device_type",
                                                      "email", "installation_id", "password", "redirect"});
                 requireIdentity(body);
@@ -731,19 +966,24 @@ void AccountModule::registerRoutes(Router& router) {
                 const std::string password = requireText(body, "password", "body");
                 optionalText(body, "redirect");
                 requirePasswordFormat(password);
+                std::string hash;
+                {
+                  Unlocked unlocked(lock);
+                  hash = State::hashPassword(password);
+                }
                 if (s.accountByEmail(email)) {
                   throw AccountError(409, "account_already_exists", "An account already exists with this email");
                 }
                 // Signing up from an anonymous account keeps its user id.
                 State::Account* account = s.accountOfBodyToken(body);
                 if (!account || account->email || !account->providers.empty()) account = &s.newAccount();
-                account->email = email;
+                s.setEmail(*account, email);
                 account->verified = false;
-                s.setPassword(*account, password);
+                s.setPasswordHash(*account, std::move(hash));
                 return Response::json(s.signIn(account->userId, body));
               }));
 
-  router.post(p + "/mail/login", guarded([requireIdentity](State& s, const Request& request) {
+  router.post(p + "/mail/login", unlocking([requireIdentity](State& s, const Request& request, Lock& lock) {
                 const json body = readBody(
                     request, {"app_key", "device_language", "device_type", "email", "installation_id", "password"});
                 requireIdentity(body);
@@ -753,15 +993,32 @@ void AccountModule::registerRoutes(Router& router) {
                 // refusal never says which part was wrong.
                 const std::string client = State::clientOf(request, body);
                 const std::string fromClient = email + '\n' + client;
+                const State::CheckingAddress checking(s, lock, email);
                 State::requireUnthrottled(s.loginsPerClient, fromClient);
                 State::Account* account = s.accountByEmail(email);
                 const bool ownersClient = account && s.ownersClients[account->userId].count(client) != 0;
                 if (!ownersClient) State::requireUnthrottled(s.loginsPerAddress, email);
-                if (!account || !s.checkPassword(*account, password) || account->status == "archived") {
+                bool right = false;
+                std::optional<std::string> upgraded;
+                for (int tries = 0; account && tries < 3; ++tries) {
+                  const std::string userId = account->userId;
+                  const State::Credential credential = State::credentialOf(*account);
+                  {
+                    Unlocked unlocked(lock);
+                    right = State::verifyPassword(credential, password, upgraded);
+                  }
+                  account = s.accountByEmail(email);
+                  if (account && account->userId == userId && State::credentialOf(*account) == credential) break;
+                  // Changed meanwhile: checked again against what it is now.
+                  right = false;
+                  upgraded.reset();
+                }
+                if (!account || !right || account->status == "archived") {
                   s.loginsPerClient.count(fromClient, nowSeconds());
                   if (!ownersClient) s.loginsPerAddress.count(email, nowSeconds());
                   throw AccountError(401, "invalid_credentials", "Incorrect email or password");
                 }
+                if (upgraded) s.setPasswordHash(*account, std::move(*upgraded));
                 s.loginsPerClient.clear(fromClient);
                 auto& clients = s.ownersClients[account->userId];
                 if (clients.size() >= State::kOwnersClientsKept) clients.erase(clients.begin());
@@ -793,7 +1050,10 @@ void AccountModule::registerRoutes(Router& router) {
                const auto taken = s.takeCode(
                    {State::CodeKind::Confirmation}, *code, [](const State::Code&) { return true; },
                    request.remoteAddress);
-               if (auto found = s.accounts.find(taken.userId); found != s.accounts.end()) found->second.verified = true;
+               if (auto found = s.accounts.find(taken.userId); found != s.accounts.end()) {
+                 found->second.verified = true;
+                 s.touch(found->second);
+               }
                return empty();
              }));
 
@@ -810,36 +1070,57 @@ void AccountModule::registerRoutes(Router& router) {
                 return empty();
               }));
 
-  router.post(p + "/mail/reset-password/submit", guarded([requireIdentity](State& s, const Request& request) {
+  router.post(p + "/mail/reset-password/submit",
+              unlocking([requireIdentity](State& s, const Request& request, Lock& lock) {
                 const json body = readBody(
                     request, {"app_key", "code", "device_language", "device_type", "installation_id", "password"});
                 requireIdentity(body);
                 const std::string code = requireText(body, "code", "body");
                 const std::string password = requireText(body, "password", "body");
                 requirePasswordFormat(password);
+                std::string hash;
+                {
+                  Unlocked unlocked(lock);
+                  hash = State::hashPassword(password);
+                }
                 const auto taken = s.takeCode(
                     {State::CodeKind::PasswordReset}, code, [](const State::Code&) { return true; },
                     State::clientOf(request, body));
                 State::Account& account = s.accounts.at(taken.userId);
-                s.setPassword(account, password);
+                s.setPasswordHash(account, std::move(hash));
                 return Response::json(s.signIn(account.userId, body));
               }));
 
-  router.put(p + "/mail/password", guarded([requireIdentity](State& s, const Request& request) {
-               State::Connection& connection = s.authenticate(request);
+  router.put(p + "/mail/password", unlocking([requireIdentity](State& s, const Request& request, Lock& lock) {
+               s.authenticate(request);
                const json body = readBody(request, {"app_key", "device_language", "device_type", "installation_id",
                                                     "old_password", "password"});
                requireIdentity(body);
                const std::string oldPassword = requireText(body, "old_password", "body");
                const std::string password = requireText(body, "password", "body");
-               State::Account& account = s.accounts.at(connection.userId);
-               if (!account.email) throw AccountError(401, "access_forbidden", "The account has no mail credential");
-               if (!s.checkPassword(account, oldPassword)) {
-                 throw AccountError(401, "invalid_credentials", "Incorrect email or password");
+               for (int tries = 0;; ++tries) {
+                 const State::Account& before = s.accounts.at(s.authenticate(request).userId);
+                 if (!before.email) throw AccountError(401, "access_forbidden", "The account has no mail credential");
+                 const std::string userId = before.userId;
+                 const State::Credential credential = State::credentialOf(before);
+                 bool right = false;
+                 std::optional<std::string> upgraded;
+                 std::optional<std::string> hash;
+                 {
+                   Unlocked unlocked(lock);
+                   right = State::verifyPassword(credential, oldPassword, upgraded);
+                   if (right && password.size() >= kMinPasswordLength) hash = State::hashPassword(password);
+                 }
+                 // Looked for again: the connection or the password may have changed meanwhile.
+                 State::Account& account = s.accounts.at(s.authenticate(request).userId);
+                 const bool unchanged = account.userId == userId && State::credentialOf(account) == credential;
+                 if (!unchanged && tries < 2) continue;
+                 if (!unchanged || !right)
+                   throw AccountError(401, "invalid_credentials", "Incorrect email or password");
+                 requirePasswordFormat(password);
+                 s.setPasswordHash(account, std::move(*hash));
+                 return empty();
                }
-               requirePasswordFormat(password);
-               s.setPassword(account, password);
-               return empty();
              }));
 
   router.post(p + "/mail/magic-link/request", guarded([](State& s, const Request& request) {
@@ -851,7 +1132,7 @@ void AccountModule::registerRoutes(Router& router) {
                 State::Account* account = s.accountByEmail(email);
                 if (!account) {
                   account = &s.newAccount();
-                  account->email = email;
+                  s.setEmail(*account, email);
                 }
                 s.mail(email, "magic_link", s.newCode(State::CodeKind::MagicLink, account->userId, email), destination);
                 return empty();
@@ -883,9 +1164,10 @@ void AccountModule::registerRoutes(Router& router) {
                 State::Account* account = s.accountByEmail(email);
                 if (!account) {
                   account = &s.newAccount();
-                  account->email = email;
+                  s.setEmail(*account, email);
                 }
                 account->verified = true;  // the code reached the mailbox
+                s.touch(*account);
                 return Response::json(s.signIn(account->userId, body));
               }));
 
@@ -921,16 +1203,9 @@ void AccountModule::registerRoutes(Router& router) {
                   auto named = s.accounts.find(*partner->second);
                   if (named != s.accounts.end()) account = &named->second;
                 }
-                for (auto& [id, candidate] : s.accounts) {
-                  if (account) break;
-                  const auto& ids = candidate.partnerIdentities;
-                  if (std::find(ids.begin(), ids.end(), identity) != ids.end()) account = &candidate;
-                }
+                if (!account) account = s.accountOfPartner(identity);
                 if (!account) account = &s.newAccount();
-                if (std::find(account->partnerIdentities.begin(), account->partnerIdentities.end(), identity) ==
-                    account->partnerIdentities.end()) {
-                  account->partnerIdentities.push_back(identity);
-                }
+                s.linkPartner(*account, identity);
                 return Response::json(s.signIn(account->userId, body));
               }));
 
@@ -956,12 +1231,7 @@ void AccountModule::registerRoutes(Router& router) {
                 const std::string providerUserId =
                     digest(provider + ":" + (subject ? "local:" + *subject : providerToken)).substr(0, 24);
                 State::Account* current = s.accountOfBodyToken(body);
-                State::Account* owner = nullptr;
-                for (auto& [id, account] : s.accounts) {
-                  for (const auto& link : account.providers) {
-                    if (link.provider == provider && link.providerUserId == providerUserId) owner = &account;
-                  }
-                }
+                State::Account* owner = s.accountOfProvider(provider, providerUserId);
                 if (owner) {
                   // The identity belongs to another account than the caller's (the kit signs in
                   // with a provider only from an anonymous account): the user chooses, so the
@@ -973,7 +1243,7 @@ void AccountModule::registerRoutes(Router& router) {
                   return Response::json(s.signIn(owner->userId, body));
                 }
                 State::Account& account = current ? *current : s.newAccount();
-                account.providers.push_back({provider, providerUserId, nowSeconds()});
+                s.linkProvider(account, {provider, providerUserId, nowSeconds()});
                 json answer = s.signIn(account.userId, body);
                 answer["conflict"] = false;
                 return Response::json(answer);
@@ -999,7 +1269,9 @@ void AccountModule::registerRoutes(Router& router) {
                   const std::string d = digest(*token);
                   for (auto* tokens : {&s.accessTokens, &s.refreshTokens}) {
                     if (auto found = tokens->find(d); found != tokens->end()) {
-                      s.connections.at(found->second).active = false;
+                      State::Connection& connection = s.connections.at(found->second);
+                      connection.active = false;
+                      s.touch(connection);
                     }
                   }
                 }
@@ -1010,7 +1282,10 @@ void AccountModule::registerRoutes(Router& router) {
                 const json body = readBody(request, {"refresh_token"});
                 const std::string earlier = requireText(body, "refresh_token", "body", 16 * 1024);
                 auto [it, inserted] = s.migratedTokens.try_emplace(digest(earlier));
-                if (inserted) it->second = s.newAccount().userId;
+                if (inserted) {
+                  it->second = s.newAccount().userId;
+                  s.touched.insert(State::migratedMember(it->first));
+                }
                 return Response::json(s.signIn(it->second, body));
               }));
 
@@ -1035,7 +1310,9 @@ void AccountModule::registerRoutes(Router& router) {
 
   router.del(p + "/delete", guarded([](State& s, const Request& request) {
                State::Connection& connection = s.authenticate(request);
-               s.accounts.at(connection.userId).status = "pending_deletion";
+               State::Account& account = s.accounts.at(connection.userId);
+               account.status = "pending_deletion";
+               s.touch(account);
                return empty();
              }));
 
@@ -1053,8 +1330,9 @@ void AccountModule::registerRoutes(Router& router) {
                  throw AccountError(403, "access_forbidden", "Push tokens of another user");
                }
                json list = json::array();
-               for (const auto& [id, other] : s.connections) {
-                 if (other.userId == connection.userId && other.appKey == request.param("appKey") && other.pushToken) {
+               for (const auto& id : s.connectionsByUser[connection.userId]) {
+                 const State::Connection& other = s.connections.at(id);
+                 if (other.appKey == request.param("appKey") && other.pushToken) {
                    list.push_back({{"connection_id", other.connectionId},
                                    {"created_at", other.pushTokenCreatedAt},
                                    {"push_token", *other.pushToken}});

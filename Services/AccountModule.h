@@ -9,8 +9,12 @@
 //             "token_type", "user_id"}; refusals {"kind": "...", "message": "..."} with the
 //             statuses the account client reads (400, 401, 404, 406, 409, 410, 417, 422, 423, 501)
 //
-// Accounts, connections and outstanding codes are kept in the state folder (`account_state.json`,
-// written atomically after every call), so a restarted server still knows the app's tokens. The
+// Accounts, connections and outstanding codes are kept in the state folder (`account_entities.json`,
+// a row each; the rows a call changed in one transaction before it is answered), so a restarted
+// server still knows the app's tokens; a call that cannot be kept is refused and forgotten. What
+// calls look up (tokens, addresses, provider and partner identities, a user's connections) is
+// indexed in memory, and password hashes run outside the lock, so no call costs more as other
+// users' accounts grow or sign up. The
 // codes and links the service mails go to the server's mailbox (Services/Mailbox.h), the one
 // place they appear in the clear. Tokens and codes are random (128 bits or more; one-time codes 6
 // digits), kept only as SHA-256 digests, and never logged; passwords are kept salted and hashed;
@@ -32,7 +36,8 @@ namespace dotwell::services {
 class Mailbox;
 class StateStore;
 
-/// Its handlers run on any worker thread; one lock of its own guards the accounts.
+/// Its handlers run on any worker thread; one lock of its own guards the accounts (let go of while a
+/// password is hashed).
 class AccountModule final : public ServiceModule {
  public:
   static constexpr const char* kPrefix = "/account";
@@ -40,7 +45,8 @@ class AccountModule final : public ServiceModule {
   static constexpr long long kAccessTokenSeconds = 24 * 3600;
   static constexpr std::size_t kMinPasswordLength = 8;
 
-  /// Where earlier state folders kept every account in one record; read when kEntitiesFile is absent.
+  /// Where earlier state folders kept every account in one record; read when kEntitiesFile is
+  /// absent, moved to rows at once, and left as it was.
   static constexpr const char* kStateFile = "account_state.json";
   /// The kept accounts, connections, codes and migrated tokens, one member each, so a change
   /// writes just the members it touched.

@@ -214,11 +214,13 @@ Response AdsModule::track(const Request& request) {
   if (body.size() > kMaxTrackingBatch) throw HttpError(413, "too many events");
   std::vector<nlohmann::json> records;
   records.reserve(body.size());
-  for (const auto& event : body) {
-    if (!event.is_object()) throw HttpError(400, "every event must be an object");
-    nlohmann::json record = event;
+  for (std::size_t i = 0; i < body.size(); ++i) {
+    if (!body[i].is_object()) throw HttpError(400, "every event must be an object");
+    nlohmann::json record = body[i];
     record["mediation_id"] = request.param("mediation");
     record["app_id"] = request.param("app");
+    // The record as stored, ids included; the whole batch is refused before any is kept.
+    requireStoredSize(record, kMaxEventBytes, "event " + std::to_string(i));
     records.push_back(std::move(record));
   }
   state_.appendRecords(kTrackingFile, records, kMaxRecords);

@@ -21,7 +21,8 @@
 // "reward_seconds", "width", "height", "headline", "waterfall" and "display_error"; an error
 // carries "status", "code" and "message". A list is played in order, one entry per request of
 // that unit, its last entry then staying. Requests are recorded in "ads_requests.json" (the newest
-// 1000), tracking events in "ads_tracking_events.json" (the newest 1000).
+// 1000), tracking events in "ads_tracking_events.json" (the newest 1000; a batch holding an event
+// larger than kMaxEventBytes as stored, its ids included, is refused whole with 413).
 #include <Services/ServiceModule.h>
 
 #include <cstddef>

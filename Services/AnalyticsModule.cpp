@@ -42,6 +42,12 @@ Response AnalyticsModule::receive(const Request& request) {
   if (request.requireHeader("X-Device-Type") != "ios") throw HttpError(400, "X-Device-Type must be \"ios\"");
   const std::string appVersion = request.requireHeader("X-App-Version");
   request.requireHeader("X-App-Key");
+  // Both go into every record of the batch.
+  if (appVersion.size() > kMaxLabelBytes)
+    throw HttpError(400, "X-App-Version is longer than " + std::to_string(kMaxLabelBytes) + " bytes");
+  const std::string project = request.param("project");
+  if (project.size() > kMaxLabelBytes)
+    throw HttpError(400, "the project is longer than " + std::to_string(kMaxLabelBytes) + " bytes");
 
   const nlohmann::json body = request.jsonBody();
   requireObject(body, "body");
@@ -49,10 +55,14 @@ Response AnalyticsModule::receive(const Request& request) {
   const auto events = body.find("events");
   if (events == body.end() || !events->is_array()) throw HttpError(400, "body.events must be an array");
   if (events->size() > kMaxEventsPerBatch) throw HttpError(413, "body.events holds more than 300 events");
-  for (std::size_t i = 0; i < events->size(); ++i) checkEvent((*events)[i], "body.events[" + std::to_string(i) + "]");
+  // Every event is checked before any is stored: a refused batch leaves nothing behind.
+  for (std::size_t i = 0; i < events->size(); ++i) {
+    const std::string what = "body.events[" + std::to_string(i) + "]";
+    checkEvent((*events)[i], what);
+    requireStoredSize((*events)[i], kMaxEventBytes, what);
+  }
 
   const std::string receivedAt = platform::formatISO8601(platform::Clock::shared().now());
-  const std::string project = request.param("project");
   // One transaction of appends for the whole batch.
   state_.appendWrapped(kRecordsFile, {{"project", project}, {"app_version", appVersion}, {"received_at", receivedAt}},
                        "event", *events, kMaxRecords);

@@ -9,6 +9,10 @@
 //            and "online" (boolean); any other member (the device fields, injected extras) is kept
 //   answer   200 {"status": "ok", "received": <count>}
 //
+// An event larger than kMaxEventBytes (as stored) refuses its batch with 413, and a project or
+// app version longer than kMaxLabelBytes with 400, so the newest records stay within a known
+// size.
+//
 // Each accepted event is recorded in "analytics_events.json" (the newest kMaxRecords) with the
 // project, app version and receive time. The app key and any Authorization header are credentials
 // of the app and are never recorded.
@@ -27,6 +31,8 @@ class AnalyticsModule final : public ServiceModule {
   /// Larger batches are answered 413.
   static constexpr std::size_t kMaxBatchBytes = 4 * 1024 * 1024;
   static constexpr std::size_t kMaxEventsPerBatch = 300;
+  /// The project and the app version, each recorded with every event.
+  static constexpr std::size_t kMaxLabelBytes = 128;
 
   explicit AnalyticsModule(StateStore& state) : state_(state) {}
 

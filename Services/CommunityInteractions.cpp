@@ -4,6 +4,7 @@
 #include <Platform/Core/Uuid.h>
 #include <Services/CommunityModule.h>
 #include <Services/CommunityState.h>
+#include <Services/JsonInput.h>
 #include <Services/Router.h>
 #include <Services/StateStore.h>
 
@@ -16,11 +17,15 @@ namespace {
 
 constexpr std::size_t kMaxCommentBytes = 2000;
 constexpr std::size_t kMaxTagged = 50;
+/// A tagged profile, or the entity a report names, is an id: no longer than the profiles' own.
+constexpr std::size_t kMaxIdBytes = 128;
 constexpr std::size_t kMaxRecords = 1000;
-/// Feedback and performance data points larger than this are answered 413.
-constexpr std::size_t kMaxRecordBodyBytes = 1024 * 1024;
+/// Feedback and performance data points larger than this are answered 413: one event each, so
+/// the newest kMaxRecords stay within a known size.
+constexpr std::size_t kMaxRecordBodyBytes = kMaxEventBytes;
 constexpr std::size_t kMaxActivitiesPerUser = 500;
 constexpr std::size_t kMaxReportDetailsBytes = 2000;
+constexpr std::size_t kMaxReasonTypeBytes = 64;
 
 std::int64_t interactionNowMillis() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(platform::Clock::shared().now().time_since_epoch())
@@ -29,7 +34,7 @@ std::int64_t interactionNowMillis() {
 
 // The comment `id`, read by itself; nullopt when there is none.
 std::optional<nlohmann::json> interactionFindComment(State& state, const std::string& id) {
-  auto found = state.store().recordsWhere(kCommentsFile, {{"post_comment_id", id}});
+  auto found = state.store().recordsWhere(kCommentsFile, {{"post_comment_id", id}}, 0, 1);
   if (found.empty()) return std::nullopt;
   return std::move(found.front());
 }
@@ -40,7 +45,9 @@ OrderedJson interactionRender(State& state, const nlohmann::json& comment, const
   const std::string id = comment.value("post_comment_id", "");
   const std::vector<std::string> likers = idList(comment.value("likers", nlohmann::json::array()));
   const std::vector<std::string> tagged = idList(comment.value("tagged_profiles_ids", nlohmann::json::array()));
-  const auto replies = state.store().countWhere(kCommentsFile, {{"parent_post_comment_id", id}});
+  const std::string post = comment.value("post_id", "");
+  // A reply is always on its parent's post: counted by both, one row of counts.
+  const auto replies = state.store().countWhere(kCommentsFile, {{"post_id", post}, {"parent_post_comment_id", id}});
   OrderedJson out;
   out["author"] = State::profileOf(comment.value("profile_id", ""), viewer.user);
   out["content"] = comment.value("content", "");
@@ -60,6 +67,13 @@ OrderedJson interactionRender(State& state, const nlohmann::json& comment, const
   out["tagged_profiles_ids"] = tagged;
   out["updated_at"] = comment.value("updated_at", std::int64_t{0});
   return out;
+}
+
+// Who reads comments: their rendering needs nobody's likes of posts, so none are read.
+UserView interactionViewer(const std::string& user) {
+  UserView viewer;
+  viewer.user = user;
+  return viewer;
 }
 
 std::set<std::string, std::less<>> interactionReportedComments(State& state, const std::string& user) {
@@ -87,8 +101,13 @@ CommentInput interactionCommentInput(const nlohmann::json& body) {
   }
   const auto tagged = body.find("tagged_profiles");
   if (tagged == body.end() || !tagged->is_array() || tagged->size() > kMaxTagged ||
-      !std::all_of(tagged->begin(), tagged->end(), [](const nlohmann::json& id) { return id.is_string(); })) {
-    fail(400, "bad_request", "body.tagged_profiles must be an array of at most 50 profile ids");
+      !std::all_of(tagged->begin(), tagged->end(), [](const nlohmann::json& id) {
+        return id.is_string() && !id.get_ref<const std::string&>().empty() &&
+               id.get_ref<const std::string&>().size() <= kMaxIdBytes;
+      })) {
+    fail(400, "bad_request",
+         "body.tagged_profiles must be an array of at most 50 profile ids of 1 to " + std::to_string(kMaxIdBytes) +
+             " bytes");
   }
   return {text->get<std::string>(), idList(*tagged)};
 }
@@ -110,19 +129,6 @@ void interactionNotify(State& state, const std::string& owner, const std::string
   });
 }
 
-// The comment `id` of `post`, for changing it: 404 when unknown, 403 unless it is the user's.
-nlohmann::json& interactionOwnComment(nlohmann::json& all, const std::string& post, const std::string& id,
-                                      const std::string& user) {
-  for (auto& comment : all) {
-    if (!comment.is_object() || comment.value("post_comment_id", "") != id || comment.value("post_id", "") != post) {
-      continue;
-    }
-    if (comment.value("profile_id", "") != user) fail(403, "forbidden", "only the author can change a comment");
-    return comment;
-  }
-  fail(404, "not_found", "no such comment");
-}
-
 }  // namespace
 
 void registerInteractionRoutes(Router& router, const std::shared_ptr<State>& state) {
@@ -130,22 +136,20 @@ void registerInteractionRoutes(Router& router, const std::shared_ptr<State>& sta
 
   router.get(social + "/posts/:id/comments",
              guarded(state, [](State& s, const Request& request, const std::string& user) {
-               const std::string post = s.known(request.param("id")).id;
+               const std::string post = s.known(request.param("id"))->id;
                const auto parent = queryValue(request, "comment_parent_id");
                if (parent && !interactionFindComment(s, *parent)) fail(404, "not_found", "no such comment");
-               const nlohmann::json ofPost = s.store().recordsWhere(kCommentsFile, {{"post_id", post}});
-               std::vector<const nlohmann::json*> matching;
-               for (const auto& comment : ofPost) {
-                 const nlohmann::json parentId = comment.value("parent_post_comment_id", nlohmann::json());
-                 if (parent ? parentId == *parent : parentId.is_null()) matching.push_back(&comment);
-               }
-               const PageWindow window = pageWindow(request, matching.size());
-               const UserView view = s.viewOf(user);
+               // Just the page's rows, found and counted by the index over post and parent.
+               const StateStore::Match match = {
+                   {"post_id", post},
+                   {"parent_post_comment_id", parent ? std::optional<std::string_view>(*parent) : std::nullopt}};
+               const PageWindow window = pageWindow(request, s.store().countWhere(kCommentsFile, match));
+               const nlohmann::json page = s.store().recordsWhere(kCommentsFile, match, window.offset,
+                                                                  window.last - window.offset);
+               const UserView view = interactionViewer(user);
                const auto reported = interactionReportedComments(s, user);
                OrderedJson data = OrderedJson::array();
-               for (std::size_t i = window.offset; i < window.last; ++i) {
-                 data.push_back(interactionRender(s, *matching[i], view, reported));
-               }
+               for (const auto& comment : page) data.push_back(interactionRender(s, comment, view, reported));
                OrderedJson body;
                body["data"] = std::move(data);
                body["next_page_cursor"] = window.next() ? OrderedJson(*window.next()) : OrderedJson();
@@ -155,7 +159,7 @@ void registerInteractionRoutes(Router& router, const std::shared_ptr<State>& sta
 
   router.post(
       social + "/posts/:id/comments", guarded(state, [](State& s, const Request& request, const std::string& user) {
-        const std::string post = s.known(request.param("id")).id;
+        const std::string post = s.known(request.param("id"))->id;
         const nlohmann::json body = request.jsonBody();
         const CommentInput input = interactionCommentInput(body);
         const auto parent = body.find("parent_comment_id");
@@ -183,61 +187,54 @@ void registerInteractionRoutes(Router& router, const std::shared_ptr<State>& sta
                                         {"updated_at", now},
                                         {"tagged_profiles_ids", input.tagged},
                                         {"likers", nlohmann::json::array()}};
-        // The parent is looked for again in the same transaction: a reply never outlives it.
-        s.store().appendRecordChecked(kCommentsFile, created, parentMatch, [&](std::size_t parents) {
-          if (!parentMatch.empty() && parents == 0) fail(404, "not_found", "no such comment on this post");
-        });
+        {
+          // Counted and added under the user's lock, so concurrent comments cannot pass the bound.
+          const std::lock_guard lock(s.userLock(user));
+          if (s.store().countWhere(kCommentsFile, {{"profile_id", user}}) >= kMaxCommentsPerUser)
+            fail(409, "limit", "too many comments: at most " + std::to_string(kMaxCommentsPerUser) + " per user");
+          // The parent is looked for again in the same transaction: a reply never outlives it.
+          s.store().appendRecordChecked(kCommentsFile, created, parentMatch, [&](std::size_t parents) {
+            if (!parentMatch.empty() && parents == 0) fail(404, "not_found", "no such comment on this post");
+          });
+        }
         interactionNotify(s, parentAuthor, user, "comment_reply", post, created["post_comment_id"].get<std::string>());
-        return answer(interactionRender(s, created, s.viewOf(user), {}));
+        return answer(interactionRender(s, created, interactionViewer(user), {}));
       }));
 
-  router.put(social + "/posts/:id/comments/:comment",
-             guarded(state, [](State& s, const Request& request, const std::string& user) {
-               const std::string post = s.known(request.param("id")).id;
-               const CommentInput input = interactionCommentInput(request.jsonBody());
-               nlohmann::json changed;
-               const std::string id = request.param("comment");
-               const bool found = s.store().updateRecordWhere(
-                   kCommentsFile, {{"post_comment_id", id}, {"post_id", post}}, [&](nlohmann::json& comment) {
-                     if (comment.value("profile_id", "") != user)
-                       fail(403, "forbidden", "only the author can change a comment");
-                     comment["content"] = input.text;
-                     comment["tagged_profiles_ids"] = input.tagged;
-                     comment["updated_at"] = interactionNowMillis();
-                     changed = comment;
-                   });
-               if (!found) fail(404, "not_found", "no such comment");
-               return answer(interactionRender(s, changed, s.viewOf(user), interactionReportedComments(s, user)));
-             }));
-
-  router.del(
+  router.put(
       social + "/posts/:id/comments/:comment",
       guarded(state, [](State& s, const Request& request, const std::string& user) {
-        const std::string post = s.known(request.param("id")).id;
-        s.store().update(kCommentsFile, [&](nlohmann::json& all) {
-          if (!all.is_array()) all = nlohmann::json::array();
-          const std::string id =
-              interactionOwnComment(all, post, request.param("comment"), user)["post_comment_id"].get<std::string>();
-          // Its replies go with it: nothing is left pointing at a comment that is gone.
-          std::set<std::string> gone{id};
-          for (bool grew = true; grew;) {
-            grew = false;
-            for (const auto& comment : all) {
-              const nlohmann::json parent = comment.value("parent_post_comment_id", nlohmann::json());
-              if (parent.is_string() && gone.count(parent.get<std::string>()) != 0 &&
-                  gone.insert(comment.value("post_comment_id", "")).second) {
-                grew = true;
-              }
-            }
-          }
-          nlohmann::json kept = nlohmann::json::array();
-          for (auto& comment : all) {
-            if (gone.count(comment.value("post_comment_id", "")) == 0) kept.push_back(std::move(comment));
-          }
-          all = std::move(kept);
-        });
-        return Response::bytes("", "application/json", 204);
+        const std::string post = s.known(request.param("id"))->id;
+        const CommentInput input = interactionCommentInput(request.jsonBody());
+        nlohmann::json changed;
+        const std::string id = request.param("comment");
+        const bool found = s.store().updateRecordWhere(
+            kCommentsFile, {{"post_comment_id", id}, {"post_id", post}}, [&](nlohmann::json& comment) {
+              if (comment.value("profile_id", "") != user)
+                fail(403, "forbidden", "only the author can change a comment");
+              comment["content"] = input.text;
+              comment["tagged_profiles_ids"] = input.tagged;
+              comment["updated_at"] = interactionNowMillis();
+              changed = comment;
+            });
+        if (!found) fail(404, "not_found", "no such comment");
+        return answer(interactionRender(s, changed, interactionViewer(user), interactionReportedComments(s, user)));
       }));
+
+  router.del(social + "/posts/:id/comments/:comment",
+             guarded(state, [](State& s, const Request& request, const std::string& user) {
+               const std::string post = s.known(request.param("id"))->id;
+               // Its replies go with it (found by the index over post and parent): nothing is left
+               // pointing at a comment that is gone.
+               const bool found = s.store().removeRecordTree(
+                   kCommentsFile, {{"post_comment_id", request.param("comment")}, {"post_id", post}}, "post_comment_id",
+                   "parent_post_comment_id", [&](const nlohmann::json& comment) {
+                     if (comment.value("profile_id", "") != user)
+                       fail(403, "forbidden", "only the author can change a comment");
+                   });
+               if (!found) fail(404, "not_found", "no such comment");
+               return Response::bytes("", "application/json", 204);
+             }));
 
   for (const bool add : {true, false}) {
     auto like = guarded(state, [add](State& s, const Request& request, const std::string& user) {
@@ -286,8 +283,8 @@ void registerInteractionRoutes(Router& router, const std::shared_ptr<State>& sta
                  out["profile_id"] = user;
                  out["key"] = activity.value("key", "");
                  out["is_read"] = activity.value("is_read", false);
-                 const Post* post = s.posts().find(activity.value("post_id", ""));
-                 out["related_post"] = post ? s.render(*post, view) : OrderedJson();
+                 const PostRef post = s.posts().find(activity.value("post_id", ""));
+                 out["related_post"] = (post ? s.render(*post, view) : std::nullopt).value_or(OrderedJson());
                  const auto comment = interactionFindComment(s, activity.value("comment_id", ""));
                  out["related_comment"] = comment ? interactionRender(s, *comment, view, {}) : OrderedJson();
                  out["related_profile"] = State::profileOf(activity.value("actor", ""), user);
@@ -324,11 +321,16 @@ void registerInteractionRoutes(Router& router, const std::shared_ptr<State>& sta
         guarded(state, [entity = std::string(entity)](State& s, const Request& request, const std::string& user) {
           const nlohmann::json body = request.jsonBody();
           if (!body.is_object() || !body.contains("reason_type") || !body["reason_type"].is_string() ||
-              body["reason_type"].get<std::string>().empty() || !body.contains("details") ||
+              body["reason_type"].get<std::string>().empty() ||
+              body["reason_type"].get<std::string>().size() > kMaxReasonTypeBytes || !body.contains("details") ||
               !body["details"].is_string() || body["details"].get<std::string>().size() > kMaxReportDetailsBytes) {
-            fail(400, "bad_request", "body must hold reason_type and details (strings)");
+            fail(400, "bad_request",
+                 "body must hold reason_type (1 to " + std::to_string(kMaxReasonTypeBytes) + " bytes) and details (" +
+                     "at most " + std::to_string(kMaxReportDetailsBytes) + " bytes), strings");
           }
           const std::string id = request.param("id");
+          if (id.size() > kMaxIdBytes)
+            fail(400, "bad_request", "the reported id is longer than " + std::to_string(kMaxIdBytes) + " bytes");
           if (entity == "post") s.known(id);
           if (entity == "comment" && !interactionFindComment(s, id)) {
             fail(404, "not_found", "no such comment");

@@ -5,6 +5,7 @@
 #include <Platform/Storage/AtomicFile.h>
 #include <Platform/Storage/Container.h>
 #include <Services/CommunityState.h>
+#include <Services/JsonInput.h>
 #include <Services/Router.h>
 #include <Services/ServicesLog.h>
 #include <Services/StateStore.h>
@@ -97,8 +98,11 @@ Response postPage(State& state, const Request& request, const std::vector<std::s
   queryNumber(request, "nb_comments", 0, 1000);
   const PageWindow window = pageWindow(request, ids.size());
   OrderedJson data = OrderedJson::array();
-  for (std::size_t i = window.offset; i < window.last; ++i)
-    data.push_back(state.render(*state.posts().find(ids[i]), view));
+  for (std::size_t i = window.offset; i < window.last; ++i) {
+    // A published post may have left the list since the ids were taken.
+    const PostRef post = state.posts().find(ids[i]);
+    if (auto rendered = post ? state.render(*post, view) : std::nullopt) data.push_back(std::move(*rendered));
+  }
   OrderedJson body;
   body["data"] = std::move(data);
   body["next_page_cursor"] = window.next().value_or("");
@@ -109,7 +113,8 @@ Response postPage(State& state, const Request& request, const std::vector<std::s
 Response postList(State& state, const std::vector<std::string>& ids, const UserView& view) {
   OrderedJson data = OrderedJson::array();
   for (const std::string& id : ids) {
-    if (const Post* post = state.posts().find(id)) data.push_back(state.render(*post, view));
+    const PostRef post = state.posts().find(id);
+    if (auto rendered = post ? state.render(*post, view) : std::nullopt) data.push_back(std::move(*rendered));
   }
   return answer(data);
 }
@@ -145,30 +150,63 @@ std::optional<Post> postFrom(OrderedJson json) {
   return post;
 }
 
-const Post* Published::find(std::string_view id) const {
+PostRef Published::find(std::string_view id) const {
   std::lock_guard lock(mutex);
   const auto found = byId.find(id);
   return found == byId.end() ? nullptr : found->second;
 }
 
-std::vector<const Post*> Published::newestFirst(std::optional<std::string_view> author) const {
+std::vector<PostRef> Published::newestFirst(std::optional<std::string_view> author) const {
   std::lock_guard lock(mutex);
-  std::vector<const Post*> list;
-  for (const Post& post : posts) {
-    if (!author || post.authorId == *author) list.push_back(&post);
+  std::vector<PostRef> list;
+  for (const PostRef& post : posts) {
+    if (!author || post->authorId == *author) list.push_back(post);
   }
   return list;
 }
 
-void Published::add(Post post) {
+std::size_t Published::keptWith(std::size_t incoming) const {
   std::lock_guard lock(mutex);
-  posts.push_front(std::move(post));
-  byId[posts.front().id] = &posts.front();
+  std::size_t kept = 1;
+  std::size_t total = incoming;
+  for (const PostRef& post : posts) {
+    if (kept == kMaxPublishedPosts || total + post->storedBytes > kMaxPublishedBytes) break;
+    ++kept;
+    total += post->storedBytes;
+  }
+  return kept;
 }
 
-const Post* Catalog::find(std::string_view id) const {
+void Published::add(Post post) {
+  // The body is the store's to keep: a 4 MiB drawing held here as JSON took four times that, for
+  // every post ever published.
+  post.json = OrderedJson();
+  auto shared = std::make_shared<const Post>(std::move(post));
+  std::lock_guard lock(mutex);
+  if (auto earlier = byId.find(shared->id); earlier != byId.end()) {
+    bytes -= earlier->second->storedBytes;
+    std::erase(posts, earlier->second);
+  }
+  byId[shared->id] = shared;
+  bytes += shared->storedBytes;
+  posts.push_front(std::move(shared));
+  // The oldest go first, as keptWith counts them.
+  while (posts.size() > kMaxPublishedPosts || (posts.size() > 1 && bytes > kMaxPublishedBytes)) {
+    bytes -= posts.back()->storedBytes;
+    byId.erase(posts.back()->id);
+    posts.pop_back();
+  }
+}
+
+std::size_t Published::size() const {
+  std::lock_guard lock(mutex);
+  return posts.size();
+}
+
+PostRef Catalog::find(std::string_view id) const {
   auto found = byId.find(id);
-  if (found != byId.end()) return &posts[found->second];
+  // The catalog outlives every request: its posts are lent without being owned.
+  if (found != byId.end()) return PostRef(PostRef(), &posts[found->second]);
   return published->find(id);
 }
 
@@ -230,15 +268,31 @@ PageWindow pageWindow(const Request& request, std::size_t total) {
 }
 
 State::State(StateStore& store, fs::path contentDir, BearerUserLookup users)
-    : store_(store), contentDir_(std::move(contentDir)), users_(std::move(users)) {}
+    : store_(store), contentDir_(std::move(contentDir)), users_(std::move(users)) {
+  // What requests look records up by, so that one user's call reads the rows it names whatever
+  // others have stored; a page of comments is counted without reading the post's comments. A
+  // lookup by id and owner (or post) matches both members of the first index of each, so the
+  // query planner takes it over the second, which would walk every row of the owner (or post).
+  store_.addIndex(kCommentsFile, {"post_comment_id", "post_id"});
+  store_.addIndex(kCommentsFile, {"post_id", "parent_post_comment_id"}, true);
+  // A user's comments are counted against their bound on every new one.
+  store_.addIndex(kCommentsFile, {"profile_id"}, true);
+  store_.addIndex(kProjectsFile, {"project_id", "profile_id"});
+  store_.addIndex(kProjectsFile, {"profile_id"});
+}
 
 const Catalog& State::posts() {
   std::call_once(loaded_, [this] {
     catalog_ = loadSamplePosts(contentDir_);
     // Oldest first in the file: each one goes on top of the ones before it.
-    for (auto& json : store_.records(kPublishedFile)) {
-      if (auto post = postFrom(OrderedJson::parse(json.dump()))) catalog_.published->add(std::move(*post));
-    }
+    // One at a time: the bodies are not kept, and all of them at once could be large.
+    store_.forEachRecord(kPublishedFile, [this](std::int64_t row, const nlohmann::json& json) {
+      if (auto post = postFrom(OrderedJson::parse(json.dump()))) {
+        post->row = row;
+        post->storedBytes = storedSize(json);
+        catalog_.published->add(std::move(*post));
+      }
+    });
   });
   return catalog_;
 }
@@ -268,14 +322,24 @@ UserView State::viewOf(const std::string& user) const {
   return view;
 }
 
-OrderedJson State::render(const Post& post, const UserView& view) const {
-  OrderedJson json = post.json;
+std::optional<OrderedJson> State::body(const Post& post) const {
+  if (!post.json.is_null()) return post.json;
+  // One row by its key, however many posts there are.
+  const auto found = store_.recordAt(kPublishedFile, post.row);
+  if (!found || !found->is_object() || found->value("post_id", "") != post.id) return std::nullopt;
+  return OrderedJson::parse(found->dump());
+}
+
+std::optional<OrderedJson> State::render(const Post& post, const UserView& view) const {
+  auto stored = body(post);
+  if (!stored) return std::nullopt;
+  OrderedJson& json = *stored;
   const auto likes = view.likesByAll.find(post.id);
   json["nb_likes"] = post.likes + (likes == view.likesByAll.end() ? 0 : likes->second);
   json["liked"] = view.liked.count(post.id) != 0;
   json["bookmarked"] = std::find(view.bookmarked.begin(), view.bookmarked.end(), post.id) != view.bookmarked.end();
   json["reported"] = view.reported.count(post.id) != 0;
-  return json;
+  return stored;
 }
 
 OrderedJson State::profileOf(const std::string& user, const std::string& viewer) {
@@ -292,10 +356,14 @@ OrderedJson State::profileOf(const std::string& user, const std::string& viewer)
   return profile;
 }
 
-const Post& State::known(const std::string& id) {
-  const Post* post = posts().find(id);
+PostRef State::known(const std::string& id) {
+  PostRef post = posts().find(id);
   if (!post) fail(404, "not_found", "no such post");
-  return *post;
+  return post;
+}
+
+std::mutex& State::userLock(const std::string& user) {
+  return userLocks_[std::hash<std::string>{}(user) % userLocks_.size()];
 }
 
 void State::toggle(const std::string& user, const std::string& id, const char* listName, bool add) {
@@ -318,9 +386,15 @@ void State::toggle(const std::string& user, const std::string& id, const char* l
 void State::publish(OrderedJson json) {
   auto post = postFrom(json);
   if (!post) throw std::logic_error("a published post needs post_id, data and author");
-  // Kept in the file first: a post that cannot be kept is not served either.
-  store_.appendRecord(kPublishedFile, nlohmann::json::parse(json.dump()), kMaxPublishedPosts);
-  posts().published->add(std::move(*post));
+  const nlohmann::json record = nlohmann::json::parse(json.dump());
+  post->storedBytes = storedSize(record);
+  // Kept in the file first: a post that cannot be kept is not served either. The store and the
+  // list drop the same oldest posts.
+  const std::lock_guard lock(publishing_);
+  Published& published = *posts().published;
+  store_.appendRecord(kPublishedFile, record, published.keptWith(post->storedBytes));
+  post->row = store_.newestRow(kPublishedFile);
+  published.add(std::move(*post));
 }
 
 Response answer(const OrderedJson& json) {
@@ -397,7 +471,7 @@ void registerPostRoutes(Router& router, const std::shared_ptr<State>& state) {
                const auto author = queryValue(request, "post_author");
                std::vector<std::string> ids;
                for (auto id = view.bookmarked.rbegin(); id != view.bookmarked.rend(); ++id) {
-                 const Post* post = s.posts().find(*id);
+                 const PostRef post = s.posts().find(*id);
                  if (!post || (type && post->type != *type)) continue;
                  if (author) {
                    const bool mine = post->authorId == user;
@@ -414,7 +488,7 @@ void registerPostRoutes(Router& router, const std::shared_ptr<State>& state) {
              guarded(state, [](State& s, const Request& request, const std::string& user) {
                const std::string profile = request.param("id") == "me" ? user : request.param("id");
                std::vector<std::string> ids;
-               for (const Post* post : s.posts().published->newestFirst(profile)) ids.push_back(post->id);
+               for (const PostRef& post : s.posts().published->newestFirst(profile)) ids.push_back(post->id);
                for (const Post& post : s.posts().posts) {
                  if (post.authorId == profile) ids.push_back(post.id);
                }
@@ -438,7 +512,7 @@ void registerPostRoutes(Router& router, const std::shared_ptr<State>& state) {
     std::stable_sort(sorted.begin(), sorted.end(), [](auto* a, auto* b) { return a->createdAt > b->createdAt; });
     std::vector<std::string> ids;
     // The users' publications are the newest of all.
-    for (const Post* post : s.posts().published->newestFirst()) ids.push_back(post->id);
+    for (const PostRef& post : s.posts().published->newestFirst()) ids.push_back(post->id);
     for (const Post* post : sorted) ids.push_back(post->id);
     return ids;
   });
@@ -486,13 +560,14 @@ void registerPostRoutes(Router& router, const std::shared_ptr<State>& state) {
     if (found == s.posts().categories.end()) fail(404, "not_found", "no such category");
     return found->second;
   });
-  feed("/posts/:id/similar",
-       [](State& s, const Request& request, const UserView&) { return neighboursOf(s, s.known(request.param("id"))); });
+  feed("/posts/:id/similar", [](State& s, const Request& request, const UserView&) {
+    return neighboursOf(s, *s.known(request.param("id")));
+  });
   for (const char* kind : {"/might-like", "/post-play"}) {
     router.get(recommendation + "/posts/:id" + kind,
                guarded(state, [](State& s, const Request& request, const std::string& user) {
                  queryNumber(request, "nb_comments", 0, 1000);
-                 std::vector<std::string> ids = neighboursOf(s, s.known(request.param("id")));
+                 std::vector<std::string> ids = neighboursOf(s, *s.known(request.param("id")));
                  if (ids.size() > static_cast<std::size_t>(kShortListSize)) ids.resize(kShortListSize);
                  return postList(s, ids, s.viewOf(user));
                }));

@@ -279,7 +279,7 @@ void registerProfileRoutes(Router& router, const std::shared_ptr<State>& state) 
                return profilePage(s, request, followsOf(allProfiles(s), id), user);
              }));
   router.get(social + "/posts/:id/likes", guarded(state, [](State& s, const Request& request, const std::string& user) {
-               const std::string& post = s.known(checkedId(request)).id;
+               const std::string& post = s.known(checkedId(request))->id;
                std::vector<std::string> likers;
                const auto users = s.store().read(kUsersFile).value_or(nlohmann::json::object());
                if (users.is_object()) {

@@ -15,8 +15,9 @@
 //                                              feed and in the caller's posts
 //
 // Refusals are 400 naming the member, 404 for an unknown project, 409 past kMaxProjectsPerUser;
-// a project's data is at most kMaxProjectDataBytes. Every change is one atomic
-// read-modify-write of the file.
+// a project's data is at most kMaxProjectDataBytes (413 past it, also for a patch), and one user's projects together (archived
+// ones too, which are kept) at most kMaxProjectBytesPerUser: a change past it is 413 and stores
+// nothing. Every change is one atomic read-modify-write of the record.
 #include <Services/CommunityState.h>
 #include <Services/CreationModule.h>
 #include <Services/JsonInput.h>
@@ -61,7 +62,8 @@ OrderedJson orderedBody(const Request& request) {
 /// A new project record of `user`.
 OrderedJson newProject(const std::string& user, const std::string& type, OrderedJson data,
                        std::optional<std::string> originalPost) {
-  if (data.dump().size() > kMaxProjectDataBytes) fail(400, "bad_request", "body.data is too large");
+  if (data.dump().size() > kMaxProjectDataBytes)
+    fail(413, "too_large", fmt::format("body.data is larger than {} bytes", kMaxProjectDataBytes));
   const auto now = nowMillis();
   OrderedJson project;
   project["project_id"] = platform::Uuid::random().lowercased();
@@ -75,17 +77,31 @@ OrderedJson newProject(const std::string& user, const std::string& type, Ordered
   return project;
 }
 
+[[noreturn]] void failOverUserBytes() {
+  fail(413, "too_large",
+       fmt::format("the user's projects would hold more than {} bytes together", kMaxProjectBytesPerUser));
+}
+
 /// Runs `change` on the user's project `id` inside one read-modify-write; 404 when the user has none.
+/// A change that grows the user's projects past kMaxProjectBytesPerUser is refused, unless it is
+/// `unbounded` (archiving, which must always be possible).
 OrderedJson changeProject(State& state, const std::string& user, const std::string& id,
-                          const std::function<void(OrderedJson&)>& change) {
+                          const std::function<void(OrderedJson&)>& change, bool unbounded = false) {
   OrderedJson result;
-  const bool found = state.store().updateRecordWhere(kProjectsFile, {{"project_id", id}, {"profile_id", user}},
-                                                     [&](nlohmann::json& record) {
-                                                       auto project = OrderedJson::parse(record.dump());
-                                                       change(project);
-                                                       record = nlohmann::json::parse(project.dump());
-                                                       result = std::move(project);
-                                                     });
+  const std::lock_guard lock(state.userLock(user));
+  const std::size_t held = unbounded ? 0 : state.store().bytesWhere(kProjectsFile, {{"profile_id", user}});
+  const bool found = state.store().updateRecordWhere(
+      kProjectsFile, {{"project_id", id}, {"profile_id", user}}, [&](nlohmann::json& record) {
+        const std::size_t before = storedSize(record);
+        auto project = OrderedJson::parse(record.dump());
+        change(project);
+        record = nlohmann::json::parse(project.dump());
+        const std::size_t after = storedSize(record);
+        if (!unbounded && after > before && held - std::min(held, before) + after > kMaxProjectBytesPerUser) {
+          failOverUserBytes();
+        }
+        result = std::move(project);
+      });
   if (!found) fail(404, "not_found", "no such project");
   return result;
 }
@@ -97,10 +113,14 @@ OrderedJson findProject(State& state, const std::string& user, const std::string
 }
 
 Response addProject(State& state, const std::string& user, OrderedJson project) {
-  state.store().appendRecordChecked(kProjectsFile, nlohmann::json::parse(project.dump()), {{"profile_id", user}},
-                                    [](std::size_t owned) {
-                                      if (owned >= kMaxProjectsPerUser) fail(409, "limit", "too many projects");
-                                    });
+  const nlohmann::json record = nlohmann::json::parse(project.dump());
+  const std::lock_guard lock(state.userLock(user));
+  // Counted under the user's lock: two requests of the user at once cannot both fit.
+  if (state.store().bytesWhere(kProjectsFile, {{"profile_id", user}}) + storedSize(record) > kMaxProjectBytesPerUser)
+    failOverUserBytes();
+  state.store().appendRecordChecked(kProjectsFile, record, {{"profile_id", user}}, [](std::size_t owned) {
+    if (owned >= kMaxProjectsPerUser) fail(409, "limit", "too many projects");
+  });
   return answer(project);
 }
 
@@ -145,7 +165,8 @@ void applyPatch(OrderedJson& project, const OrderedJson& patch) {
   }
   (*drawing)["completion"] = change["completion"];
   (*drawing)["completion_status"] = status;
-  if (project["data"].dump().size() > kMaxProjectDataBytes) fail(400, "bad_request", "the patched data is too large");
+  if (project["data"].dump().size() > kMaxProjectDataBytes)
+    fail(413, "too_large", fmt::format("the patched data would be larger than {} bytes", kMaxProjectDataBytes));
   project["updated_at"] = nowMillis();
 }
 
@@ -209,8 +230,10 @@ void registerProjectRoutes(Router& router, const std::shared_ptr<State>& state) 
                                   newProject(user, body["type"].get<std::string>(), body["data"], std::nullopt));
               }));
   router.post("/projects/from-post/:id", guarded(state, [](State& s, const Request& request, const std::string& user) {
-                const Post& post = s.known(checkedId(request, "id"));
-                return addProject(s, user, newProject(user, post.type, post.json["data"], post.id));
+                const PostRef post = s.known(checkedId(request, "id"));
+                auto body = s.body(*post);
+                if (!body) fail(404, "not_found", "no such post");
+                return addProject(s, user, newProject(user, post->type, std::move((*body)["data"]), post->id));
               }));
   router.post(
       "/projects/from-ml-result/:id", guarded(state, [](State& s, const Request& request, const std::string& user) {
@@ -224,10 +247,13 @@ void registerProjectRoutes(Router& router, const std::shared_ptr<State>& state) 
                                            [&](OrderedJson& project) { applyPatch(project, patch); }));
              }));
   router.del("/projects/:id", guarded(state, [](State& s, const Request& request, const std::string& user) {
-               changeProject(s, user, checkedId(request, "id"), [](OrderedJson& project) {
-                 project["status"] = "removed";
-                 project["updated_at"] = nowMillis();
-               });
+               changeProject(
+                   s, user, checkedId(request, "id"),
+                   [](OrderedJson& project) {
+                     project["status"] = "removed";
+                     project["updated_at"] = nowMillis();
+                   },
+                   /*unbounded=*/true);
                return Response::bytes("", "application/json", 204);
              }));
   router.post("/projects/:id/publish", guarded(state, [](State& s, const Request& request, const std::string& user) {

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -41,34 +42,60 @@ inline constexpr const char* kProfilesFile = "community_profiles.json";
 inline constexpr const char* kProjectsFile = "creation_projects.json";
 /// The newest published posts kept (and served); older ones leave the feeds.
 inline constexpr std::size_t kMaxPublishedPosts = 500;
-/// The newest projects kept per user.
+/// The bytes the kept published posts take together in the store: the newest that fit stay. A
+/// post is a project's drawing, so this is 64 posts at the largest or all 500 of ordinary size.
+inline constexpr std::size_t kMaxPublishedBytes = 256 * 1024 * 1024;
+/// The projects one user may keep; more are refused (409).
 inline constexpr std::size_t kMaxProjectsPerUser = 500;
+/// The bytes one user's projects may take together, archived ones included (they are kept): hundreds
+/// of colouring saves of large drawings (the largest sample post is about 60 KiB), or 32 projects at
+/// the largest; the per-project bound times kMaxProjectsPerUser would be 2 GiB. Past it: 413.
+inline constexpr std::size_t kMaxProjectBytesPerUser = 128 * 1024 * 1024;
+/// The comments one user may keep; more are refused (409) rather than dropping anyone's.
+inline constexpr std::size_t kMaxCommentsPerUser = 5000;
 inline constexpr int kMaxPageSize = 100;
 inline constexpr int kShortListSize = 10;
 
 struct Post {
   std::string id;
-  OrderedJson json;  // members in the file's order
+  /// A sample post's members in the file's order; null for a published post, whose body stays in
+  /// kPublishedFile (State::body reads it).
+  OrderedJson json;
   std::string type;
   std::string title;
   std::string authorId;
   std::int64_t createdAt = 0;
   std::int64_t likes = 0;
   std::vector<std::string> categories;
+  /// A published post's row in kPublishedFile, and the bytes its record takes there.
+  std::int64_t row = 0;
+  std::size_t storedBytes = 0;
 };
 
-/// Posts the users published from their projects, newest first. Elements never move (a deque
-/// grown at the front), so a handler may hold a post while another one is published; one lock
-/// guards the list.
+/// A post a handler holds: a sample post lives as long as the catalog, a published one as long as
+/// someone holds it (it may leave the list meanwhile).
+using PostRef = std::shared_ptr<const Post>;
+
+/// Posts the users published from their projects, newest first: only what finds and lists them
+/// (id, type, author, time, row), never their bodies, and only the newest that the store keeps
+/// (at most kMaxPublishedPosts, of kMaxPublishedBytes together). One lock guards the list.
 struct Published {
   mutable std::mutex mutex;
-  std::deque<Post> posts;
-  std::map<std::string, const Post*, std::less<>> byId;
+  std::deque<PostRef> posts;
+  std::map<std::string, PostRef, std::less<>> byId;
+  /// The storedBytes of `posts` together.
+  std::size_t bytes = 0;
 
-  const Post* find(std::string_view id) const;
+  PostRef find(std::string_view id) const;
   /// The published posts, newest first (optionally only those of one author).
-  std::vector<const Post*> newestFirst(std::optional<std::string_view> author = std::nullopt) const;
+  std::vector<PostRef> newestFirst(std::optional<std::string_view> author = std::nullopt) const;
+  /// How many posts are kept once a new one of `incoming` bytes is added: the newest that fit
+  /// both bounds, the new one always among them.
+  std::size_t keptWith(std::size_t incoming) const;
+  /// Adds `post` (its body dropped) as the newest, dropping the oldest that keptWith leaves out,
+  /// as the store does.
   void add(Post post);
+  std::size_t size() const;
 };
 
 /// The sample posts and the manifest's feeds, read once, and the posts published since.
@@ -80,8 +107,8 @@ struct Catalog {
   std::map<std::string, std::vector<std::string>, std::less<>> categories;
   std::shared_ptr<Published> published = std::make_shared<Published>();
 
-  /// A sample post, or else a published one.
-  const Post* find(std::string_view id) const;
+  /// A sample post, or else a published one; null for neither.
+  PostRef find(std::string_view id) const;
 };
 
 /// A refusal, answered with the community error body {"message", "kind"}.
@@ -127,17 +154,24 @@ class State {
   /// The signed-in user of a request; 401 otherwise.
   std::string userOf(const Request& request) const;
   UserView viewOf(const std::string& user) const;
-  /// A post as `view`'s user gets it: their marks and everyone's likes.
-  OrderedJson render(const Post& post, const UserView& view) const;
+  /// A post's members: a sample post's from memory, a published one's from the store; nullopt
+  /// when a published post has left the store.
+  std::optional<OrderedJson> body(const Post& post) const;
+  /// A post as `view`'s user gets it: their marks and everyone's likes; nullopt as for body().
+  std::optional<OrderedJson> render(const Post& post, const UserView& view) const;
   /// The public profile of a user of the services, as `viewer` sees it.
   static OrderedJson profileOf(const std::string& user, const std::string& viewer);
-  const Post& known(const std::string& id);
+  /// The post `id`; 404 when there is none.
+  PostRef known(const std::string& id);
   /// Adds `id` to, or removes it from, one of the user's lists; 409 when it already is (or is
   /// not) there.
   void toggle(const std::string& user, const std::string& id, const char* listName, bool add);
   /// Makes `post` (a post object as the app reads it) a published post of its author, served
   /// first in the recent feed and in the author's posts; kept in kPublishedFile.
   void publish(OrderedJson post);
+  /// Held while one user's bounded records are counted and changed (comments, projects), so two
+  /// requests of that user at once cannot both pass a bound. Users share a few locks.
+  std::mutex& userLock(const std::string& user);
 
  private:
   StateStore& store_;
@@ -145,6 +179,9 @@ class State {
   BearerUserLookup users_;
   std::once_flag loaded_;
   Catalog catalog_;
+  // Keeps the published list in the store's order, so both drop the same oldest posts.
+  std::mutex publishing_;
+  std::array<std::mutex, 16> userLocks_;
 };
 
 /// Compact JSON text, members in the value's order.

@@ -150,12 +150,12 @@ Response CreationModule::summaries(const Request& request) {
   const std::string user = requireUser(request);
   std::optional<nlohmann::json> projects;
   try {
-    projects = state_.read(kProjectsFile);
+    // The caller's rows and the rows of no owner, found by the index over the owner: another
+    // user's projects are never read.
+    projects = state_.recordsWhereAny(kProjectsFile, {{{"profile_id", user}}, {{"profile_id", std::nullopt}}});
   } catch (const StateError&) {
-    throw HttpError(500, fmt::format("state file {} cannot be read", kProjectsFile));
+    throw HttpError(500, fmt::format("state file {} cannot be read as a list", kProjectsFile));
   }
-  if (!projects) return Response::json(nlohmann::json::array());
-  if (!projects->is_array()) throw HttpError(500, fmt::format("state file {} is not a JSON array", kProjectsFile));
   // Records that name an owner go to that signed-in owner only, while not archived.
   nlohmann::json mine = nlohmann::json::array();
   for (const auto& record : *projects) {

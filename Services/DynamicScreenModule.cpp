@@ -5,6 +5,7 @@
 #include <Platform/Core/Clock.h>
 #include <Platform/Storage/AtomicFile.h>
 #include <Platform/Storage/ZipArchive.h>
+#include <Services/JsonInput.h>
 #include <Services/Request.h>
 #include <Services/Response.h>
 #include <Services/Router.h>
@@ -73,6 +74,9 @@ void recordEvents(StateStore& state, const char* file, const Request& request) {
   requireAppToken(request);
   const nlohmann::json body = request.jsonBody();
   if (!body.is_array()) throw HttpError(400, "body must be a JSON array of events");
+  // Each event is checked before any is stored: a refused batch leaves nothing behind.
+  for (std::size_t i = 0; i < body.size(); ++i)
+    requireStoredSize(body[i], kMaxEventBytes, "event " + std::to_string(i));
   const auto at =
       std::chrono::duration_cast<std::chrono::milliseconds>(platform::Clock::shared().now().time_since_epoch()).count();
   state.appendWrapped(file, {{"received_at", at}}, "event", body, DynamicScreenModule::kMaxRecords);
@@ -135,6 +139,7 @@ void DynamicScreenModule::registerRoutes(Router& router) {
     requireAppToken(request);
     const nlohmann::json manifest = request.jsonBody();
     checkManifest(manifest);
+    requireStoredSize(manifest, kMaxManifestBytes, "the app manifest");
     const std::string zip = onboardingZip(screenBaseUrl(request));
     state_.appendRecord(kRequestsFile, manifest, kMaxRecords);
     return Response::bytes(zip, "application/zip");

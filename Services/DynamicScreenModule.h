@@ -12,6 +12,8 @@
 //   POST /sessions/ping, /sessions/ping/<kind>   a heartbeat; its five headers are required
 //
 // The first three need a non-empty "X-APP-TOKEN" (401 otherwise); the token is never recorded.
+// Each keeps its newest kMaxRecords records; a manifest larger than kMaxManifestBytes, or a batch
+// holding an event larger than kMaxEventBytes (as stored), is refused with 413 and nothing kept.
 // `<dynamicscreens>` is the folder beside the content folder (Resources/dynamicscreens).
 #include <Services/ServiceModule.h>
 
@@ -31,6 +33,8 @@ class DynamicScreenModule final : public ServiceModule {
   static constexpr std::size_t kMaxRecords = 1000;
   /// Larger event batches are answered 413.
   static constexpr std::size_t kMaxEventBatchBytes = 4 * 1024 * 1024;
+  /// A recorded app manifest: its placements, capabilities and survey answers, with room to spare.
+  static constexpr std::size_t kMaxManifestBytes = 64 * 1024;
   /// Onboarding archives kept, one per server address a client named.
   static constexpr std::size_t kMaxCachedZips = 8;
 

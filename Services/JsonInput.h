@@ -12,6 +12,9 @@ namespace dotwell::services {
 
 /// Longest text accepted in an id-like member unless a service says otherwise.
 inline constexpr std::size_t kMaxTextLength = 1024;
+/// One recorded event or data point: far above what the kits send, and what keeps a collection
+/// of the newest N records within N times this.
+inline constexpr std::size_t kMaxEventBytes = 16 * 1024;
 
 /// `value` must be a JSON object; `what` names it in the message ("body", "device_info").
 void requireObject(const nlohmann::json& value, std::string_view what);
@@ -21,5 +24,10 @@ void requireOnlyMembers(const nlohmann::json& object, std::initializer_list<std:
 /// A member that must be a non-empty string of at most `maxLength` bytes.
 std::string requireText(const nlohmann::json& object, std::string_view key, std::string_view what,
                         std::size_t maxLength = kMaxTextLength);
+/// The bytes `value` takes written as compact JSON, as the state store keeps it.
+std::size_t storedSize(const nlohmann::json& value);
+/// `value` written as compact JSON (as it is stored) must take at most `maxBytes`; 413 naming
+/// `what` and the bound otherwise. Checked before anything is stored.
+void requireStoredSize(const nlohmann::json& value, std::size_t maxBytes, std::string_view what);
 
 }  // namespace dotwell::services

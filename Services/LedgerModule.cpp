@@ -85,14 +85,12 @@ std::optional<FreeCoinsRule> ruleFor(const Rules& rules, const std::string& appK
   return FreeCoinsRule{(*rule)["amount"].get<std::int64_t>(), (*rule)["interval_seconds"].get<std::int64_t>()};
 }
 
-/// The user's wallet record in the wallets file, made with the starting balance on first use.
-json& walletOf(json& wallets, const std::string& userId, const Rules& rules) {
-  if (!wallets.is_object()) wallets = json::object();
-  auto found = wallets.find(userId);
-  if (found == wallets.end()) {
-    wallets[userId] = {{"balance", rules.startingBalance}, {"claims", json::object()}, {"purchases", json::array()}};
+/// The user's wallet record (null when there is none yet), made with the starting balance.
+json& walletOf(json& wallet, const Rules& rules) {
+  if (wallet.is_null()) {
+    wallet = {{"balance", rules.startingBalance}, {"claims", json::object()}, {"purchases", json::array()}};
   }
-  return wallets[userId];
+  return wallet;
 }
 
 /// The bearer token's user; 401 in the body shape the ledger client ignores but people read.
@@ -134,16 +132,17 @@ LedgerModule::LedgerModule(StateStore& state, BearerUserLookup users) : state_(s
 
 void LedgerModule::registerRoutes(Router& router) {
   const std::string p = kPrefix;
-  // Each handler is one read-modify-write of the wallets file: concurrent calls never lose coins.
+  // Each handler is one read-modify-write of the user's wallet, its one row of the wallets file:
+  // concurrent calls never lose coins, and no call reads or writes another user's wallet.
   auto withWallet = [this](const std::string& user,
                            const std::function<json(json & wallet, const Rules& rules)>& change) {
     try {
       const Rules rules = readRules(state_);
       json answer;
-      state_.update(kWalletsFile, [&](json& wallets) { answer = change(walletOf(wallets, user, rules), rules); });
+      state_.updateMember(kWalletsFile, user, [&](json& wallet) { answer = change(walletOf(wallet, rules), rules); });
       return Response::json(answer);
     } catch (const StateError& error) {
-      return Response::error(500, error.what());
+      return Response::error(error.status(), error.what());
     }
   };
 

@@ -116,7 +116,7 @@ Response Router::dispatch(Request& request) const {
     return Response::error(400, e.what());
   } catch (const StateError& e) {
     servicesLog().error("{} {}: state folder: {}", found->method, found->pattern, e.what());
-    return Response::error(500, e.what());
+    return Response::error(e.status(), e.what());
   } catch (const std::exception& e) {
     servicesLog().error("{} {} failed: {}", found->method, found->pattern, e.what());
     return Response::error(500, "internal error");

@@ -15,6 +15,8 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <limits>
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <set>
@@ -55,6 +57,8 @@ Shape shapeOf(const json& value) {
 // whole once, at import).
 constexpr std::size_t kMaxImportedFileBytes = std::size_t{1} << 30;
 constexpr std::size_t kReaders = 4;
+// SQLite's primary result code for a full disk (or database): sqlite3.h stays behind Platform/SQL.
+constexpr int kSqliteFull = 13;
 
 bool plainName(std::string_view name) {
   return !name.empty() && name.front() != '.' && name.size() <= 128 &&
@@ -80,6 +84,43 @@ std::string dump(const json& value) { return value.dump(-1, ' ', false, json::er
 
 json parseRow(const std::string& text) { return json::parse(text); }
 
+// Members that Match and indexes name: plain names only, since they are spelled into the SQL (as a
+// JSON path that must be literal text for a query to find its index).
+bool plainMember(std::string_view member) {
+  return !member.empty() && member.size() <= 64 && std::all_of(member.begin(), member.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+  });
+}
+
+std::string checkedMember(std::string_view member) {
+  if (!plainMember(member)) throw std::invalid_argument("not a plain member name: " + std::string(member));
+  return std::string(member);
+}
+
+// The member of the row's JSON text `row`, as the indexes hold it and the queries ask for it.
+std::string memberExpr(std::string_view member, std::string_view row = "body") {
+  return "json_extract(" + std::string(row) + ", '$." + checkedMember(member) + "')";
+}
+
+std::string joined(const std::vector<std::string>& members) {
+  std::string text;
+  for (const auto& member : members) text += (text.empty() ? "" : ",") + member;
+  return text;
+}
+
+// The key a counted index counts a row under: its members' values as one JSON array.
+std::string countKeyExpr(const std::vector<std::string>& members, std::string_view row) {
+  std::string expr = "json_array(";
+  for (std::size_t i = 0; i < members.size(); ++i) expr += (i == 0 ? "" : ", ") + memberExpr(members[i], row);
+  return expr + ")";
+}
+
+std::string textLiteral(std::string_view text) {
+  std::string literal = "'";
+  for (char c : text) literal += c == '\'' ? std::string("''") : std::string(1, c);
+  return literal + "'";
+}
+
 void openPrivately(const fs::path& folder, const char* name) {
   FileHandle file = openBeneath(folder, name, O_RDWR | O_CREAT);
   if (!file.isOpen()) {
@@ -98,6 +139,11 @@ struct StateStore::Impl {
   std::vector<std::unique_ptr<Database>> idleReaders;
   std::shared_mutex shapesMutex;
   std::map<std::string, Shape, std::less<>> shapes;  // the collections that exist
+  struct Index {
+    std::vector<std::string> members;
+    bool counted = false;
+  };
+  std::map<std::string, std::vector<Index>, std::less<>> indexes;  // declared, by collection (shapesMutex)
 
   explicit Impl(fs::path f) : folder(std::move(f)), writer(openWriter(folder)) {
     writer.executeScript("PRAGMA synchronous=FULL");
@@ -128,6 +174,11 @@ struct StateStore::Impl {
     platform::sql::Migrator migrator;
     migrator.addScript(1, "CREATE TABLE collections (name TEXT PRIMARY KEY, shape TEXT NOT NULL)");
     migrator.add(2, [this](Database& db) { importEarlierFiles(db); });
+    // How many records of a collection hold each value of a counted index's members, kept by
+    // triggers in the transaction that changes them.
+    migrator.addScript(3,
+                       "CREATE TABLE counts (collection TEXT NOT NULL, members TEXT NOT NULL, key TEXT NOT NULL, "
+                       "n INTEGER NOT NULL, PRIMARY KEY (collection, members, key)) WITHOUT ROWID");
     migrator.migrate(writer);
   }
 
@@ -163,7 +214,57 @@ struct StateStore::Impl {
 
   // ---- rows ------------------------------------------------------------------------------
 
-  static void createTable(Database& db, const std::string& name, Shape shape) {
+  // The index over `index.members` of the list table of `name`, and for a counted one the
+  // triggers that keep its counts; the rows already there are indexed and counted now.
+  static void createIndex(Database& db, const std::string& name, const Index& index) {
+    const std::string table = tableOf(name);
+    const std::string members = joined(index.members);
+    std::string exprs;
+    for (const auto& member : index.members) exprs += (exprs.empty() ? "" : ", ") + memberExpr(member);
+    db.executeScript("CREATE INDEX IF NOT EXISTS " + platform::sql::quoteIdentifier("i:" + name + ":" + members) +
+                     " ON " + table + " (" + exprs + ")");
+    if (!index.counted) return;
+    const std::string inserted = "n+:" + name + ":" + members;
+    const bool counting = db.queryOne(
+                                "SELECT 1 FROM sqlite_master WHERE type = 'trigger' AND name = ?",
+                                [](const Row&) { return true; }, inserted)
+                              .value_or(false);
+    if (counting) return;
+    const std::string where = "collection = " + textLiteral(name) + " AND members = " + textLiteral(members) +
+                              " AND key = ";
+    const std::string add = "INSERT INTO counts (collection, members, key, n) VALUES (" + textLiteral(name) + ", " +
+                            textLiteral(members) + ", " + countKeyExpr(index.members, "NEW.body") +
+                            ", 1) ON CONFLICT (collection, members, key) DO UPDATE SET n = n + 1;";
+    const std::string oldKey = countKeyExpr(index.members, "OLD.body");
+    const std::string remove = "UPDATE counts SET n = n - 1 WHERE " + where + oldKey + "; DELETE FROM counts WHERE " +
+                               where + oldKey + " AND n <= 0;";
+    db.executeScript("CREATE TRIGGER " + platform::sql::quoteIdentifier(inserted) + " AFTER INSERT ON " + table +
+                     " BEGIN " + add + " END");
+    db.executeScript("CREATE TRIGGER " + platform::sql::quoteIdentifier("n-:" + name + ":" + members) +
+                     " AFTER DELETE ON " + table + " BEGIN " + remove + " END");
+    db.executeScript("CREATE TRIGGER " + platform::sql::quoteIdentifier("n~:" + name + ":" + members) +
+                     " AFTER UPDATE OF body ON " + table + " WHEN " + oldKey + " IS NOT " +
+                     countKeyExpr(index.members, "NEW.body") + " BEGIN " + remove + " " + add + " END");
+    db.execute("DELETE FROM counts WHERE collection = ? AND members = ?", name, members);
+    db.execute("INSERT INTO counts (collection, members, key, n) SELECT ?, ?, " + countKeyExpr(index.members, "body") +
+                   ", count(*) FROM " + table + " GROUP BY 3",
+               name, members);
+  }
+
+  std::vector<Index> indexesOf(std::string_view name) {
+    std::shared_lock lock(shapesMutex);
+    auto found = indexes.find(name);
+    return found == indexes.end() ? std::vector<Index>{} : found->second;
+  }
+
+  void createTable(Database& db, const std::string& name, Shape shape) {
+    makeTable(db, name, shape);
+    if (shape == Shape::List) {
+      for (const auto& index : indexesOf(name)) createIndex(db, name, index);
+    }
+  }
+
+  static void makeTable(Database& db, const std::string& name, Shape shape) {
     const std::string table = tableOf(name);
     db.executeScript("CREATE TABLE IF NOT EXISTS " + table +
                      " (seq INTEGER PRIMARY KEY AUTOINCREMENT, key TEXT, body TEXT NOT NULL)");
@@ -183,7 +284,7 @@ struct StateStore::Impl {
   }
 
   // Replaces the collection with `value` (all rows anew).
-  static void storeWhole(Database& db, const std::string& name, const json& value) {
+  void storeWhole(Database& db, const std::string& name, const json& value) {
     const Shape shape = shapeOf(value);
     createTable(db, name, shape);
     const std::string table = tableOf(name);
@@ -229,8 +330,7 @@ struct StateStore::Impl {
   }
 
   // Writes what differs between `before` (as loaded) and `after`.
-  static void storeChanges(Database& db, const std::string& name, const Loaded& before, Shape shape,
-                           const json& after) {
+  void storeChanges(Database& db, const std::string& name, const Loaded& before, Shape shape, const json& after) {
     if (shapeOf(after) != shape || shape == Shape::Value) {
       storeWhole(db, name, after);
       return;
@@ -323,6 +423,7 @@ struct StateStore::Impl {
   // process on the same folder), forgets them all.
   std::map<std::string, std::int64_t, std::less<>> listRows;
   std::int64_t seenDataVersion = -1;
+  std::atomic<bool> failCommits{false};
 
   template <typename F>
   void withWriter(F&& fn) {
@@ -334,13 +435,29 @@ struct StateStore::Impl {
     std::optional<std::pair<std::string, Shape>> changedShape;
     std::optional<std::pair<std::string, std::int64_t>> rowsAfter;
     try {
-      writer.transaction([&] { fn(writer, changedShape, rowsAfter); });
+      writer.transaction([&] {
+        const auto changesBefore = failCommits ? totalChanges() : 0;
+        fn(writer, changedShape, rowsAfter);
+        // As a full disk does: a transaction that wrote nothing still commits.
+        if (failCommits && totalChanges() != changesBefore)
+          throw platform::sql::SQLError(kSqliteFull, "COMMIT: database or disk is full");
+      });
+    } catch (const platform::sql::SQLError& error) {
+      listRows.clear();
+      // Rolled back whole: the request that asked for it must not be told it was kept.
+      throw StateError(std::string("the change could not be kept: ") + error.what(),
+                       error.code() == kSqliteFull ? 507 : 503);
     } catch (...) {
       listRows.clear();
       throw;
     }
     if (changedShape) noteShape(changedShape->first, changedShape->second);
     if (rowsAfter) listRows[rowsAfter->first] = rowsAfter->second;
+  }
+
+  std::int64_t totalChanges() {
+    return writer.queryOne("SELECT total_changes()", [](const Row& row) { return row.get<std::int64_t>(0); })
+        .value_or(0);
   }
 
   // Appending `added` rows to the list table of `name` left it with the rows counted before plus
@@ -355,7 +472,9 @@ struct StateStore::Impl {
                  return row.get<std::int64_t>(0);
                }).value_or(0);
     }
-    const auto bound = static_cast<std::int64_t>(maxRecords);
+    // A bound past what a row count can be is none (cast as it is, it would read as negative).
+    const auto bound = static_cast<std::int64_t>(
+        std::min<std::size_t>(maxRecords, static_cast<std::size_t>(std::numeric_limits<std::int64_t>::max())));
     if (rows > bound) {
       db.execute("DELETE FROM " + table + " WHERE seq IN (SELECT seq FROM " + table + " ORDER BY seq LIMIT ?)",
                  rows - bound);
@@ -390,6 +509,8 @@ StateStore::StateStore(fs::path folder) : folder_(std::move(folder)) {
 }
 
 StateStore::~StateStore() = default;
+
+void StateStore::failCommitsForTesting(bool fail) { impl_->failCommits = fail; }
 
 std::optional<json> StateStore::read(std::string_view fileName) const {
   const std::string name = checkedName(fileName);
@@ -429,7 +550,7 @@ void StateStore::write(std::string_view fileName, const json& value) {
   }
   impl_->withWriter([&](Database& db, auto& changedShape, auto&) {
     impl_->listRows.erase(name);
-    Impl::storeWhole(db, name, value);
+    impl_->storeWhole(db, name, value);
     changedShape.emplace(name, shapeOf(value));
   });
 }
@@ -451,11 +572,11 @@ void StateStore::update(std::string_view fileName, const std::function<void(json
     change(value);
     if (shape ? value == before.value : value.is_null()) return;
     if (!shape || shapeOf(value) != *shape) {
-      Impl::storeWhole(db, name, value);
+      impl_->storeWhole(db, name, value);
       changedShape.emplace(name, shapeOf(value));
       return;
     }
-    Impl::storeChanges(db, name, before, *shape, value);
+    impl_->storeChanges(db, name, before, *shape, value);
   });
 }
 
@@ -499,7 +620,7 @@ void StateStore::appendRows(std::string_view fileName, std::size_t count,
     const auto shape = impl_->shapeOfCollection(name);
     if (shape && *shape != Shape::List) throw StateError("state file " + name + " does not hold a list");
     if (!shape) {
-      Impl::createTable(db, name, Shape::List);
+      impl_->createTable(db, name, Shape::List);
       changedShape.emplace(name, Shape::List);
     }
     auto insert = db.prepare("INSERT INTO " + tableOf(name) + " (key, body) VALUES (NULL, ?)");
@@ -550,25 +671,25 @@ std::size_t StateStore::count(std::string_view fileName) const {
 
 namespace {
 
-// "json_extract(body, ?) = ? AND ..." with the paths and values bound, never spliced into the SQL.
-std::string whereClause(const StateStore::Match& match) {
+// "json_extract(body, '$.a') = ? AND json_extract(body, '$.b') IS NULL ..." with the values bound.
+// The paths are spelled out (plain member names only), so that a query finds the index over them.
+std::string matchClause(const StateStore::Match& match) {
   std::string where;
-  for (std::size_t i = 0; i < match.size(); ++i)
-    where += (i == 0 ? " WHERE " : " AND ") + std::string("json_extract(body, ?) = ?");
+  for (const auto& [member, value] : match)
+    where += (where.empty() ? "" : " AND ") + memberExpr(member) + (value ? " = ?" : " IS NULL");
   return where;
 }
 
-void bindMatch(platform::sql::Statement& statement, const StateStore::Match& match, int first = 1) {
+std::string whereClause(const StateStore::Match& match) {
+  return match.empty() ? std::string() : " WHERE " + matchClause(match);
+}
+
+int bindMatch(platform::sql::Statement& statement, const StateStore::Match& match, int first = 1) {
   int index = first;
   for (const auto& [member, value] : match) {
-    // Plain names only: they are the modules' own, and any other would need escaping in the path.
-    const bool plain = !member.empty() && std::all_of(member.begin(), member.end(), [](char c) {
-      return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-    });
-    if (!plain) throw std::invalid_argument("not a plain member name: " + std::string(member));
-    statement.bindText(index++, "$." + std::string(member));
-    statement.bindText(index++, value);
+    if (value) statement.bindText(index++, *value);
   }
+  return index;
 }
 
 }  // namespace
@@ -620,7 +741,7 @@ void StateStore::updateMember(std::string_view fileName, std::string_view key,
     change(value);
     if (value == before) return;
     if (!shape) {
-      Impl::createTable(db, name, Shape::Map);
+      impl_->createTable(db, name, Shape::Map);
       changedShape.emplace(name, Shape::Map);
     }
     if (value.is_null()) {
@@ -642,7 +763,7 @@ void StateStore::writeMembers(std::string_view fileName,
     const auto shape = impl_->shapeOfCollection(name);
     if (shape && *shape != Shape::Map) throw StateError("state file " + name + " does not hold an object");
     if (!shape) {
-      Impl::createTable(db, name, Shape::Map);
+      impl_->createTable(db, name, Shape::Map);
       changedShape.emplace(name, Shape::Map);
     }
     const std::string table = tableOf(name);
@@ -658,15 +779,60 @@ void StateStore::writeMembers(std::string_view fileName,
   });
 }
 
-json StateStore::recordsWhere(std::string_view fileName, const Match& match) const {
+void StateStore::addIndex(std::string_view fileName, const std::vector<std::string>& members, bool counted) {
+  const std::string name = checkedName(fileName);
+  if (isConfiguration(name)) throw StateError("state file " + name + " is a configuration file, not a list");
+  if (members.empty()) throw std::invalid_argument("an index needs members");
+  for (const auto& member : members) checkedMember(member);
+  const Impl::Index index{members, counted};
+  {
+    std::unique_lock lock(impl_->shapesMutex);
+    auto& declared = impl_->indexes[name];
+    if (std::any_of(declared.begin(), declared.end(),
+                    [&](const Impl::Index& other) { return other.members == members && other.counted == counted; })) {
+      return;
+    }
+    declared.push_back(index);
+  }
+  const auto shape = impl_->shapeOfCollection(name);
+  if (shape != Shape::List) return;  // made with the table
+  impl_->withWriter([&](Database& db, auto&, auto&) { Impl::createIndex(db, name, index); });
+}
+
+json StateStore::recordsWhere(std::string_view fileName, const Match& match, std::size_t offset,
+                              std::size_t limit) const {
   const std::string name = checkedName(fileName);
   const auto shape = isConfiguration(name) ? std::nullopt : impl_->shapeOfCollection(name);
   if (!shape) return json::array();
   if (*shape != Shape::List) throw StateError("state file " + name + " does not hold a list");
   return impl_->withReader([&](Database& db) {
     json found = json::array();
-    auto statement = db.prepare("SELECT body FROM " + tableOf(name) + whereClause(match) + " ORDER BY seq");
-    bindMatch(statement, match);
+    auto statement = db.prepare("SELECT body FROM " + tableOf(name) + whereClause(match) +
+                                " ORDER BY seq LIMIT ? OFFSET ?");
+    const int next = bindMatch(statement, match);
+    constexpr auto kMax = static_cast<std::size_t>(std::numeric_limits<std::int64_t>::max());
+    statement.bindInt64(next, limit >= kMax ? -1 : static_cast<std::int64_t>(limit));
+    statement.bindInt64(next + 1, static_cast<std::int64_t>(std::min(offset, kMax)));
+    while (statement.step()) found.push_back(parseRow(statement.row().get<std::string>(0)));
+    return found;
+  });
+}
+
+json StateStore::recordsWhereAny(std::string_view fileName, const std::vector<Match>& alternatives) const {
+  const std::string name = checkedName(fileName);
+  const auto shape = isConfiguration(name) ? std::nullopt : impl_->shapeOfCollection(name);
+  if (!shape || alternatives.empty()) return json::array();
+  if (*shape != Shape::List) throw StateError("state file " + name + " does not hold a list");
+  std::string where;
+  for (const auto& match : alternatives) {
+    if (match.empty()) return records(name);
+    where += (where.empty() ? " WHERE (" : " OR (") + matchClause(match) + ")";
+  }
+  return impl_->withReader([&](Database& db) {
+    json found = json::array();
+    auto statement = db.prepare("SELECT body FROM " + tableOf(name) + where + " ORDER BY seq");
+    int next = 1;
+    for (const auto& match : alternatives) next = bindMatch(statement, match, next);
     while (statement.step()) found.push_back(parseRow(statement.row().get<std::string>(0)));
     return found;
   });
@@ -677,6 +843,33 @@ std::size_t StateStore::countWhere(std::string_view fileName, const Match& match
   const auto shape = isConfiguration(name) ? std::nullopt : impl_->shapeOfCollection(name);
   if (!shape) return 0;
   if (*shape != Shape::List) throw StateError("state file " + name + " does not hold a list");
+  // A counted index over exactly the matched members answers from its count.
+  for (const auto& index : impl_->indexesOf(name)) {
+    if (!index.counted || index.members.size() != match.size()) continue;
+    std::vector<std::optional<std::string_view>> values;
+    for (const auto& member : index.members) {
+      auto given = std::find_if(match.begin(), match.end(), [&](const auto& entry) { return entry.first == member; });
+      if (given == match.end()) break;
+      values.push_back(given->second);
+    }
+    if (values.size() != index.members.size()) continue;
+    return impl_->withReader([&](Database& db) {
+      std::string key = "json_array(";
+      for (std::size_t i = 0; i < values.size(); ++i) key += i == 0 ? "?" : ", ?";
+      auto statement = db.prepare("SELECT n FROM counts WHERE collection = ? AND members = ? AND key = " + key + ")");
+      statement.bindText(1, name);
+      const std::string members = joined(index.members);
+      statement.bindText(2, members);
+      for (std::size_t i = 0; i < values.size(); ++i) {
+        if (values[i]) {
+          statement.bindText(static_cast<int>(i) + 3, *values[i]);
+        } else {
+          statement.bindNull(static_cast<int>(i) + 3);
+        }
+      }
+      return statement.step() ? static_cast<std::size_t>(statement.row().get<std::int64_t>(0)) : std::size_t{0};
+    });
+  }
   return impl_->withReader([&](Database& db) {
     auto statement = db.prepare("SELECT count(*) FROM " + tableOf(name) + whereClause(match));
     bindMatch(statement, match);
@@ -684,25 +877,87 @@ std::size_t StateStore::countWhere(std::string_view fileName, const Match& match
   });
 }
 
+namespace {
+
+// The oldest record of the list collection `name` that matches (its seq and value), read by the
+// writer inside its transaction; nullopt when there is none.
+std::optional<std::pair<std::int64_t, json>> oldestMatching(Database& db, const std::string& name,
+                                                            const std::optional<Shape>& shape,
+                                                            const StateStore::Match& match) {
+  if (!shape) return std::nullopt;
+  if (*shape != Shape::List) throw StateError("state file " + name + " does not hold a list");
+  auto statement = db.prepare("SELECT seq, body FROM " + tableOf(name) + whereClause(match) + " ORDER BY seq LIMIT 1");
+  bindMatch(statement, match);
+  if (!statement.step()) return std::nullopt;
+  return std::pair{statement.row().get<std::int64_t>(0), parseRow(statement.row().get<std::string>(1))};
+}
+
+}  // namespace
+
 bool StateStore::updateRecordWhere(std::string_view fileName, const Match& match,
                                    const std::function<void(json&)>& change) {
   const std::string name = checkedName(fileName);
   if (isConfiguration(name)) throw StateError("state file " + name + " is a configuration file, not a list");
   bool found = false;
   impl_->withWriter([&](Database& db, auto&, auto&) {
-    const auto shape = impl_->shapeOfCollection(name);
-    if (!shape) return;
-    if (*shape != Shape::List) throw StateError("state file " + name + " does not hold a list");
-    const std::string table = tableOf(name);
-    auto statement = db.prepare("SELECT seq, body FROM " + table + whereClause(match) + " ORDER BY seq LIMIT 1");
-    bindMatch(statement, match);
-    if (!statement.step()) return;
+    auto oldest = oldestMatching(db, name, impl_->shapeOfCollection(name), match);
+    if (!oldest) return;
     found = true;
-    const auto seq = statement.row().get<std::int64_t>(0);
-    json value = parseRow(statement.row().get<std::string>(1));
+    json& value = oldest->second;
     const json before = value;
     change(value);
-    if (value != before) db.execute("UPDATE " + table + " SET body = ? WHERE seq = ?", dump(value), seq);
+    if (value != before)
+      db.execute("UPDATE " + tableOf(name) + " SET body = ? WHERE seq = ?", dump(value), oldest->first);
+  });
+  return found;
+}
+
+bool StateStore::removeRecordTree(std::string_view fileName, const Match& match, std::string_view idMember,
+                                  std::string_view parentMember, const std::function<void(const json&)>& check) {
+  const std::string name = checkedName(fileName);
+  if (isConfiguration(name)) throw StateError("state file " + name + " is a configuration file, not a list");
+  bool found = false;
+  impl_->withWriter([&](Database& db, auto&, auto&) {
+    const auto oldest = oldestMatching(db, name, impl_->shapeOfCollection(name), match);
+    if (!oldest) return;
+    found = true;
+    const std::string table = tableOf(name);
+    const json& record = oldest->second;
+    check(record);
+    std::set<std::int64_t> removed{oldest->first};
+    Match children;
+    for (const auto& entry : match) {
+      if (entry.first != idMember) children.push_back(entry);
+    }
+    std::string childId;  // the parent whose children the statement looks for: bound as a view of it
+    children.emplace_back(parentMember, std::string_view());
+    auto child = db.prepare("SELECT seq, " + memberExpr(idMember) + " FROM " + table + whereClause(children));
+    std::vector<std::string> parents;
+    std::set<std::string> seen;
+    if (const auto id = record.find(std::string(idMember)); id != record.end() && id->is_string()) {
+      parents.push_back(id->get<std::string>());
+      seen.insert(parents.back());
+    }
+    while (!parents.empty()) {
+      childId = std::move(parents.back());
+      parents.pop_back();
+      children.back().second = childId;
+      child.reset();
+      bindMatch(child, children);
+      while (child.step()) {
+        const Row row = child.row();
+        removed.insert(row.get<std::int64_t>(0));
+        if (row.type(1) != platform::sql::ColumnType::Text) continue;
+        if (auto id = row.get<std::string>(1); seen.insert(id).second) parents.push_back(std::move(id));
+      }
+    }
+    auto remove = db.prepare("DELETE FROM " + table + " WHERE seq = ?");
+    for (const auto seq : removed) {
+      remove.bindAll(seq);
+      remove.run();
+      remove.reset();
+    }
+    impl_->listRows.erase(name);
   });
   return found;
 }
@@ -715,18 +970,74 @@ void StateStore::appendRecordChecked(std::string_view fileName, const json& reco
     const auto shape = impl_->shapeOfCollection(name);
     if (shape && *shape != Shape::List) throw StateError("state file " + name + " does not hold a list");
     std::size_t matching = 0;
-    if (shape) {
+    if (shape && !match.empty()) {
       auto statement = db.prepare("SELECT count(*) FROM " + tableOf(name) + whereClause(match));
       bindMatch(statement, match);
       if (statement.step()) matching = static_cast<std::size_t>(statement.row().get<std::int64_t>(0));
     }
     check(matching);
     if (!shape) {
-      Impl::createTable(db, name, Shape::List);
+      impl_->createTable(db, name, Shape::List);
       changedShape.emplace(name, Shape::List);
     }
     impl_->listRows.erase(name);
     db.execute("INSERT INTO " + tableOf(name) + " (key, body) VALUES (NULL, ?)", dump(record));
+  });
+}
+
+std::size_t StateStore::bytesWhere(std::string_view fileName, const Match& match) const {
+  const std::string name = checkedName(fileName);
+  const auto shape = isConfiguration(name) ? std::nullopt : impl_->shapeOfCollection(name);
+  if (!shape) return 0;
+  if (*shape != Shape::List) throw StateError("state file " + name + " does not hold a list");
+  return impl_->withReader([&](Database& db) {
+    // length() of text counts characters; of a blob, bytes.
+    auto statement = db.prepare("SELECT coalesce(sum(length(CAST(body AS BLOB))), 0) FROM " + tableOf(name) +
+                                whereClause(match));
+    bindMatch(statement, match);
+    return statement.step() ? static_cast<std::size_t>(statement.row().get<std::int64_t>(0)) : std::size_t{0};
+  });
+}
+
+void StateStore::forEachRecord(std::string_view fileName,
+                               const std::function<void(std::int64_t, const json&)>& visit) const {
+  const std::string name = checkedName(fileName);
+  if (isConfiguration(name)) throw StateError("state file " + name + " is a configuration file, not a list");
+  const auto shape = impl_->shapeOfCollection(name);
+  if (!shape) return;
+  if (*shape != Shape::List) throw StateError("state file " + name + " does not hold a list");
+  impl_->withReader([&](Database& db) {
+    auto statement = db.prepare("SELECT seq, body FROM " + tableOf(name) + " ORDER BY seq");
+    while (statement.step()) {
+      const Row row = statement.row();
+      visit(row.get<std::int64_t>(0), parseRow(row.get<std::string>(1)));
+    }
+  });
+}
+
+std::optional<json> StateStore::recordAt(std::string_view fileName, std::int64_t row) const {
+  const std::string name = checkedName(fileName);
+  const auto shape = isConfiguration(name) ? std::nullopt : impl_->shapeOfCollection(name);
+  if (!shape) return std::nullopt;
+  if (*shape != Shape::List) throw StateError("state file " + name + " does not hold a list");
+  return impl_->withReader([&](Database& db) -> std::optional<json> {
+    auto statement = db.prepare("SELECT body FROM " + tableOf(name) + " WHERE seq = ?");
+    statement.bindAll(row);
+    if (!statement.step()) return std::nullopt;
+    return parseRow(statement.row().get<std::string>(0));
+  });
+}
+
+std::int64_t StateStore::newestRow(std::string_view fileName) const {
+  const std::string name = checkedName(fileName);
+  const auto shape = isConfiguration(name) ? std::nullopt : impl_->shapeOfCollection(name);
+  if (!shape) return 0;
+  if (*shape != Shape::List) throw StateError("state file " + name + " does not hold a list");
+  return impl_->withReader([&](Database& db) {
+    return db
+        .queryOne("SELECT coalesce(max(seq), 0) FROM " + tableOf(name),
+                  [](const Row& row) { return row.get<std::int64_t>(0); })
+        .value_or(0);
   });
 }
 

@@ -24,6 +24,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -34,9 +35,16 @@
 
 namespace dotwell::services {
 
+/// A state folder that cannot be read or written. `status()` is the HTTP status a request that
+/// met it is answered with: 507 when a change could not be kept for want of space, 503 when it
+/// could not be kept for another reason (the change was rolled back whole), 500 for anything else.
 class StateError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit StateError(const std::string& message, int status = 500) : std::runtime_error(message), status_(status) {}
+  int status() const { return status_; }
+
+ private:
+  int status_;
 };
 
 class StateStore {
@@ -56,6 +64,11 @@ class StateStore {
   StateStore& operator=(const StateStore&) = delete;
 
   const std::filesystem::path& folder() const { return folder_; }
+
+  /// For tests: while set, every change fails at its commit as it does on a full disk (the
+  /// transaction rolled back, StateError 507), so what a full disk does to each write can be seen
+  /// without filling one.
+  void failCommitsForTesting(bool fail);
 
   /// The collection's (or configuration file's) JSON, or nullopt when there is none. Throws
   /// StateError for a bad name, or a configuration file that cannot be read or is not JSON.
@@ -85,8 +98,17 @@ class StateStore {
   // Row-level access, so a request that concerns one user or one record reads and writes just
   // those rows rather than the whole collection.
 
-  /// Members of a list's records to match: each named member must be the string given.
-  using Match = std::vector<std::pair<std::string_view, std::string_view>>;
+  /// Members of a list's records to match: each named member must be the string given, or, for
+  /// nullopt, be null or absent.
+  using Match = std::vector<std::pair<std::string_view, std::optional<std::string_view>>>;
+
+  /// Keeps an index over the members `members` (plain names) of the list collection's records, so
+  /// a Match on them (on all of them, or on the first ones) reads just the rows it finds rather than
+  /// every row. With `counted`, the records are also counted by those members as they change, so
+  /// countWhere on exactly them reads one row however many match. Made at once for an existing
+  /// collection (an earlier folder's rows indexed and counted in one transaction) and along with a
+  /// new one; idempotent.
+  void addIndex(std::string_view name, const std::vector<std::string>& members, bool counted = false);
   /// The member `key` of a map collection; nullopt when it or the collection is absent.
   std::optional<nlohmann::json> member(std::string_view name, std::string_view key) const;
   /// Reads the member `key` (null when absent), lets `change` edit it and stores it (a member left
@@ -95,18 +117,40 @@ class StateStore {
   /// Sets (or, for nullopt, removes) several members of a map collection in one transaction.
   void writeMembers(std::string_view name,
                     const std::vector<std::pair<std::string, std::optional<nlohmann::json>>>& changes);
-  /// The records of a list collection that match, oldest first (filtered in the database).
-  nlohmann::json recordsWhere(std::string_view name, const Match& match) const;
+  /// The records of a list collection that match, oldest first (filtered in the database): those
+  /// from the `offset`-th match on, `limit` at most.
+  nlohmann::json recordsWhere(std::string_view name, const Match& match, std::size_t offset = 0,
+                              std::size_t limit = static_cast<std::size_t>(-1)) const;
+  /// The records of a list collection that match any one of `alternatives`, oldest first.
+  nlohmann::json recordsWhereAny(std::string_view name, const std::vector<Match>& alternatives) const;
   /// How many records of a list collection match.
   std::size_t countWhere(std::string_view name, const Match& match) const;
   /// Lets `change` edit the oldest record that matches, in one transaction; false (and nothing
   /// written) when none does. Nothing is written when `change` throws.
   bool updateRecordWhere(std::string_view name, const Match& match, const std::function<void(nlohmann::json&)>& change);
-  /// Appends `record` to the list collection after `check` has seen how many records match, in
-  /// one transaction (so a limit it enforces holds under concurrent requests); nothing is
-  /// written when `check` throws.
+  /// Removes, in one transaction, the oldest record of a list collection that matches `match`
+  /// together with every record descending from it: those whose member `parentMember` names the
+  /// member `idMember` of a removed one, looked for among the records that match `match`'s other
+  /// members (so an index over those and `parentMember` finds them). `check` sees the record first;
+  /// nothing is removed when it throws. False (nothing removed) when none matches.
+  bool removeRecordTree(std::string_view name, const Match& match, std::string_view idMember,
+                        std::string_view parentMember, const std::function<void(const nlohmann::json&)>& check);
+  /// Appends `record` to the list collection after `check` has seen how many records match (0 for
+  /// an empty match, which counts nothing), in one transaction (so a limit it enforces holds under
+  /// concurrent requests); nothing is written when `check` throws.
   void appendRecordChecked(std::string_view name, const nlohmann::json& record, const Match& match,
                            const std::function<void(std::size_t matching)>& check);
+  /// How many bytes the stored text of the matching records of a list collection takes together.
+  std::size_t bytesWhere(std::string_view name, const Match& match) const;
+  /// Calls `visit` with each record of a list collection and its row, oldest first, one at a time,
+  /// so a collection of large records is read without holding all of them. A row names its record
+  /// for recordAt for as long as the record is kept.
+  void forEachRecord(std::string_view name,
+                     const std::function<void(std::int64_t row, const nlohmann::json&)>& visit) const;
+  /// The record of a list collection at `row`; nullopt once it has been dropped.
+  std::optional<nlohmann::json> recordAt(std::string_view name, std::int64_t row) const;
+  /// The row of the newest record of a list collection; 0 when it holds none.
+  std::int64_t newestRow(std::string_view name) const;
 
  private:
   void appendRows(std::string_view name, std::size_t count, const std::function<std::string(std::size_t)>& rowText,

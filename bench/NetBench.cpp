@@ -1,10 +1,11 @@
 // The cost of a small GET through HTTPClient over one pooled connection, against the bare peer it
 // is built over: one libcurl easy handle reused in a loop (so it keeps one connection too). Both
 // talk to the same loopback server in the same run; each batch is 1,000 sequential GETs. The
-// difference is what the client adds: the hop to the transfer thread (its wake-up is skipped when
-// the thread has not gone back to polling yet), the hop back to the caller's executor, header
-// parsing into HTTPHeaders and the per-request setup of a pooled handle. On one core of a virtual
-// machine the two hops are most of it: each costs a context switch the bare loop does not make.
+// difference is what the client adds: the coroutine that awaits, header parsing into HTTPHeaders,
+// the per-request setup of a pooled handle and its multi handle. A caller on the I/O pool drives its
+// own small request while nothing else is in flight, so neither side hands the exchange to another
+// thread: the hops to the client's thread and back would otherwise be most of the difference, each
+// a context switch the bare loop does not make.
 //
 // The answer is sent as bytes ("application/octet-stream"), which the loopback server never
 // compresses: as text it would compress even a four-byte body for the client, which asks for every

@@ -16,13 +16,20 @@
 
 # Precompiled headers. Every target of one kind compiles with the same flags, so one precompiled
 # header serves them all (REUSE_FROM) instead of one per target: three in the whole build, for
-# libraries (-fPIC), programs (-fPIE) and test programs (-fPIE, with GoogleTest). Besides the
+# libraries (-fPIC), programs (-fPIE) and test programs (-fPIE, with GoogleTest), and a fourth for
+# the bench programs when they take the test programs' options. Besides the
 # standard headers they hold the heavy headers that nearly every file reaches: Asio's executor
 # and awaitable (through the Core's executors and tasks) and nlohmann JSON.
 set(DOTWELL_COMMON_PCH <string> <vector> <memory> <functional> <chrono> <optional> <map>
     <unordered_map> <mutex> <atomic> <utility> <string_view> <cstdint>
     <asio/any_io_executor.hpp> <asio/awaitable.hpp> <nlohmann/json.hpp> <fmt/core.h>)
 set(DOTWELL_TEST_PCH ${DOTWELL_COMMON_PCH} <gtest/gtest.h> <gmock/gmock.h>)
+
+# Options for the test and bench programs' own sources, after the build type's. The ci preset
+# compiles them at -O0: they only check, most of their time is the code generation of test bodies
+# (a quarter less at -O0), and the libraries under test keep the build type's optimisation. Their
+# precompiled headers are made with the same options, as GCC refuses one made under others.
+set(DOTWELL_TEST_CODE_OPTIONS "" CACHE STRING "Extra compile options of the test and bench programs' own sources")
 
 # Makes the targets that own the shared precompiled headers. Their link dependencies give them
 # the same compile definitions as the targets that reuse them (a header precompiled under other
@@ -41,7 +48,15 @@ function(dotwell_precompiled_headers)
     add_executable(dotwell_pch_tests ${stub})
     target_link_libraries(dotwell_pch_tests PRIVATE ${deps} GTest::gmock GTest::gtest)
     target_precompile_headers(dotwell_pch_tests PRIVATE ${DOTWELL_TEST_PCH})
+    target_compile_options(dotwell_pch_tests PRIVATE ${DOTWELL_TEST_CODE_OPTIONS})
     set_target_properties(dotwell_pch_tests PROPERTIES UNITY_BUILD OFF)
+  endif()
+  if(DOTWELL_BENCH AND DOTWELL_TEST_CODE_OPTIONS)
+    add_executable(dotwell_pch_bench ${stub})
+    target_link_libraries(dotwell_pch_bench PRIVATE ${deps})
+    target_precompile_headers(dotwell_pch_bench PRIVATE ${DOTWELL_COMMON_PCH})
+    target_compile_options(dotwell_pch_bench PRIVATE ${DOTWELL_TEST_CODE_OPTIONS})
+    set_target_properties(dotwell_pch_bench PROPERTIES UNITY_BUILD OFF)
   endif()
 endfunction()
 
@@ -131,6 +146,7 @@ function(dotwell_tests name)
   target_link_libraries(${name} PRIVATE ${A_DEPS} PlatformTestSupport GTest::gmock GTest::gtest_main GTest::gtest
                         dotwell_warnings)
   target_include_directories(${name} PRIVATE ${A_DIR})
+  target_compile_options(${name} PRIVATE ${DOTWELL_TEST_CODE_OPTIONS})
   dotwell_use_pch(${name} tests)
   # Each test suite runs in its own process (see DotwellTestSuites.cmake). Sound goes to SDL's
   # silent driver: probing a sound server leaves a "pulse-*" folder in the temporary folder
@@ -155,7 +171,11 @@ function(dotwell_bench name)
   endforeach()
   add_executable(${name} ${A_SOURCES} ${main} ${DOTWELL_LEAK_SUPPRESSIONS})
   target_link_libraries(${name} PRIVATE ${A_DEPS} benchmark::benchmark dotwell_warnings)
-  if(NOT A_NO_PCH)
+  target_compile_options(${name} PRIVATE ${DOTWELL_TEST_CODE_OPTIONS})
+  if(A_NO_PCH)
+  elseif(DOTWELL_TEST_CODE_OPTIONS)
+    dotwell_use_pch(${name} bench)
+  else()
     dotwell_use_pch(${name} program)
   endif()
   dotwell_bench_smoke_test(${name})

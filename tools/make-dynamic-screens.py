@@ -101,9 +101,12 @@ def empty_page():
 
 
 def image(name, remote_path, **extra):
+    # A URL for every scale a screen may have: the loader looks from the screen's own scale down
+    # and never up, so a window at one pixel a point finds nothing without a "1".
+    url = "${SERVICES}" + remote_path
     t = {"imageName": name, "contentMode": "scaleAspectFit",
-         "iPhoneURLs": {"2": "${SERVICES}" + remote_path, "3": "${SERVICES}" + remote_path},
-         "iPadURLs": {"2": "${SERVICES}" + remote_path}}
+         "iPhoneURLs": {"1": url, "2": url, "3": url},
+         "iPadURLs": {"1": url, "2": url}}
     t.update(extra)
     return t
 

@@ -130,13 +130,15 @@ def shrunk(layers, k):
 
 
 # The chests leave a margin around their glow: the milestone panel centres the last one on the
-# bar's end, where a glow reaching the picture's edge would be cut by the screen's edge.
+# bar's end, 38.5 points from the panel's right edge at 375 points, so the glow reaches no more
+# than about 28 points from the picture's centre (of its 100) and the chest shows whole.
 CHEST_SCALE = 0.8
+GLOW_RADIUS, SOFT_RADIUS = 34, 30
 
 
 def gift_box(metal=GOLD, open_=False):
-    glow = lambda x, y: math.hypot(x - 48, y - 52) <= 44
-    soft = lambda x, y: math.hypot(x - 48, y - 52) <= 36
+    glow = lambda x, y: math.hypot(x - 48, y - 52) <= GLOW_RADIUS
+    soft = lambda x, y: math.hypot(x - 48, y - 52) <= SOFT_RADIUS
     box = game.rounded_rect(22, 46, 74, 82, 4)
     if not open_:
         lid = game.rounded_rect(18, 34, 78, 48, 4)

@@ -274,7 +274,9 @@ std::int64_t BoardModel::joinStoredCells(const std::vector<std::int64_t>& painte
     --remaining_[static_cast<std::size_t>(v)];
     ++painted;
   }
+  joiningStoredCells_ = true;
   paintedCount.set(paintedCount.get() + painted);
+  joiningStoredCells_ = false;
   if (foreground_ >= 1 && paintedCount.get() >= foreground_) didFinish_ = true;
   return painted;
 }

@@ -129,6 +129,10 @@ class BoardModel {
   const std::vector<std::int64_t>& colorTotal() const { return colorTotal_; }
   std::int64_t flashCounter() const { return flashCounter_; }
   bool didFinish() const { return didFinish_; }
+  /// True while `paintedCount` moves because stored cells join the board (a save restored, or one
+  /// that arrived late): they were painted in an earlier session, and observers that count the
+  /// player's painting leave them out.
+  bool joiningStoredCells() const { return joiningStoredCells_; }
 
   // ---- published state ---------------------------------------------------------------------
 
@@ -281,6 +285,7 @@ class BoardModel {
   std::vector<std::int64_t> colorTotal_;
   std::int64_t flashCounter_ = 0;
   bool didFinish_ = false;
+  bool joiningStoredCells_ = false;
   bool inOnboarding_ = false;
   std::int64_t previousColorGroup_ = 0;
   std::int64_t lastSavedPaintedCount_ = 0;

@@ -142,7 +142,10 @@ decl::AnyView CatalogCarousel::card(int page, double s) const {
                           4 * s)
                  .foregroundColor(Color{1, 1, 1, 0.7})
                  .accessibilityIdentifier("catalog.carousel.event.remaining")},
-            4 * s, decl::HorizontalAlignment::Leading),
+            4 * s, decl::HorizontalAlignment::Leading)
+            // Offered the row's room before the spacer: sharing it evenly with the spacer gave the
+            // title half of the room, shrunk and cut ("Winter Wonderl…") beside an empty gap.
+            .layoutPriority(1),
         decl::Spacer(8 * s)};
     if (shortEventThumb)
       row.push_back(decl::Image(*shortEventThumb)

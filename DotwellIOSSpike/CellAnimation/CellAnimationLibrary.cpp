@@ -2,8 +2,9 @@
 //
 // A load runs as its own task on the main loop (so a cancelled caller never cuts it short) and
 // hops to the I/O pool for every disk access and for the decode. Order within a load:
-//   1. the cached file, when present and not empty, is decoded; if it does not decode it is
-//      removed (it would fail the same way for ever) and the load goes on to the download;
+//   1. the cached file, when present, is decoded; when it is empty, unreadable (a folder) or does
+//      not decode it is removed with one line (it would fail the same way for ever) and the load
+//      goes on to the download;
 //   2. the download: only status 200 with a non-empty body within the size cap counts;
 //   3. the body is decoded, and only a body that decoded is written to the disk cache.
 #include <CellAnimation/CellAnimationLibrary.h>
@@ -85,14 +86,25 @@ struct DecodeOutcome {
 
 // ---- jobs that run on the I/O pool (by-value arguments only) ----
 
+// A cached file that cannot be used counts as missing and is removed with one line: left in place
+// (a folder, an empty or oversized file) it would fail every later request the same way, and the
+// download makes it anew.
+void dropCachedFile(const fs::path& file, std::string_view why) {
+  std::error_code ec;
+  fs::remove_all(file, ec);
+  cellAnimationLog().warning("[CellAnim] cached file {} unusable ({}); {}", file.filename().string(), why,
+                             ec ? "could not remove it: " + ec.message() : std::string("removed"));
+}
+
 Task<std::optional<std::string>> readCachedFile(fs::path file, std::size_t maxBytes) {
   try {
-    co_return platform::readFile(file, maxBytes);
+    auto bytes = platform::readFile(file, maxBytes);
+    if (!bytes || !bytes->empty()) co_return bytes;
+    dropCachedFile(file, "empty");
   } catch (const platform::StorageError& e) {
-    // Unreadable or oversized: treated like a missing file, so the download replaces it.
-    cellAnimationLog().debug("[CellAnim] cached file unusable: {}", e.what());
-    co_return std::nullopt;
+    dropCachedFile(file, e.what());
   }
+  co_return std::nullopt;
 }
 
 Task<DecodeOutcome> decodeBytes(std::shared_ptr<const std::string> bytes, std::size_t maxInflatedBytes) {
@@ -104,18 +116,18 @@ Task<DecodeOutcome> decodeBytes(std::shared_ptr<const std::string> bytes, std::s
   }
 }
 
+// The decode failure has its own line already.
 Task<void> removeCachedFile(fs::path file) {
   std::error_code ec;
-  fs::remove(file, ec);
+  fs::remove_all(file, ec);
   if (ec) cellAnimationLog().warning("[CellAnim] could not remove undecodable cached file: {}", ec.message());
   co_return;
 }
 
 Task<void> writeCachedFile(fs::path file, std::shared_ptr<const std::string> bytes) {
   // A disk-cache failure never stops a load: the bytes were decoded already.
-  std::error_code ec;
-  fs::create_directories(file.parent_path(), ec);
   try {
+    platform::createPrivateFolder(file.parent_path());
     platform::writeFileAtomically(file, *bytes);
   } catch (const platform::StorageError& e) {
     cellAnimationLog().debug("[CellAnim] cache write failed: {}", e.what());

@@ -127,7 +127,7 @@ void MurraBridgeImpl::bootstrap(const Options& options) {
   platform::UserDefaults& defaults = options.defaults ? *options.defaults : platform::UserDefaults::standard();
   std::filesystem::path documents = options.documentsPath ? std::filesystem::path(*options.documentsPath)
                                                           : platform::Container::shared().documents();
-  std::filesystem::create_directories(documents);  // throws the file system's error
+  platform::createPrivateFolder(documents);  // throws the file system's error
   const std::string root = (documents / std::string(kStorageFolder)).string();
   requireRoomForFirstFill();
 

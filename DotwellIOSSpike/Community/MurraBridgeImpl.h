@@ -145,6 +145,7 @@ class MurraBridgeImpl final : public MurraBridge,
   void rememberNativeCreatedProject(const std::string& projectId) override;
   std::set<std::string> nativeCreatedProjectIds() const override { return nativeCreatedProjectIds_; }
   platform::Task<void> fetchAllMyProjects(bool append) override;
+  platform::Task<bool> refreshMyProjects() override;
   platform::Task<void> waitForMyProjectsSync(double timeoutSeconds);
 
   // ---- Profiles ----

@@ -151,4 +151,16 @@ platform::Task<void> MurraBridgeImpl::fetchAllMyProjects(bool append) {
   }
 }
 
+platform::Task<bool> MurraBridgeImpl::refreshMyProjects() {
+  // The first page's own answer says whether the service was reached: the list's status alone
+  // may still be "synced" from an earlier fetch.
+  auto first = std::make_shared<const MurraKitActionProjectActionGetCollection>(myProjectsCollection(),
+                                                                                kProjectPageSize, false);
+  const auto status = co_await executeAndWait(std::move(first), kProjectPageWaitSeconds);
+  if (!status || !status->isSucceeded()) co_return false;
+  const auto count = manager_->stateReaders()->idsCollection(myProjectsCollection()).ids().size();
+  if (count >= static_cast<std::size_t>(kProjectPageSize)) co_await fetchAllMyProjects(true);
+  co_return true;
+}
+
 }  // namespace dotwell

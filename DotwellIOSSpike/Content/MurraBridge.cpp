@@ -226,6 +226,11 @@ void MurraBridge::executeProjectUpdate(const std::string&, const std::string&) {
 
 void MurraBridge::executeProjectArchive(const std::string&) { logStandInAnswer("executeProjectArchive"); }
 
+platform::Task<bool> MurraBridge::refreshMyProjects() {
+  logStandInAnswer("refreshMyProjects");
+  co_return false;
+}
+
 void MurraBridge::rememberNativeCreatedProject(const std::string&) { logStandInAnswer("rememberNativeCreatedProject"); }
 
 std::set<std::string> MurraBridge::nativeCreatedProjectIds() const {

@@ -223,6 +223,9 @@ class MurraBridge {
     bool synced = true;
   };
   virtual MyProjectIds myProjectIds();
+  /// Fetches the user's project list from the service again, every page; true when the service
+  /// answered (the list is then the account's), false when it could not be reached or refused.
+  virtual platform::Task<bool> refreshMyProjects();
   /// One project as the library holds it now (read breadcrumb "project_raw"); a project it does
   /// not hold has an empty type and data.
   virtual LibraryProject libraryProject(const std::string& projectId);

@@ -33,6 +33,14 @@ std::string hexColor(const PhotoRGB& c) {
   return text;
 }
 
+// Opaque over black: the premultiplied colour stays as it is and alpha becomes full, which is how
+// the sampling reads a transparent or translucent pixel.
+void makeOpaqueOverBlack(ui::Bitmap& bitmap) {
+  std::uint8_t* p = bitmap.data();
+  for (std::size_t i = 0, count = static_cast<std::size_t>(bitmap.width()) * bitmap.height(); i < count; ++i, p += 4)
+    p[3] = 255;
+}
+
 struct PhotoClusterSums {
   std::int64_t r = 0, g = 0, b = 0, count = 0;
 };
@@ -132,7 +140,12 @@ ui::Image makePixelPreview(const ui::Image& photo, int resolution) {
   const auto square = centreSquare(photo.bitmap());
   if (!square) return photo;
   const int n = photoGridSize(resolution);
-  return ui::Image(ui::scaledNearest(*square, n, n), 1);
+  ui::Bitmap preview = ui::scaledNearest(*square, n, n);
+  // The board made from the photo has its transparent parts as black cells (the sample is read
+  // premultiplied); drawn with its alpha, the preview would show them as the white behind it and
+  // promise a picture the board does not have.
+  makeOpaqueOverBlack(preview);
+  return ui::Image(std::move(preview), 1);
 }
 
 std::optional<ui::Image> loadDownsampledPhoto(std::span<const std::uint8_t> data) {
@@ -150,10 +163,7 @@ ui::Image rotateImageClockwise(const ui::Image& photo) {
   if (source.isEmpty()) return ui::Image(ui::Bitmap(h, w), 1);
   if (source.width() != w || source.height() != h) source = ui::scaledNearest(source, w, h);
   ui::Bitmap turned = ui::rotatedClockwise(source);
-  // Opaque over black: premultiplied colour stays as it is and alpha becomes full.
-  std::uint8_t* p = turned.data();
-  for (std::size_t i = 0, count = static_cast<std::size_t>(turned.width()) * turned.height(); i < count; ++i, p += 4)
-    p[3] = 255;
+  makeOpaqueOverBlack(turned);
   return ui::Image(std::move(turned), 1);
 }
 

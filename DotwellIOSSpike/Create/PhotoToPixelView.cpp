@@ -165,7 +165,8 @@ void PhotoToPixelView::showImportError() const {
 void PhotoToPixelView::importPhoto(const platform::media::PhotosPickerItem& item) const {
   const PhotoToPixelView self = *this;
   platform::media::PhotoLibrary::shared().loadDataThen(item, [self](std::optional<std::vector<std::uint8_t>> data) {
-    // Cleared whatever comes of it, so picking the same photo again imports it again.
+    // Cleared whatever comes of it, so picking the same photo again imports it again: kept, the
+    // selection would not change after a retake and the pick would silently do nothing.
     self.pickerItem.set(std::nullopt);
     if (!data || data->empty()) {
       self.showImportError();
@@ -175,6 +176,8 @@ void PhotoToPixelView::importPhoto(const platform::media::PhotosPickerItem& item
       auto image = loadDownsampledPhoto(data);
       platform::post(platform::mainExecutor(), [self, image = std::move(image)] {
         if (!image) {
+          // A photo that does not decode stops here with the error, instead of reaching play with
+          // no pixels and opening a one-cell drawing.
           self.showImportError();
           return;
         }

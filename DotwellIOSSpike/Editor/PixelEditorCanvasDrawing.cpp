@@ -1,8 +1,9 @@
-// What the editor canvas draws on every redraw, in order: the checkerboard, the grid image
+// What the editor canvas draws on every redraw, in order: the grid image over its checkerboard
 // (nearest neighbour), the grid lines, the selection, footprint and colour-highlight outlines,
-// a pending resize frame, and the handles of the pending preview. Lines and outlines are filled
-// rectangles; the selection outline is skipped past 4000 segments and minor grid lines fade out
-// below 21 device pixels a cell and go at 15.
+// a pending resize frame, and the handles of the pending preview. Lines are filled rectangles and
+// each outline one shape of rectangles; what lies outside the view is skipped. The selection
+// outline is skipped past 4000 segments and minor grid lines fade out below 21 device pixels a
+// cell and go at 15.
 #include <Editor/PixelEditorCanvasUIView.h>
 
 #include <Editor/Engine/PixelEditorSession.h>
@@ -20,8 +21,9 @@ using platform::ui::Rect;
 
 namespace {
 
-const Color kCheckerLight{235 / 255.0, 237 / 255.0, 242 / 255.0, 1};
-const Color kCheckerDark{214 / 255.0, 218 / 255.0, 226 / 255.0, 1};
+Color checkerColor(const std::uint8_t (&rgb)[3]) { return {rgb[0] / 255.0, rgb[1] / 255.0, rgb[2] / 255.0, 1}; }
+const Color kCheckerLight = checkerColor(PixelEditorCanvasUIView::kCheckerLightBytes);
+const Color kCheckerDark = checkerColor(PixelEditorCanvasUIView::kCheckerDarkBytes);
 const Color kMajorLine{0.518, 0.843, 1.0, 1};
 const Color kOutline{0.294, 0.294, 0.294, 0.95};
 const Color kAddedArea{0.55, 0.57, 0.6, 1};
@@ -29,28 +31,43 @@ const Color kCutArea{0.9, 0.3, 0.3, 0.45};
 const Color kHandleRing{0.11, 0.69, 0.96, 1};
 constexpr std::size_t kMaxSelectionSegments = 4000;
 
-void fillSegments(Canvas& canvas, const Rect& r, double c,
+// Zoomed in, most of the grid lies outside the view: what lies wholly outside the clip (with a
+// point to spare for antialiasing) is not drawn at all, rather than handed to Cairo to clip away.
+void fillVisible(Canvas& canvas, const Rect& seen, const Rect& rect, const Color& colour) {
+  if (rect.intersects(seen)) canvas.fillRect(rect, colour);
+}
+
+// An outline is one shape, its segments filled together: a corner where two meet, or the seam
+// between neighbours, is covered once rather than darkened by each, and thousands of segments cost
+// one fill instead of one each.
+void fillSegments(Canvas& canvas, const Rect& seen, const Rect& r, double c,
                   const std::vector<PixelSelectionModel::BoundarySegment>& segments, const Color& colour) {
   const double t = 0.15 * c;
+  platform::ui::Path outline;
   for (const auto& s : segments) {
     const double x = r.minX() + c * static_cast<double>(s.col);
     const double y = r.minY() + c * static_cast<double>(s.row);
+    Rect part;
     switch (s.side) {
       case PixelSelectionModel::Side::top:
-        canvas.fillRect({x, y, c, t}, colour);
+        part = {x, y, c, t};
         break;
       case PixelSelectionModel::Side::bottom:
-        canvas.fillRect({x, y + c - t, c, t}, colour);
+        part = {x, y + c - t, c, t};
         break;
       case PixelSelectionModel::Side::left:
-        canvas.fillRect({x, y, t, c}, colour);
+        part = {x, y, t, c};
         break;
       case PixelSelectionModel::Side::right:
-        canvas.fillRect({x + c - t, y, t, c}, colour);
+        part = {x + c - t, y, t, c};
         break;
     }
+    if (part.intersects(seen)) outline.addRect(part);
   }
+  canvas.fillPath(outline, colour);
 }
+
+Rect seenPart(const Canvas& canvas) { return canvas.clipBounds().insetBy(-1, -1); }
 
 }  // namespace
 
@@ -62,35 +79,43 @@ void PixelEditorCanvasUIView::draw(Canvas& canvas, const Rect&) {
   const double c = r.width() / static_cast<double>(n);
   const double p = devicePixelsPerCell();
 
-  // 1. Checkerboard, its squares on the cells.
-  canvas.fillRect(r, kCheckerLight);
-  canvas.save();
-  canvas.clipRect(r);
-  const auto rows = static_cast<std::int64_t>(std::ceil(r.height() / c));
-  const auto cols = static_cast<std::int64_t>(std::ceil(r.width() / c));
-  for (std::int64_t row = 0; row < rows; ++row)
-    for (std::int64_t col = (row % 2 == 0) ? 1 : 0; col < cols; col += 2)
-      canvas.fillRect({r.minX() + c * static_cast<double>(col), r.minY() + c * static_cast<double>(row), c, c},
-                      kCheckerDark);
-  canvas.restore();
+  const Rect seen = seenPart(canvas);
+  if (checkeredImage_) {
+    // 1 and 2. The grid image over its checkerboard, composed once per change of the grid.
+    canvas.drawImage(*checkeredImage_, r, platform::ui::ContentMode::ScaleToFill, platform::ui::Interpolation::None);
+  } else {
+    // 1. Checkerboard, its squares on the cells.
+    canvas.fillRect(r, kCheckerLight);
+    canvas.save();
+    canvas.clipRect(r);
+    const auto rows = static_cast<std::int64_t>(std::ceil(r.height() / c));
+    const auto cols = static_cast<std::int64_t>(std::ceil(r.width() / c));
+    for (std::int64_t row = 0; row < rows; ++row)
+      for (std::int64_t col = (row % 2 == 0) ? 1 : 0; col < cols; col += 2)
+        fillVisible(canvas, seen,
+                    {r.minX() + c * static_cast<double>(col), r.minY() + c * static_cast<double>(row), c, c},
+                    kCheckerDark);
+    canvas.restore();
 
-  // 2. The grid image.
-  if (canvasImage)
-    canvas.drawImage(*canvasImage, r, platform::ui::ContentMode::ScaleToFill, platform::ui::Interpolation::None);
+    // 2. The grid image.
+    if (canvasImage)
+      canvas.drawImage(*canvasImage, r, platform::ui::ContentMode::ScaleToFill, platform::ui::Interpolation::None);
+  }
 
   // 3. Grid lines.
   if (gridVisible) drawGridLines(canvas, r, c, p);
 
   // 4. Selection outline.
-  const auto segments = session->selection.boundarySegments();
-  if (!segments.empty() && segments.size() <= kMaxSelectionSegments) fillSegments(canvas, r, c, segments, kOutline);
+  const auto& segments = session->selection.boundarySegments();
+  if (!segments.empty() && segments.size() <= kMaxSelectionSegments)
+    fillSegments(canvas, seen, r, c, segments, kOutline);
 
   // 5. Brush footprint outline.
   if (const auto* footprint = session->brushFootprint.get()) {
     std::vector<PixelCell> cells;
     cells.reserve(footprint->cells.size());
     for (const auto& cell : footprint->cells) cells.push_back({cell.row, cell.col});
-    fillSegments(canvas, r, c, PixelSelectionModel::boundarySegmentsOfCells(cells), kOutline);
+    fillSegments(canvas, seen, r, c, PixelSelectionModel::boundarySegmentsOfCells(cells), kOutline);
   }
 
   // 6. Colour highlight, both layers.
@@ -103,7 +128,7 @@ void PixelEditorCanvasUIView::draw(Canvas& canvas, const Rect&) {
         if (v != 0 && pixel_cell::magnitude(v) == static_cast<std::uint64_t>(k) + 1) cells.push_back({row, col});
       }
     }
-    fillSegments(canvas, r, c, PixelSelectionModel::boundarySegmentsOfCells(cells),
+    fillSegments(canvas, seen, r, c, PixelSelectionModel::boundarySegmentsOfCells(cells),
                  kOutline.withAlpha(0.95 * highlightAlpha));
   }
 
@@ -140,12 +165,13 @@ std::vector<PixelEditorCanvasUIView::GridLine> PixelEditorCanvasUIView::gridLine
 
 void PixelEditorCanvasUIView::drawGridLines(Canvas& canvas, const Rect& r, double c, double p) const {
   const Color minor{0.843, 0.949, 1.0, 1};
+  const Rect seen = seenPart(canvas);
   for (const auto& line : gridLines(session->grid.size, p)) {
     const double w = (line.major ? 0.1 : 0.04) * c;
     const Color colour = line.major ? kMajorLine : minor.withAlpha(line.alpha);
     const double at = c * static_cast<double>(line.index) - w / 2;
-    canvas.fillRect({r.minX() + at, r.minY(), w, r.height()}, colour);
-    canvas.fillRect({r.minX(), r.minY() + at, r.width(), w}, colour);
+    fillVisible(canvas, seen, {r.minX() + at, r.minY(), w, r.height()}, colour);
+    fillVisible(canvas, seen, {r.minX(), r.minY() + at, r.width(), w}, colour);
   }
 }
 

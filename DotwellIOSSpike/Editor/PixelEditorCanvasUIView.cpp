@@ -4,9 +4,9 @@
 
 #include <Editor/Engine/PixelEditorSession.h>
 
+#include <Platform/Core/DeviceProfile.h>
 #include <Platform/Core/Executor.h>
 #include <Platform/Core/RunLoop.h>
-#include <Platform/UI/Graphics/DisplayScale.h>
 #include <Platform/UI/Input/Event.h>
 #include <Platform/UI/Input/Touch.h>
 
@@ -125,7 +125,11 @@ Rect PixelEditorCanvasUIView::canvasRect() const {
   return {b.midX() - side / 2 + pan.x, b.midY() - side / 2 + pan.y, side, side};
 }
 
-double PixelEditorCanvasUIView::screenScale() const { return platform::ui::DisplayScale::current(); }
+// The device's own screen, whose pixels the handles (44 of them across), their grab radius and the
+// grid lines' fade are sized in. A desktop window shows that screen at its own density, often one
+// pixel a point: read from the window, a handle would be three times the phone's size there and
+// hide the few cells of the selection it moves.
+double PixelEditorCanvasUIView::screenScale() const { return platform::DeviceProfile::current().scale; }
 
 double PixelEditorCanvasUIView::devicePixelsPerCell() const {
   return canvasRect().width() / static_cast<double>(std::max<std::int64_t>(session->grid.size, 1)) * screenScale();
@@ -189,17 +193,32 @@ void PixelEditorCanvasUIView::rerender() {
     // colour, so every pixel is multiplied by its alpha here (a half-transparent cell would
     // otherwise show too bright).
     platform::ui::Bitmap bitmap(static_cast<int>(n), static_cast<int>(n));
+    // The same cells over the checkerboard (one square a cell, dark where row + column is odd):
+    // the redraw shows this one opaque image instead of a fill per square under the grid image.
+    platform::ui::Bitmap checkered(static_cast<int>(n), static_cast<int>(n));
     auto* out = bitmap.data();
+    auto* shown = checkered.data();
+    const auto over = [](unsigned source, unsigned alpha, unsigned under) {
+      const unsigned t = under * (255 - alpha) + 0x80;
+      return static_cast<std::uint8_t>(source + (((t >> 8) + t) >> 8));
+    };
     for (std::size_t i = 0; i < bytes.size(); i += 4) {
       const unsigned a = bytes[i + 3];
       out[i] = static_cast<std::uint8_t>((bytes[i] * a + 127) / 255);
       out[i + 1] = static_cast<std::uint8_t>((bytes[i + 1] * a + 127) / 255);
       out[i + 2] = static_cast<std::uint8_t>((bytes[i + 2] * a + 127) / 255);
       out[i + 3] = static_cast<std::uint8_t>(a);
+      const std::size_t cell = i / 4;
+      const bool dark = (cell / static_cast<std::size_t>(n) + cell % static_cast<std::size_t>(n)) % 2 == 1;
+      const std::uint8_t* square = dark ? kCheckerDarkBytes : kCheckerLightBytes;
+      for (std::size_t k = 0; k < 3; ++k) shown[i + k] = over(out[i + k], a, square[k]);
+      shown[i + 3] = 255;
     }
     canvasImage.emplace(std::move(bitmap), 1.0);
+    checkeredImage_.emplace(std::move(checkered), 1.0);
   } else {
     canvasImage.reset();
+    checkeredImage_.reset();
   }
   const double p = devicePixelsPerCell();
   if (p > 0 && canvasRect().width() > 0)

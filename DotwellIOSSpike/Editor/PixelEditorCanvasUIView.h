@@ -8,8 +8,9 @@
 //
 // It holds the session strongly; the session's signals and its two timers (the 1.5 s brush
 // footprint removal and the 4 × 125 ms colour-highlight flash) hold the view weakly. The grid
-// image is rebuilt only on the session's signals, never per frame; what is drawn over it
-// (checkerboard, grid lines, outlines, resize frame, handles) is drawn on every redraw.
+// image, and the same image over its checkerboard, are rebuilt only on the session's signals,
+// never per frame; what is drawn over them (grid lines, outlines, resize frame, handles) is drawn
+// on every redraw, the parts outside the view skipped.
 //
 // A mouse drives it through the hosts' desktop input, which turns the wheel and a control-drag
 // into a pinch about the pointer and a right-drag into a two-finger pan.
@@ -42,6 +43,9 @@ class PixelEditorCanvasUIView : public platform::ui::View, public platform::ui::
   /// Device pixels a handle's grab radius covers, and the handle's diameter.
   static constexpr double kGrabDevicePixels = 60;
   static constexpr double kHandleDevicePixels = 44;
+  /// The checkerboard's light and dark squares (red, green, blue).
+  static constexpr std::uint8_t kCheckerLightBytes[3] = {235, 237, 242};
+  static constexpr std::uint8_t kCheckerDarkBytes[3] = {214, 218, 226};
 
   /// Made with its session; subscribes to the session's signals and renders once.
   static std::shared_ptr<PixelEditorCanvasUIView> make(std::shared_ptr<PixelEditorSession> session);
@@ -71,6 +75,7 @@ class PixelEditorCanvasUIView : public platform::ui::View, public platform::ui::
   platform::ui::Rect canvasRect() const;
   /// Device pixels per cell.
   double devicePixelsPerCell() const;
+  /// Pixels per point of the device's own screen (the device profile's scale), whatever window shows it.
   double screenScale() const;
   /// (row, col) under a point, not clamped.
   std::pair<std::int64_t, std::int64_t> cellAt(platform::ui::Point point) const;
@@ -93,7 +98,7 @@ class PixelEditorCanvasUIView : public platform::ui::View, public platform::ui::
   /// Zooms by `factor` about `focal` (view coordinates), held to 0.1…60, then clamps the pan.
   void zoomBy(double factor, platform::ui::Point focal);
   void clampPan();
-  /// Rebuilds the grid image from the session and marks the view for redraw.
+  /// Rebuilds the grid images from the session and marks the view for redraw.
   void rerender();
 
   // ---- Tasks (tests) ---------------------------------------------------------------------------
@@ -120,6 +125,8 @@ class PixelEditorCanvasUIView : public platform::ui::View, public platform::ui::
 
   // Each task with the flag that tells it, after an interrupted sleep, that it was cancelled on
   // purpose (an interrupted wait otherwise counts as finished).
+  /// The grid image composed over the checkerboard, one opaque pixel a cell.
+  std::optional<platform::ui::Image> checkeredImage_;
   platform::TaskHandle<void> footprintClearTask_;
   std::shared_ptr<bool> footprintCancelled_;
   platform::TaskHandle<void> highlightAnimator_;

@@ -10,6 +10,7 @@
 #include <Overlay/PixelButton.h>
 #include <Theme/AppFont.h>
 
+#include <Platform/UI/Declarative/KeyboardShortcut.h>
 #include <Platform/UI/Declarative/Shape.h>
 #include <Platform/UI/Declarative/Stack.h>
 #include <Platform/UI/Declarative/Text.h>
@@ -128,14 +129,19 @@ decl::AnyView PixelEditorLayerControls::body() const {
     segments.push_back(tooltipAnchor(key, PixelEditorTooltipAnchor::layer(mode)));
   }
   auto layers = decl::AnyView(EditorGroupContainer(131, 40, decl::HStack(std::move(segments), 5.67 * s)));
-  auto undo = decl::AnyView(EditorKey(EditorKeyIcon::sprite("arrow_undo", 30, 30), 40, 40,
-                                      {.undoStyle = true, .enabled = m->canUndo.get()},
-                                      editorAction(m, [](PixelEditorScreenModel& model) { model.session->undo(); })))
-                  .accessibilityIdentifier("pixelEditor.undo");
-  auto redo = decl::AnyView(EditorKey(EditorKeyIcon::sprite("arrow_undo", 32, 32, true), 40, 40,
-                                      {.undoStyle = true, .enabled = m->canRedo.get()},
-                                      editorAction(m, [](PixelEditorScreenModel& model) { model.session->redo(); })))
-                  .accessibilityIdentifier("pixelEditor.redo");
+  const auto undoAction = editorAction(m, [](PixelEditorScreenModel& model) { model.session->undo(); });
+  const auto redoAction = editorAction(m, [](PixelEditorScreenModel& model) { model.session->redo(); });
+  // On a desktop, control-Z and control-shift-Z press the keys (nothing while a key is disabled).
+  auto undo = decl::keyboardShortcut(
+      decl::AnyView(EditorKey(EditorKeyIcon::sprite("arrow_undo", 30, 30), 40, 40,
+                              {.undoStyle = true, .enabled = m->canUndo.get()}, undoAction))
+          .accessibilityIdentifier("pixelEditor.undo"),
+      platform::ui::KeyChord::control('z'), m->canUndo.get() ? undoAction : nullptr);
+  auto redo = decl::keyboardShortcut(
+      decl::AnyView(EditorKey(EditorKeyIcon::sprite("arrow_undo", 32, 32, true), 40, 40,
+                              {.undoStyle = true, .enabled = m->canRedo.get()}, redoAction))
+          .accessibilityIdentifier("pixelEditor.redo"),
+      platform::ui::KeyChord::control('z', platform::ui::kShiftModifier), m->canRedo.get() ? redoAction : nullptr);
   const auto gap = [s](double w) { return decl::AnyView(Color::clear()).frame(w * s, 1); };
   return decl::HStack({grid, gap(8), import, gap(18), layers, gap(18), undo, gap(8), redo}, 0)
       .padding(Edges::horizontal(), 16 * s)

@@ -91,7 +91,9 @@ void GameContent::paintedCountChanged(std::int64_t oldCount, std::int64_t newCou
   const std::int64_t seen = lastTextureGateCompletionFlashID;
   lastTextureGateCompletionFlashID = std::max(seen, newest);
   auto& progress = *services().progress;
-  if (!inOnboarding()) {
+  // Cells a stored save brings back were counted when they were painted: a save that joins the
+  // board late (the journal or the library read after the board opened) must not count them again.
+  if (!inOnboarding() && !board.joiningStoredCells()) {
     progress.incrementAchievement("AchievementPixels", newCount - oldCount);
     progress.addPaintedPixels(newCount - oldCount);
   }

@@ -33,6 +33,16 @@ decl::AnyView fullScreen(decl::AnyView v) {
   return v.frame(decl::FrameBounds{.maxWidth = kLayerInfinity, .maxHeight = kLayerInfinity}).ignoresSafeArea();
 }
 
+// A layer whose content is drawn at the screen's whole size: the frame takes the room it is
+// offered whatever the content's size, so the content cannot make the screen's stack taller than
+// its safe area and shift every other layer (the top bar up under the status bar, the palette
+// down under the banner).
+decl::AnyView screenSizedLayer(decl::AnyView v) {
+  return v
+      .frame(decl::FrameBounds{.minWidth = 0, .maxWidth = kLayerInfinity, .minHeight = 0, .maxHeight = kLayerInfinity})
+      .ignoresSafeArea();
+}
+
 // A view centred on `p` in the screen's space, taking no touches.
 decl::AnyView placedAt(decl::AnyView v, double x, double y) {
   return decl::ZStack({std::move(v).position(x, y)}, decl::Alignment::topLeading())
@@ -121,7 +131,8 @@ void appendTutorialLayer(const std::shared_ptr<GameContent>& content, std::vecto
                                       .onPhaseOneTap = [weak = std::weak_ptr<GameContent>(content), t = *tool] {
                                         if (auto self = weak.lock()) self->tapBooster(t, 0, 255);
                                       }};
-    layers.push_back(boosters.bonusTutorialOverlay(std::move(inputs)).accessibilityIdentifier("tutorial.booster"));
+    layers.push_back(
+        screenSizedLayer(boosters.bonusTutorialOverlay(std::move(inputs))).accessibilityIdentifier("tutorial.booster"));
   }
   if (c.drawingTutorialPhase.get() >= 1) {
     const auto colours = unfinishedColours(board);
@@ -139,8 +150,8 @@ void appendTutorialLayer(const std::shared_ptr<GameContent>& content, std::vecto
                                         .onPhaseOneTap = [weak = std::weak_ptr<GameContent>(content), first] {
                                           if (auto self = weak.lock()) selectPaletteSwatch(*self, first);
                                         }};
-      layers.push_back(
-          boosters.bonusTutorialOverlay(std::move(inputs)).accessibilityIdentifier("tutorial.firstDrawing"));
+      layers.push_back(screenSizedLayer(boosters.bonusTutorialOverlay(std::move(inputs)))
+                           .accessibilityIdentifier("tutorial.firstDrawing"));
     }
   }
   const auto weak = std::weak_ptr<GameContent>(content);

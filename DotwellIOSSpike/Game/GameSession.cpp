@@ -14,6 +14,11 @@ class GameSession::StampedSaves final : public BoardSaveStore {
       : store_(std::move(store)), stamp_(std::move(stamp)) {}
 
   std::optional<Record> record(std::string_view drawingId) const override { return store_->record(drawingId); }
+  // Forwarded, so a save the store learns of after the board was made (the library's projects
+  // arriving late) joins the board at once rather than at its next save.
+  platform::Publisher<std::optional<Record>> recordChanges(std::string drawingId) const override {
+    return store_->recordChanges(std::move(drawingId));
+  }
 
   void save(Progress progress) override {
     progress.origin = stamp_.origin;

@@ -400,6 +400,7 @@ decl::AnyView ShortEventRewardBanner::body() const {
         decl::ZStack({decl::AnyView(decl::RoundedRectangle(16 * d).fill(Color::rgb(229, 229, 229))),
                       picture.frame(152 * d, 146 * d).clipShape(decl::RoundedRectangle(14 * d))})
             .frame(156 * d, 152 * d)
+            .accessibilityIdentifier("shortEvent.picture")
             .rotationEffect(-5.13 * std::numbers::pi / 180)
             .scaleEffect(s)
             .frame(decl::FrameBounds{
@@ -418,12 +419,18 @@ decl::AnyView ShortEventRewardBanner::body() const {
                          .offset(16 * d, (tablet ? 21.5 : 24) * d));
 
     // The title and the time left may carry colour markup; a malformed tag shows as plain text.
+    // Its frame ends 8 points before the picture card's left edge (the card's frame is its
+    // unrotated box, scaled about its centre): at its full width a phone's card covers the
+    // title's end, a long title running under the picture and losing its last letters.
+    const double cardLeft = readerWidth + (tablet ? 28 : -3) * d - 78 * d * (1 + s);
+    const double titleWidth = std::clamp((cardLeft - 8 * d - 16 * d) / s, 0.0, (tablet ? 187 : 200) * d);
     layers.push_back(decl::Text(AttributedString::fromColorMarkup(self.event.title).runs)
                          .font(AppFont::appRounded(22 * d, FontWeight::Bold))
                          .foregroundColor(Color::whiteColor())
                          .lineLimit(1)
                          .minimumScaleFactor(0.7)
-                         .frame((tablet ? 187 : 200) * d, std::nullopt, decl::Alignment::leading())
+                         .frame(titleWidth, std::nullopt, decl::Alignment::leading())
+                         .accessibilityIdentifier("shortEvent.title")
                          .scaleEffect(s, decl::UnitPoint::topLeading())
                          .offset(16 * d, (tablet ? 50.5 : 64) * d));
 

@@ -1,4 +1,5 @@
 #include <Saves/PendingSaveJournal.h>
+#include <Platform/Storage/Container.h>
 
 #include <Saves/SavesLog.h>
 
@@ -289,7 +290,7 @@ bool PendingSaveJournal::writeFull(const PendingSave& entry) {
   const auto& save = entry.save;
   std::erase_if(fullEntries_, [&](const FullEntry& full) { return full.drawingId == save.drawingId; });
   try {
-    std::filesystem::create_directories(folder_);
+    platform::createPrivateFolder(folder_);
     // Replaced atomically before the save is acknowledged, so a kill at any point finds the old
     // entry or the new one; the wait for the disk (for a power loss) happens off the caller's
     // thread, which is the main loop on every autosave.
@@ -434,6 +435,16 @@ std::optional<PendingSave> PendingSaveJournal::loadEntry(const std::filesystem::
 std::map<std::string, PendingSave> PendingSaveJournal::loadAll() {
   std::map<std::string, PendingSave> entries;
   std::error_code error;
+  if (std::filesystem::exists(std::filesystem::symlink_status(folder_, error)) &&
+      !std::filesystem::is_directory(std::filesystem::symlink_status(folder_, error))) {
+    // Something else where the journal's folder belongs would refuse every save: it is set
+    // aside (one line) and the folder made anew now, not at the first save the person makes.
+    try {
+      platform::createPrivateFolder(folder_);
+    } catch (const std::exception& e) {
+      savesLog().error("[PendingSaveJournal] the journal's folder cannot be made: {}", e.what());
+    }
+  }
   if (!std::filesystem::is_directory(folder_, error)) return entries;
   std::vector<std::filesystem::path> fulls;
   std::vector<std::filesystem::path> changes;
@@ -468,14 +479,16 @@ std::set<std::string> PendingSaveJournal::loadDiscarded() {
     for (const auto& id : json)
       if (id.is_string()) ids.insert(id.get<std::string>());
   } catch (const std::exception& e) {
-    savesLog().error("[ProjectStore] the discarded projects cannot be read: {}", e.what());
+    // Read as none discarded: a discarded project may show again, which loses nothing.
+    platform::setAsideDamaged(folder_ / kDiscardedFileName, std::string("the discarded projects: ") + e.what());
+    ids.clear();
   }
   return ids;
 }
 
 bool PendingSaveJournal::writeDiscarded(const std::set<std::string>& projectIds) {
   try {
-    std::filesystem::create_directories(folder_);
+    platform::createPrivateFolder(folder_);
     platform::writeFileAtomically(folder_ / kDiscardedFileName, platform::json::write(nlohmann::json(projectIds)));
     return true;
   } catch (const std::exception& e) {

@@ -38,6 +38,8 @@ struct ProjectStoreImpl::ContentResult {
   std::set<std::string> newlyCompletedHistorical;
   /// The projects read with actions still pending in the library.
   std::set<std::string> unsynced;
+  /// (project, drawing): a project that lost a drawing to another one holding more of it.
+  std::vector<std::pair<std::string, std::string>> outdone;
 };
 
 namespace {
@@ -49,14 +51,23 @@ std::map<std::string, std::size_t> projectStoreListPositions(const std::vector<s
   return positions;
 }
 
-/// Whether `drawingId` stays with the project that holds it rather than going to `projectId`: of
-/// two projects holding one drawing, the later one in the list keeps it (a project not listed
-/// counts as the first).
-bool projectStoreHeldByLater(const std::map<std::string, ProjectStoreImpl::Location>& location,
-                             const std::map<std::string, std::size_t>& positions, const std::string& drawingId,
-                             const std::string& projectId) {
+/// Whether `drawingId` stays with the project that holds it rather than going to `projectId`
+/// (whose record of it is `candidate`): of two projects holding one drawing, the one with more
+/// progress keeps it, so a second fork of one post (made while the first was not known, and
+/// often empty) never hides the cells of the first; on a tie the later one in the list does (a
+/// project not listed counts as the first).
+bool projectStoreKeepsHeld(const std::map<std::string, ProjectStoreImpl::Location>& location,
+                           const ProjectStore::Records& records, const std::map<std::string, std::size_t>& positions,
+                           const std::string& drawingId, const std::string& projectId,
+                           const GameSaveRecord& candidate) {
   const auto held = location.find(drawingId);
   if (held == location.end() || held->second.projectId == projectId) return false;
+  if (const auto it = records.find(drawingId); it != records.end() && it->second) {
+    const GameSaveRecord& current = *it->second;
+    if (current.complete != candidate.complete) return current.complete;
+    if (current.paintedIndices.size() != candidate.paintedIndices.size())
+      return current.paintedIndices.size() > candidate.paintedIndices.size();
+  }
   const auto positionOf = [&](const std::string& id) {
     const auto it = positions.find(id);
     return it == positions.end() ? std::size_t{0} : it->second;
@@ -82,6 +93,7 @@ ProjectStoreImpl::ProjectStoreImpl(Options options) : options_(std::move(options
 }
 
 ProjectStoreImpl::~ProjectStoreImpl() {
+  if (resendCycle_.isValid()) resendCycle_.cancel();
   idsSubscription_.cancel();
   projectSubs_.clear();
   if (contentPhase_.isValid()) {
@@ -204,6 +216,7 @@ void ProjectStoreImpl::rebuildProjection(const std::vector<std::string>& ids) {
   writeDiagnostics("membership_published", incoming.size(), syncing, generation);
   if (first) replayJournal();
   replayAwaitingSyncedList();
+  if (resendDue_) resendUnsent();
 }
 
 platform::Task<void> ProjectStoreImpl::runContentPhase(std::weak_ptr<ProjectStoreImpl> weak,
@@ -232,7 +245,13 @@ platform::Task<void> ProjectStoreImpl::runContentPhase(std::weak_ptr<ProjectStor
       auto record = detail::projectDrawingRecord(project, i);
       if (!record) continue;
       const std::string drawingId = record->drawingId;
-      if (projectStoreHeldByLater(work->location, listPosition, drawingId, projectId)) continue;
+      if (projectStoreKeepsHeld(work->location, work->records, listPosition, drawingId, projectId, *record)) {
+        work->outdone.emplace_back(projectId, drawingId);
+        continue;
+      }
+      if (const auto held = work->location.find(drawingId);
+          held != work->location.end() && held->second.projectId != projectId)
+        work->outdone.emplace_back(held->second.projectId, drawingId);
       if (record->complete && work->historical.contains(projectId)) work->newlyCompletedHistorical.insert(drawingId);
       work->records[drawingId] = std::move(record);
       work->location[drawingId] = Location{projectId, static_cast<std::int64_t>(i)};
@@ -273,11 +292,18 @@ void ProjectStoreImpl::applyProjectedContent(ContentResult& result) {
   for (const auto& id : result.incoming)
     if (!discardedProjectIds_.contains(id)) subscribe.push_back(id);
   syncProjectSubscriptions(subscribe);
+  for (const auto& [projectId, drawingId] : result.outdone) {
+    const auto winner = location_.find(drawingId);
+    const auto record = records_.get().find(drawingId);
+    if (winner == location_.end() || winner->second.projectId == projectId || record == records_.get().end()) continue;
+    retireDuplicate(projectId, *record->second);
+  }
   const bool first = !projectedOnce_.get();
   if (first) projectedOnce_.set(true);
   writeDiagnostics("content_published", result.incoming.size(), result.syncing, result.generation);
   if (first) replayJournal();
   replayAwaitingSyncedList();
+  if (resendDue_) resendUnsent();
 }
 
 void ProjectStoreImpl::syncProjectSubscriptions(const std::vector<std::string>& ids) {
@@ -316,12 +342,19 @@ void ProjectStoreImpl::applyProjectUpdate(const std::string& projectId,
     keepDecoded(projectId, update);
   settleJournal(projectId, project, update->synced);
   Records changed;
+  std::vector<std::pair<std::string, std::string>> outdone;
   for (std::size_t i = 0; i < project.drawings.size(); ++i) {
     auto record = detail::projectDrawingRecord(project, i);
     if (!record) continue;
     // The list's rule holds for live updates too: a project that lost the drawing to a later one
     // does not take it back (its first value after subscribing comes before the later project's).
-    if (projectStoreHeldByLater(location_, listPosition_, record->drawingId, projectId)) continue;
+    if (projectStoreKeepsHeld(location_, records_.get(), listPosition_, record->drawingId, projectId, *record)) {
+      outdone.emplace_back(projectId, record->drawingId);
+      continue;
+    }
+    if (const auto held = location_.find(record->drawingId);
+        held != location_.end() && held->second.projectId != projectId)
+      outdone.emplace_back(held->second.projectId, record->drawingId);
     location_[record->drawingId] = Location{projectId, static_cast<std::int64_t>(i)};
     const auto& current = records_.get();
     const auto it = current.find(record->drawingId);
@@ -346,6 +379,44 @@ void ProjectStoreImpl::applyProjectUpdate(const std::string& projectId,
     summaryInputs_.set(std::move(next));
   }
   dropLocatedForks();
+  for (const auto& [loser, drawingId] : outdone) {
+    const auto record = records_.get().find(drawingId);
+    if (record != records_.get().end() && location_.at(drawingId).projectId != loser)
+      retireDuplicate(loser, *record->second);
+  }
+}
+
+void ProjectStoreImpl::retireDuplicate(const std::string& projectId, const GameSaveRecord& winner) {
+  if (discardedProjectIds_.contains(projectId) || !winner.parentPostId || winner.parentPostId->empty()) return;
+  const auto decoded = savedProject(projectId);
+  const DotwellProject& project = decoded->project;
+  // Only a second project of the winner's own post, which holds nothing the winner lacks: any
+  // other project (a book, a creation of the user's) is the user's to keep.
+  if (project.isBook || project.drawings.size() != 1 || project.parentPostId != winner.parentPostId) return;
+  const auto record = detail::projectDrawingRecord(project, 0);
+  if (!record) return;
+  std::vector<std::int64_t> own = record->paintedIndices;
+  std::vector<std::int64_t> kept = winner.paintedIndices;
+  std::sort(own.begin(), own.end());
+  std::sort(kept.begin(), kept.end());
+  if ((record->complete && !winner.complete) || !std::includes(kept.begin(), kept.end(), own.begin(), own.end()))
+    return;
+  savesLog().warning("[ProjectStore] project {} is a second project of post {} with {} of the {} cells; retired",
+                     projectId, *winner.parentPostId, own.size(), kept.size());
+  discardedProjectIds_.insert(projectId);
+  journal_.writeDiscarded(discardedProjectIds_);
+  rearchivedProjectIds_.insert(projectId);
+  // Its subscription may be the one delivering now: let go of it on the loop's next turn.
+  platform::post(platform::mainExecutor(), [weak = weak_from_this(), projectId] {
+    if (const auto self = weak.lock()) self->projectSubs_.erase(projectId);
+  });
+  std::erase_if(pendingFork_, [&projectId](const auto& entry) { return entry.second == projectId; });
+  if (summaryInputs_.get().contains(projectId)) {
+    auto inputs = summaryInputs_.get();
+    inputs.erase(projectId);
+    summaryInputs_.set(std::move(inputs));
+  }
+  options_.bridge->executeProjectArchive(projectId);
 }
 
 platform::Task<void> ProjectStoreImpl::waitUntilLoaded(double timeoutSeconds) {

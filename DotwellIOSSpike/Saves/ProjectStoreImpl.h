@@ -59,13 +59,24 @@ class ProjectStoreImpl final : public ProjectStore,
     std::shared_ptr<ToolDiscovery> toolDiscovery = nullptr;
     /// Content-phase chunks; 0 means max(processors - 2, 2).
     std::size_t contentWorkers = 0;
-    /// Told, once until the journal can be written again, that a save could not be journaled for
-    /// lack of space (the store keeps it in memory and writes it as soon as it can).
+    /// Told, once until the journal can be written again, that a save could not be journaled (a
+    /// full disk, or a journal the disk refuses otherwise): the store keeps it in memory and writes
+    /// it as soon as it can.
     std::function<void()> onStorageFull = nullptr;
+    /// Told when the saves kept in memory after `onStorageFull` are all journaled at last.
+    std::function<void()> onSavesWritten = nullptr;
   };
 
   /// How often saves that could not be journaled are tried again.
   static constexpr std::chrono::seconds kJournalRetryInterval{5};
+
+  /// While a save has not reached the account (a fork the services never answered, a save the
+  /// full disk kept from the library), how often the store looks whether the services answer
+  /// again; then it sends the save at once, in this session.
+  static constexpr std::chrono::seconds kResendInterval{5};
+  /// How often one project is forked again under its id in a session when the answered list
+  /// still lacks it: a post the service refuses to fork is not asked for without end.
+  static constexpr int kMaxForkResends = 3;
 
   /// The folder the app keeps the journal in: "pending_saves" in Application Support.
   static std::filesystem::path defaultJournalFolder();
@@ -196,6 +207,19 @@ class ProjectStoreImpl final : public ProjectStore,
   /// once it is.
   void replayAwaitingSyncedList();
   std::optional<std::string> projectOfDrawing(const std::string& drawingId) const;
+  /// Fetches the user's list until the services answer, then sends what has not reached the
+  /// account (`resendUnsent`); one cycle at a time.
+  void resendWhenServicesAnswer();
+  static platform::Task<void> runResendCycle(std::weak_ptr<ProjectStoreImpl> weak);
+  /// Every journaled save the account does not hold, sent again: an update of the project that
+  /// holds its drawing, else its fork or creation again under the id it was made with.
+  void resendUnsent();
+  /// Looks, a moment after a fork or creation was handed to the library, whether it is listed;
+  /// one that failed (the library drops a failed fork) starts the resend cycle.
+  void checkCreationsLater();
+  bool hasUnlistedCreation();
+  /// Archives `projectId`, a second project of one post that holds nothing its winner lacks.
+  void retireDuplicate(const std::string& projectId, const GameSaveRecord& winner);
   void rearchiveReappeared(const std::vector<std::string>& ids);
 
   Options options_;
@@ -222,6 +246,14 @@ class ProjectStoreImpl final : public ProjectStore,
   std::set<std::string> unjournaled_;
   bool journalRetryScheduled_ = false;
   bool storageFullReported_ = false;
+  platform::TaskHandle<void> resendCycle_;
+  /// The services answered while a content phase ran: the resend waits for its projection.
+  bool resendDue_ = false;
+  bool creationCheckScheduled_ = false;
+  /// The post of each fork made before play, by project id, to make it again.
+  std::map<std::string, std::string> prePlayForkPosts_;
+  /// Forks and creations sent again in this session, by project id.
+  std::map<std::string, int> creationResends_;
   /// Newest first.
   std::vector<std::pair<std::string, std::shared_ptr<const DecodedProject>>> keptProjects_;
 };

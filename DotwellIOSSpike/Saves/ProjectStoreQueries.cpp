@@ -29,6 +29,8 @@ void ProjectStoreImpl::prepareProjectForPlay(const std::string& drawingId,
   auto& bridge = *options_.bridge;
   const std::string projectId = bridge.createProjectFromPost(*postLocalId);
   pendingFork_[drawingId] = projectId;
+  prePlayForkPosts_[projectId] = *postLocalId;
+  checkCreationsLater();
   if (const auto post = bridge.postByLocalId(*postLocalId); post && post->isBook) {
     for (const auto& page : post->drawings) pendingFork_[page.id] = projectId;
   }

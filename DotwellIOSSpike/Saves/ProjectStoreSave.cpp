@@ -78,7 +78,10 @@ std::optional<std::string> singleFromSavedDrawing(const ProjectStore::Save& save
   if (post && !post->isBook && post->drawings.size() == 1 && !post->drawings.front().id.empty()) {
     DrawingRaw named = save.drawing;
     named.id = post->drawings.front().id;
-    return singleDrawingData(save.drawing.id, named, save.aiPrompt, save.origin, newSave, animation);
+    // The picture's title, not the drawing id the screens know it by: the id (the post's) would
+    // replace the title of the project on the account.
+    const std::string title = post->title && !post->title->empty() ? *post->title : save.drawing.id;
+    return singleDrawingData(title, named, save.aiPrompt, save.origin, newSave, animation);
   }
   return singleDrawingData(save.drawing.id, save.drawing, save.aiPrompt, save.origin, newSave, animation);
 }
@@ -284,6 +287,14 @@ void ProjectStoreImpl::upsertSave(Save save) {
         "[ProjectStore] the save of drawing {} held text that is not UTF-8 ({}); saved with U+FFFD in its place",
         save.drawingId, fmt::join(repaired, ", "));
   }
+  // A picture opened by its post's id alone (a start drawing named on the command line, a
+  // resumed picture) is still that post's picture: saved as a drawing of its own, it would make
+  // a project that names neither the post nor its drawing.
+  auto& bridge = *options_.bridge;
+  if (!save.sourcePostLocalId || !bridge.postByLocalId(*save.sourcePostLocalId)) {
+    if (const auto post = bridge.postByRemoteId(save.drawingId); post && !post->localId.empty())
+      save.sourcePostLocalId = post->localId;
+  }
   saveProgress(std::move(save), false);
 }
 
@@ -342,6 +353,7 @@ void ProjectStoreImpl::performSave(const Save& save, const std::optional<std::st
   if (!plan.data)
     savesLog().error("[ProjectStore] the save of drawing {} could not be written for project {}; kept in the journal",
                      save.drawingId, plan.projectId);
+  if (plan.kind != PendingSaveKind::update || pendingFork_.contains(save.drawingId)) checkCreationsLater();
 
   publishLocalRecord(save, post, savedAt);
 }
@@ -350,15 +362,27 @@ void ProjectStoreImpl::journalEntry(const PendingSave& entry) {
   const std::string& drawingId = entry.save.drawingId;
   if (journal_.write(entry)) {
     unjournaled_.erase(drawingId);
-    if (unjournaled_.empty()) storageFullReported_ = false;
+    if (unjournaled_.empty() && storageFullReported_) {
+      storageFullReported_ = false;
+      // The library shares the disk: what it could not store while it was full is sent now.
+      savesLog().info("[ProjectStore] the disk takes the saves again; sending what the account lacks");
+      resendWhenServicesAnswer();
+      // The person was told the saves waited: they hear that they are safe now.
+      if (options_.onSavesWritten) options_.onSavesWritten();
+    }
     return;
   }
   // Kept in memory (journaled_ holds it) and written as soon as the disk takes it: nothing saved
-  // before is rolled back, and the person is told once.
+  // before is rolled back, and the person is told once. Any refusal is told, not only a full
+  // disk: a save held in memory alone is lost with the process, whatever kept it from the disk.
   unjournaled_.insert(drawingId);
-  if (journal_.lastWriteLackedSpace() && !storageFullReported_) {
+  if (!storageFullReported_) {
     storageFullReported_ = true;
-    savesLog().error("[ProjectStore] the disk is full: saves are kept in memory until they can be written");
+    if (journal_.lastWriteLackedSpace()) {
+      savesLog().error("[ProjectStore] the disk is full: saves are kept in memory until they can be written");
+    } else {
+      savesLog().error("[ProjectStore] the journal refuses the saves: they are kept in memory until it takes them");
+    }
     if (options_.onStorageFull) options_.onStorageFull();
   }
   retryUnjournaledLater();
@@ -380,7 +404,6 @@ void ProjectStoreImpl::retryUnjournaledLater() {
       }
       self->journalEntry(it->second);
     }
-    if (self->unjournaled_.empty()) self->storageFullReported_ = false;
   });
 }
 
@@ -568,9 +591,136 @@ void ProjectStoreImpl::replaySave(const PendingSave& journaledEntry) {
     publishLocalRecord(save, std::nullopt, entry.savedAt);
     return;
   }
-  // The creation (or the fork) never reached the library: again, under the same id.
-  savesLog().info("[ProjectStore] replaying a journaled save that never reached the library");
-  performSave(save, entry.targetProjectId, entry.savedAt, true);
+  // The creation (or the fork) is not in the library. It may still be on the account (sent, but
+  // its answer never stored: a full disk, a kill), so the list is fetched from the service first;
+  // only a creation the account lacks is made again, under the same id.
+  savesLog().info("[ProjectStore] a journaled creation is not in the library; looking for it on the account");
+  publishLocalRecord(save, std::nullopt, entry.savedAt);
+  resendWhenServicesAnswer();
+}
+
+void ProjectStoreImpl::resendWhenServicesAnswer() {
+  if (resendCycle_.isValid() && !resendCycle_.isDone()) return;
+  resendCycle_ = platform::spawn(platform::mainExecutor(), runResendCycle(weak_from_this()));
+}
+
+platform::Task<void> ProjectStoreImpl::runResendCycle(std::weak_ptr<ProjectStoreImpl> weak) {
+  for (;;) {
+    std::shared_ptr<MurraBridge> bridge;
+    if (const auto self = weak.lock()) bridge = self->options_.bridge;
+    if (!bridge) co_return;
+    const bool answered = co_await bridge->refreshMyProjects();
+    bridge.reset();
+    if (answered) {
+      // The fetched list reaches the store through the projection: the saves are sent once it
+      // has located what the account holds, so a fork already there is not made twice.
+      co_await platform::yield();
+      const auto self = weak.lock();
+      if (!self) co_return;
+      if (self->contentPhaseRunning()) {
+        self->resendDue_ = true;
+      } else {
+        self->resendUnsent();
+      }
+      co_return;
+    }
+    try {
+      co_await platform::sleep(kResendInterval);
+    } catch (const std::exception&) {
+      co_return;  // cancelled with the store
+    }
+  }
+}
+
+bool ProjectStoreImpl::hasUnlistedCreation() {
+  const auto listed = options_.bridge->myProjectIds().ids;
+  const auto isListed = [&](const std::string& id) {
+    return std::find(listed.begin(), listed.end(), id) != listed.end();
+  };
+  for (const auto& [drawingId, projectId] : pendingFork_)
+    if (!location_.contains(drawingId) && !isListed(projectId)) return true;
+  for (const auto& [drawingId, entry] : journaled_) {
+    if (location_.contains(drawingId) || pendingFork_.contains(drawingId)) continue;
+    if (entry.kind != PendingSaveKind::update && !isListed(entry.targetProjectId)) return true;
+  }
+  return false;
+}
+
+void ProjectStoreImpl::checkCreationsLater() {
+  if (creationCheckScheduled_) return;
+  creationCheckScheduled_ = true;
+  platform::Clock::shared().schedule(kResendInterval, platform::mainExecutor(), [weak = weak_from_this()] {
+    const auto self = weak.lock();
+    if (!self) return;
+    self->creationCheckScheduled_ = false;
+    if (self->projectedOnce_.get() && self->hasUnlistedCreation()) {
+      savesLog().info("[ProjectStore] a new project did not reach the library; sending it when the services answer");
+      self->resendWhenServicesAnswer();
+    }
+  });
+}
+
+void ProjectStoreImpl::resendUnsent() {
+  resendDue_ = false;
+  auto& bridge = *options_.bridge;
+  const auto listed = bridge.myProjectIds().ids;
+  const auto isListed = [&](const std::string& id) {
+    return std::find(listed.begin(), listed.end(), id) != listed.end();
+  };
+  std::set<std::string> forked;
+  const auto entries = journaled_;
+  std::size_t sent = 0;
+  for (const auto& [drawingId, entry] : entries) {
+    if (!journaled_.contains(drawingId) || awaitingSyncedList_.contains(drawingId)) continue;
+    if (discardedProjectIds_.contains(entry.targetProjectId)) continue;
+    std::string holder;
+    if (const auto it = location_.find(drawingId); it != location_.end()) {
+      holder = it->second.projectId;
+    } else if (const auto fork = pendingFork_.find(drawingId); fork != pendingFork_.end() && isListed(fork->second)) {
+      holder = fork->second;
+    } else if (!entry.targetProjectId.empty() && isListed(entry.targetProjectId)) {
+      holder = entry.targetProjectId;
+    }
+    if (!holder.empty()) {
+      const auto held = savedProject(holder);
+      if (held->synced && detail::carries(held->project, entry)) {
+        journal_.remove(drawingId);
+        journaled_.erase(drawingId);
+        continue;
+      }
+      if (!location_.contains(drawingId) && !pendingFork_.contains(drawingId)) pendingFork_[drawingId] = holder;
+      performSave(entry.save, std::nullopt, entry.savedAt, true);
+      ++sent;
+      continue;
+    }
+    // On the account under no project: its fork or creation again, under the id it was made with.
+    const auto fork = pendingFork_.find(drawingId);
+    const std::string projectId = fork != pendingFork_.end() ? fork->second : entry.targetProjectId;
+    if (projectId.empty() || creationResends_[projectId] >= kMaxForkResends) continue;
+    if (!forked.contains(projectId)) ++creationResends_[projectId];
+    if (fork != pendingFork_.end()) {
+      if (!entry.save.sourcePostLocalId) continue;
+      if (forked.insert(projectId).second) bridge.createProjectFromPostWithId(*entry.save.sourcePostLocalId, projectId);
+      performSave(entry.save, std::nullopt, entry.savedAt, true);
+    } else {
+      forked.insert(projectId);
+      performSave(entry.save, projectId, entry.savedAt, true);
+    }
+    ++sent;
+  }
+  // A fork made before play that no save has reached yet is made again too.
+  for (const auto& [drawingId, projectId] : pendingFork_) {
+    (void)drawingId;
+    if (isListed(projectId) || forked.contains(projectId) || creationResends_[projectId] >= kMaxForkResends) continue;
+    const auto post = prePlayForkPosts_.find(projectId);
+    if (post == prePlayForkPosts_.end()) continue;
+    ++creationResends_[projectId];
+    forked.insert(projectId);
+    bridge.createProjectFromPostWithId(post->second, projectId);
+  }
+  if (sent > 0 || !forked.empty())
+    savesLog().info("[ProjectStore] the services answer: {} save(s) and {} new project(s) sent again", sent,
+                    forked.size());
 }
 
 }  // namespace dotwell

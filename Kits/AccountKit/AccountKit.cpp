@@ -134,8 +134,10 @@ void AccountKit::notifyAccountInfoObservers() {
 const Credentials* AccountKit::validStoredCredentials() const {
   if (sessionUnrecoverable_.load()) throw AccountKitServiceError(EC::invalidRefreshToken);
   const std::shared_ptr<const Credentials>& credentials = storage_->sharedCredentials();
+  // Compared without a difference: the expiry of a token known to have lapsed (1700, see
+  // distantPast) minus now does not fit in the clock's nanoseconds.
   if (credentials &&
-      credentials->accessToken.expirationDate - platform::Clock::shared().coarseNow() > kMinimumTokenValidity) {
+      credentials->accessToken.expirationDate > platform::Clock::shared().coarseNow() + kMinimumTokenValidity) {
     return credentials.get();
   }
   return nullptr;

@@ -8,6 +8,7 @@
 
 #include <date/date.h>
 
+#include <algorithm>
 #include <sstream>
 #include <utility>
 
@@ -21,6 +22,14 @@ void logStoreFailure(std::string_view what, const std::exception_ptr& error) {
   // Names the item only; the value is a secret and the error text carries no value.
   AccountKitLogger::log(LogLevel::error, std::string("Account storage: ") + std::string(what), kAccountKitLogCategory,
                         kStorageLogFunction, error);
+}
+
+/// Whether a stored token or id can be one: tokens and ids are short printable text. Random bytes
+/// of a damaged item would be sent as a bearer token, or compared as a user id, for good.
+bool plausibleCredentialText(const std::string& text) {
+  constexpr std::size_t kMaxCredentialText = 8192;
+  if (text.empty() || text.size() > kMaxCredentialText) return false;
+  return std::all_of(text.begin(), text.end(), [](char c) { return c > ' ' && c < 0x7f; });
 }
 
 bool sameCredentials(const Credentials* a, const std::optional<Credentials>& b) {
@@ -129,23 +138,52 @@ std::optional<std::string> AccountKitStorageImpl::item(const std::string& key) c
     return credentialStore_.getString(kCredentialService, key);
   } catch (...) {
     logStoreFailure("an item could not be read", std::current_exception());
+    setAside(key, "it cannot be read");
     return std::nullopt;
   }
 }
 
+void AccountKitStorageImpl::setAside(const std::string& key, std::string_view reason) const {
+  try {
+    credentialStore_.setAside(kCredentialService, key, reason);
+  } catch (...) {
+    logStoreFailure("a damaged item could not be moved aside", std::current_exception());
+  }
+}
+
+std::optional<std::string> AccountKitStorageImpl::plausibleItem(const std::string& key) const {
+  auto text = item(key);
+  if (text && !plausibleCredentialText(*text)) {
+    setAside(key, "not a token or an id");
+    return std::nullopt;
+  }
+  return text;
+}
+
 std::optional<Credentials> AccountKitStorageImpl::readCredentials() const {
-  // Credentials are all four items or none, so the first one missing ends the reads: a signed-out
-  // launch opens one item, not four.
-  auto token = item(keys_.accessToken);
-  if (!token) return std::nullopt;
-  auto expiration = item(keys_.accessTokenExpirationDate);
-  if (!expiration) return std::nullopt;
-  auto refresh = item(keys_.refreshToken);
+  // The refresh token is read first: without it there is no session, and a signed-out launch
+  // opens one item, not four.
+  auto refresh = plausibleItem(keys_.refreshToken);
   if (!refresh) return std::nullopt;
-  auto userId = item(keys_.userId);
-  if (!userId) return std::nullopt;
-  const std::optional<Date> expirationDate = parseExpirationDate(*expiration);
-  if (!expirationDate) return std::nullopt;
+  auto token = plausibleItem(keys_.accessToken);
+  auto userId = plausibleItem(keys_.userId);
+  std::optional<Date> expirationDate;
+  if (const auto expiration = item(keys_.accessTokenExpirationDate)) {
+    expirationDate = parseExpirationDate(*expiration);
+    if (!expirationDate) setAside(keys_.accessTokenExpirationDate, "not a date");
+  }
+  if (!token || !userId || !expirationDate) {
+    // A readable refresh token still holds the session: the access token counts as lapsed, so it
+    // is refreshed (with the user id the service names) before any use. Reading no credentials
+    // instead would register a new account, and the device's pictures, which belong to this one,
+    // could no longer be saved.
+    AccountKitLogger::log(LogLevel::warning,
+                          "Account storage: the access token, its expiry or the user id cannot be read; the session "
+                          "is recovered with the refresh token",
+                          kAccountKitLogCategory, kStorageLogFunction, nullptr);
+    return Credentials{AccessToken{token.value_or(std::string()), distantPast()}, RefreshToken{std::move(*refresh)},
+                       UserId{userId.value_or(std::string())}};
+  }
   return Credentials{AccessToken{std::move(*token), *expirationDate}, RefreshToken{std::move(*refresh)},
                      UserId{std::move(*userId)}};
 }

@@ -75,6 +75,9 @@ class AccountKitStorageImpl final : public AccountKitStorage {
   std::optional<AccountState> readAccountState() const;
   std::optional<Credentials> readCredentials() const;
   std::optional<std::string> item(const std::string& key) const;
+  /// The item when it can be a token or an id; otherwise it is moved aside and reads as absent.
+  std::optional<std::string> plausibleItem(const std::string& key) const;
+  void setAside(const std::string& key, std::string_view reason) const;
   void writeItem(const std::string& key, const std::optional<std::string>& value);
 
   platform::UserDefaults& userDefaults_;

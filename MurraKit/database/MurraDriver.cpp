@@ -1,4 +1,5 @@
 #include <core/MurraLog.h>
+#include <Platform/Storage/Container.h>
 #include <Platform/SQL/Database.h>
 #include <Platform/SQL/SQLError.h>
 #include <Platform/Storage/DamagedFile.h>
@@ -40,10 +41,14 @@ MurraDriver::~MurraDriver() = default;
 platform::sql::Database& MurraDriver::openLocked() {
   if (db_) return *db_;
   std::error_code ec;
-  if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), ec);
-  if (ec)
+  // A file or a link where the folder belongs is set aside and the folder made anew: left
+  // there, it would fail every launch.
+  try {
+    if (file_.has_parent_path()) platform::createPrivateFolder(file_.parent_path());
+  } catch (const std::exception& e) {
     throw platform::sql::SQLError(SQLITE_CANTOPEN,
-                                  fmt::format("cannot create the folder of {}: {}", file_.string(), ec.message()));
+                                  fmt::format("cannot create the folder of {}: {}", file_.string(), e.what()));
+  }
   // What SQLite keeps beside the file must be files: anything else in their place (a folder) holds
   // no data of the database and would refuse every write, so it is set aside and SQLite makes
   // them anew.

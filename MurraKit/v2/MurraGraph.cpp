@@ -1,4 +1,5 @@
 #include <v2/MurraGraph.h>
+#include <Platform/Storage/Container.h>
 
 #include <core/DevTool.h>
 #include <core/Dispatchers.h>
@@ -114,7 +115,7 @@ DriverFactory::DriverFactory(std::optional<std::filesystem::path> file)
     : file_(file ? std::move(*file) : database::MurraDatabase::defaultFile()) {}
 
 std::shared_ptr<database::MurraDriver> DriverFactory::createDriver() const {
-  std::filesystem::create_directories(file_.parent_path());
+  platform::createPrivateFolder(file_.parent_path());
   return std::make_shared<database::MurraDriver>(file_);
 }
 
@@ -380,7 +381,7 @@ struct MurraGraph::Components {
       if (!root.is_absolute()) {
         throw std::invalid_argument("Root dir should be absolute. Found " + config.storage.rootDirPath);
       }
-      std::filesystem::create_directories(root);
+      platform::createPrivateFolder(root);
       const auto parallelism = config.network.nbMaxDownloadInParallel;
       return std::make_shared<remote_file::RemoteFileSystemImpl>(
           config.storage.rootDirPath, indexRepository(), uuidManager(), remoteFileApi(),

@@ -179,6 +179,9 @@ const std::string& currentQueueLabel() {
 bool isRunningIn(const Executor& executor) {
   if (const auto* limited = executorTarget<LimitedExecutor>(executor)) return limited->state().get() == tCurrent;
   if (const auto* io = executorTarget<asio::io_context::executor_type>(executor)) return io->running_in_this_thread();
+  // A thread of the pool, whatever view or strand of it the job came through.
+  if (const auto* pool = executorTarget<asio::thread_pool::executor_type>(executor))
+    return pool->running_in_this_thread();
   return detail::isLoopRunningHere(executor);
 }
 

@@ -35,7 +35,8 @@ Executor limitedParallelism(const Executor& base, std::size_t limit, std::string
 const std::string& currentQueueLabel();
 
 /// True when the calling thread is running a job of the view `executor` (a limited view or serial
-/// queue), or is the thread running the main loop when `executor` is the main executor.
+/// queue), is the thread running the main loop when `executor` is the main executor, or is one of
+/// the pool's threads when `executor` is the I/O pool.
 bool isRunningIn(const Executor& executor);
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include <Platform/Core/Json.h>
 #include <Platform/Core/JsonEvents.h>
 #include <Platform/Core/JsonAppend.h>
+#include <Platform/Core/LogExcerpt.h>
 
 #include <nlohmann/json.hpp>
 
@@ -82,6 +83,8 @@ const json* present(const json& obj, std::string_view key, std::string_view path
   return v == nullptr || v->is_null() ? nullptr : v;
 }
 
+/// How much of the parser's message a malformed-text error keeps.
+constexpr std::size_t kMalformedReasonBytes = 200;
 constexpr std::string_view kInt = "an integer";
 constexpr std::string_view kReal = "a number";
 constexpr std::string_view kString = "a string";
@@ -638,7 +641,9 @@ void checkTextLimits(std::string_view text, std::size_t maxBytes) {
 }
 
 void throwMalformed(std::string_view parserMessage) {
-  throw JsonError(fmt::format("invalid JSON: {}", withoutTag(parserMessage)));
+  // The parser quotes the token it stopped in, which may be most of a damaged file (a string
+  // never closed): the reason keeps a short, escaped excerpt of it, fit for a log line.
+  throw JsonError(fmt::format("invalid JSON: {}", logExcerpt(withoutTag(parserMessage), kMalformedReasonBytes)));
 }
 
 json parse(std::string_view text, std::size_t maxBytes) {

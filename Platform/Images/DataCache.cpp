@@ -60,7 +60,11 @@ std::optional<std::string> DataCache::cachedData(std::string_view key) const {
     }
     return data;
   } catch (const std::exception& error) {
-    imagesLog().warning("[DataCache] unreadable entry {}: {}", path.filename().string(), error.what());
+    // Left in place (a folder, an oversized file) it would fail the same way at every read, and
+    // nothing fetched again could be stored over it: removed, so the entry is fetched anew.
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+    imagesLog().warning("[DataCache] unreadable entry {}, removed: {}", path.filename().string(), error.what());
     return std::nullopt;
   }
 }

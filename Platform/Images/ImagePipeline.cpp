@@ -236,6 +236,16 @@ Task<ImageContainer> decodeOn(ImageRequest request, Data data, std::size_t maxPi
   co_return decodeAndProcess(request, data, maxPixels, onPreview ? &onPreview : nullptr);
 }
 
+// The bytes from the disk cache, decoded and processed in the same job; nullopt when the cache
+// does not hold them.
+Task<std::optional<ImageContainer>> decodeCachedOn(ImageRequest request, std::shared_ptr<DataCache> cache,
+                                                   std::size_t maxPixels, ImagePipeline::PreviewHandler onPreview) {
+  auto bytes = cache->cachedData(request.dataCacheKey());
+  if (!bytes) co_return std::nullopt;
+  const Data data = std::make_shared<const std::string>(std::move(*bytes));
+  co_return decodeAndProcess(request, data, maxPixels, onPreview ? &onPreview : nullptr);
+}
+
 }  // namespace
 
 Task<ImageContainer> ImagePipeline::image(ImageRequest request, PreviewHandler onPreview) {
@@ -246,20 +256,37 @@ Task<ImageContainer> ImagePipeline::image(ImageRequest request, PreviewHandler o
   if (const auto& memory = impl->configuration.imageCache) {
     if (auto cached = memory->image(imageKey)) co_return *cached;
   }
-  const Data data = co_await impl->data(request);
   if (!impl->configuration.isProgressiveDecodingEnabled) onPreview = nullptr;
-  ImageContainer container;
-  try {
-    container = co_await runOn(impl->decoding,
-                               decodeOn(request, data, impl->configuration.maxPixels, std::move(onPreview)));
-  } catch (const ImagePipelineError& error) {
-    // Bytes that do not decode would fail every later load too.
-    if (error.kind() == ImagePipelineError::Kind::DecodingFailed && impl->configuration.dataCache)
-      impl->configuration.dataCache->removeData(request.dataCacheKey());
-    throw;
+  const auto& diskCache = impl->configuration.dataCache;
+  std::optional<ImageContainer> container;
+  if (diskCache) {
+    try {
+      // Bytes already on disk are read where they are decoded: one hop to the decoding executor
+      // and back instead of one to read them and another to decode them.
+      container = co_await runOn(impl->decoding,
+                                 decodeCachedOn(request, diskCache, impl->configuration.maxPixels, onPreview));
+    } catch (const ImagePipelineError& error) {
+      // Cached bytes that do not decode were damaged there: fetched once more, as if they had
+      // never been stored.
+      if (error.kind() != ImagePipelineError::Kind::DecodingFailed) throw;
+      diskCache->removeData(request.dataCacheKey());
+      imagesLog().warning("[ImagePipeline] cached bytes do not decode ({}); removed and fetched again", error.what());
+    }
   }
-  keepInMemory(impl->configuration, imageKey, container);
-  co_return container;
+  if (!container) {
+    const Data data = co_await impl->data(request);
+    try {
+      container = co_await runOn(impl->decoding,
+                                 decodeOn(request, data, impl->configuration.maxPixels, std::move(onPreview)));
+    } catch (const ImagePipelineError& error) {
+      // Bytes that do not decode would fail every later load too.
+      if (error.kind() == ImagePipelineError::Kind::DecodingFailed && diskCache)
+        diskCache->removeData(request.dataCacheKey());
+      throw;
+    }
+  }
+  keepInMemory(impl->configuration, imageKey, *container);
+  co_return std::move(*container);
 }
 
 std::optional<ImageContainer> ImagePipeline::cachedImage(const ImageRequest& request) {

@@ -91,6 +91,7 @@ Task<void> listItems(decl::State<std::optional<std::vector<PhotosPickerItem>>> i
 decl::AnyView PhotoPickerView::body() const {
   const auto close = [isPresented = isPresented] { isPresented.set(false); };
   decl::AnyView content;
+  bool scrolls = false;
   if (!items->has_value()) {
     content = decl::ProgressView().frame(std::nullopt, 200);
   } else if ((*items)->empty()) {
@@ -107,7 +108,9 @@ decl::AnyView PhotoPickerView::body() const {
                       })).id(item.itemIdentifier));
     }
     content = decl::ScrollView(
-        decl::LazyVGrid({decl::GridItem::adaptive(104, 140, 12)}, std::move(cells), 12).padding(16));
+                  decl::LazyVGrid({decl::GridItem::adaptive(104, 140, 12)}, std::move(cells), 12).padding(16))
+                  .accessibilityIdentifier("photo-picker-grid");
+    scrolls = true;
   }
   const decl::AnyView header =
       decl::HStack(
@@ -119,9 +122,13 @@ decl::AnyView PhotoPickerView::body() const {
               decl::AnyView(Color::clear()).frame(56, 1),
           })
           .padding(16);
-  return decl::VStack({header, decl::AnyView(Color::white(0.9)).frame(std::nullopt, 1), content, decl::Spacer(0)}, 0)
-      .background(decl::AnyView(Color::whiteColor()))
-      .task([items = items] { return listItems(items); });
+  std::vector<decl::AnyView> rows{header, decl::AnyView(Color::white(0.9)).frame(std::nullopt, 1), content};
+  // The spacer keeps the short loading and empty texts at the top; beside the grid's scroll view
+  // it would take half of the sheet's height and leave the grid only the top half.
+  if (!scrolls) rows.push_back(decl::Spacer(0));
+  return decl::VStack(std::move(rows), 0).background(decl::AnyView(Color::whiteColor())).task([items = items] {
+    return listItems(items);
+  });
 }
 
 decl::AnyView photosPicker(const decl::AnyView& content, decl::Binding<bool> isPresented,

@@ -1,4 +1,7 @@
 #include <Platform/Storage/AtomicFile.h>
+#include <Platform/Storage/Container.h>
+
+#include <Platform/Storage/DamagedFile.h>
 
 #include <Platform/Storage/StorageLog.h>
 #include <Platform/Storage/AtomicFileTestHooks.h>
@@ -86,7 +89,17 @@ void writeAtomically(const std::filesystem::path& path, std::span<const std::byt
     if (flush == AtomicWriteFlush::beforeReturn && ::fsync(file.get()) != 0) throw StorageError("fsync", temp, errno);
     if (file.close() != 0) throw StorageError("close", temp, errno);
     if (auto hook = detail::AtomicFileTestHooks::beforeRename()) hook(temp);
-    if (::rename(temp.c_str(), path.c_str()) != 0) throw StorageError("rename", path, errno);
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+      const int renameError = errno;
+      // A folder of the container where the file belongs would refuse this write, and every later
+      // one: it is set aside as damaged (one line) and the file written in its place.
+      std::error_code ec;
+      if ((renameError != EISDIR && renameError != ENOTEMPTY && renameError != EEXIST) || !isInsideContainer(path) ||
+          !std::filesystem::is_directory(std::filesystem::symlink_status(path, ec)) ||
+          !setAsideDamaged(path, "a folder where a file belongs"))
+        throw StorageError("rename", path, renameError);
+      if (::rename(temp.c_str(), path.c_str()) != 0) throw StorageError("rename", path, errno);
+    }
   } catch (...) {
     ::unlink(temp.c_str());
     throw;

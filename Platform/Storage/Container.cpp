@@ -1,5 +1,6 @@
 #include <Platform/Storage/Container.h>
 
+#include <Platform/Storage/DamagedFile.h>
 #include <Platform/Storage/StorageError.h>
 
 #include <pwd.h>
@@ -24,15 +25,17 @@ constexpr std::string_view kPreferences = "Library/Preferences";
 constexpr std::string_view kCredentials = "Library/Credentials";
 constexpr std::string_view kTmp = "tmp";
 
+void createFolderIn(const fs::path& root, const fs::path& folder);
+
 void createAll(const fs::path& root) {
   // Files the app creates by other means than the storage layer (a database, a log) are private
   // too: the process's umask is narrowed once it has a container.
   ::umask(077);
   for (auto sub : {kDocuments, kLibrary, kCaches, kApplicationSupport, kPreferences, kTmp}) {
-    createPrivateFolder(root / sub);
+    createFolderIn(root, root / sub);
   }
   const fs::path credentials = root / kCredentials;
-  createPrivateFolder(credentials);
+  createFolderIn(root, credentials);
   std::error_code ec;
   fs::permissions(credentials, fs::perms::owner_all, fs::perm_options::replace, ec);
   if (ec) throw StorageError("chmod", credentials, ec.value());
@@ -81,16 +84,49 @@ std::optional<bool> noLinkBelow(const fs::path& base, const fs::path& relative) 
   return true;
 }
 
-}  // namespace
-
-void createPrivateFolder(const fs::path& folder) {
+/// Creates `folder` and its missing parents as rwx------. Below `root` (the container's root,
+/// empty when there is none), whatever stands where a folder belongs (a file, a link, a device)
+/// is set aside as damaged and the folder made anew: left there, it would stop every launch, or
+/// lead the app's writes out of its container.
+void createFolderIn(const fs::path& root, const fs::path& folder) {
   std::error_code ec;
-  if (fs::is_directory(folder, ec)) return;
-  if (folder.has_parent_path() && folder.parent_path() != folder) createPrivateFolder(folder.parent_path());
+  const bool inContainer = !root.empty() && folder != root && isPrefix(root, folder);
+  const auto status = fs::symlink_status(folder, ec);
+  if (fs::is_directory(status)) return;
+  if (inContainer && fs::exists(status)) {
+    setAsideDamaged(folder, fs::is_symlink(status) ? "a link where a folder belongs" : "not a folder");
+  } else if (!inContainer && fs::is_directory(folder, ec)) {
+    return;  // outside the container a link to a folder is the user's choice
+  }
+  if (folder.has_parent_path() && folder.parent_path() != folder) createFolderIn(root, folder.parent_path());
   if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) throw StorageError("create folder", folder, errno);
   if (!fs::is_directory(folder, ec)) throw StorageError("create folder", folder, ENOTDIR);
   fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, ec);
   if (ec) throw StorageError("chmod", folder, ec.value());
+}
+
+}  // namespace
+
+bool isInsideContainer(const fs::path& path) {
+  fs::path root;
+  {
+    Container& container = Container::storage();
+    std::lock_guard lock(container.mutex_);
+    root = container.root_;
+  }
+  std::error_code ec;
+  const fs::path normal = fs::absolute(path, ec).lexically_normal();
+  return !root.empty() && normal != root && isPrefix(root, normal);
+}
+
+void createPrivateFolder(const fs::path& folder) {
+  fs::path root;
+  {
+    Container& container = Container::storage();
+    std::lock_guard lock(container.mutex_);
+    root = container.root_;
+  }
+  createFolderIn(root, fs::absolute(folder).lexically_normal());
 }
 
 Container& Container::storage() {

@@ -46,6 +46,8 @@ class Container {
   Container& operator=(const Container&) = delete;
 
  private:
+  friend void createPrivateFolder(const std::filesystem::path& folder);
+  friend bool isInsideContainer(const std::filesystem::path& path);
   Container() = default;
   static Container& storage();
   std::filesystem::path under(std::string_view relative) const;
@@ -58,9 +60,14 @@ class Container {
 /// a NUL, or would leave `base` through a symbolic link. Every file name that comes from outside
 /// (a server, a file, a message) goes through this before it touches the disk.
 /// Creates `folder` and any missing parents as rwx------ (whatever the umask); folders that
-/// already exist keep their mode, as they may not be ours. Throws StorageError.
+/// already exist keep their mode, as they may not be ours. Inside the container, a file or a link
+/// where one of these folders belongs is set aside as damaged (one log line) and the folder made
+/// anew. Throws StorageError.
 void createPrivateFolder(const std::filesystem::path& folder);
 
 std::optional<std::filesystem::path> confined(const std::filesystem::path& base, std::string_view relative);
+
+/// Whether a container is set up and `path` (absolute) lies below its root.
+bool isInsideContainer(const std::filesystem::path& path);
 
 }  // namespace platform

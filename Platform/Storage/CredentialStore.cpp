@@ -3,6 +3,7 @@
 #include <Platform/Storage/StorageLog.h>
 #include <Platform/Storage/AtomicFile.h>
 #include <Platform/Storage/Container.h>
+#include <Platform/Storage/DamagedFile.h>
 
 #include <map>
 #include <memory>
@@ -47,8 +48,7 @@ CredentialStore& CredentialStore::shared() {
 
 CredentialStore::CredentialStore(fs::path folder) : folder_(std::move(folder)) {
   std::error_code ec;
-  fs::create_directories(folder_, ec);
-  if (ec) throw StorageError("create folder", folder_, ec.value());
+  createPrivateFolder(folder_);
   fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::replace, ec);
   if (ec) throw StorageError("chmod", folder_, ec.value());
 }
@@ -114,6 +114,12 @@ bool CredentialStore::remove(std::string_view service, std::string_view account)
   return removed;
 }
 
+void CredentialStore::setAside(std::string_view service, std::string_view account, std::string_view reason) {
+  const fs::path path = itemPath(service, account);
+  std::lock_guard lock(mutex_);
+  setAsideDamaged(path, reason);
+}
+
 std::size_t CredentialStore::removeAll(std::string_view service) {
   itemPath(service, {});  // validates the service
   const std::string prefix = servicePrefix(service);
@@ -124,7 +130,9 @@ std::size_t CredentialStore::removeAll(std::string_view service) {
     const std::string name = it->path().filename().string();
     if (name.compare(0, prefix.size(), prefix) != 0) continue;
     std::error_code removeError;
-    if (fs::remove(it->path(), removeError)) ++count;
+    // Copies of damaged items (set aside as "<item>.damaged-<time>", perhaps folders) may hold
+    // secrets too: they go with the service's items.
+    if (fs::remove_all(it->path(), removeError) > 0) ++count;
     if (removeError) throw StorageError("remove", it->path(), removeError.value());
   }
   if (ec) throw StorageError("list", folder_, ec.value());

@@ -46,6 +46,9 @@ class CredentialStore {
 
   /// True when an item was removed.
   bool remove(std::string_view service, std::string_view account);
+  /// Moves an item that cannot be used aside as damaged (see DamagedFile.h: one log line naming
+  /// the item's file, never its value; `reason` must hold nothing secret).
+  void setAside(std::string_view service, std::string_view account, std::string_view reason);
   /// Removes every item of `service`; returns how many.
   std::size_t removeAll(std::string_view service);
 

@@ -2,6 +2,8 @@
 
 #include <Platform/Storage/StorageLog.h>
 
+#include <Platform/Core/LogExcerpt.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <utility>
@@ -16,6 +18,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kDamagedInfix = ".damaged-";
+constexpr std::size_t kDamagedReasonBytes = 160;
 
 std::string damagedTimestamp() {
   const std::time_t now = std::time(nullptr);
@@ -52,7 +55,9 @@ std::vector<fs::path> damagedCopiesOf(const fs::path& path) {
   return copies;
 }
 
-std::optional<fs::path> setAsideDamaged(const fs::path& path, std::string_view reason) {
+std::optional<fs::path> setAsideDamaged(const fs::path& path, std::string_view why) {
+  // A parser's reason may quote what it read of the damaged content: a short excerpt at most.
+  const std::string reason = logExcerpt(why, kDamagedReasonBytes);
   std::error_code ec;
   if (!fs::exists(fs::symlink_status(path, ec))) return std::nullopt;
   const std::string prefix = damagedPrefix(path);

@@ -47,9 +47,12 @@ void StorageFull::noteWriteFailed(const std::error_code& code) {
     std::lock_guard lock(s.mutex);
     s.anyRefusal.store(true);
     if (s.inStretch) return;
-    s.inStretch = true;
     const auto now = Clock::shared().monotonicNow();
+    // A stretch that begins soon after the last one was told is told once the quiet interval is
+    // over, at its next refusal: marking it as told here would keep a disk that fills again for
+    // good from ever being told.
     if (s.toldAt && now - *s.toldAt < kQuietInterval) return;
+    s.inStretch = true;
     s.toldAt = now;
     tell = s.handler;
   }

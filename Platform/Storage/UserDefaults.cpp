@@ -155,6 +155,9 @@ struct UserDefaults::Impl : std::enable_shared_from_this<UserDefaults::Impl> {
   std::string suite;
   fs::path folder;
   fs::path file;
+  /// A second copy of the suite, written after the file: the suite holds what the person earned
+  /// (coins, streaks, consents), and a damaged file must not take it all.
+  fs::path previous;
 
   mutable std::mutex mutex;
   DefaultsValue::Dictionary values;
@@ -246,6 +249,8 @@ struct UserDefaults::Impl : std::enable_shared_from_this<UserDefaults::Impl> {
   bool save(const std::string& encoded) const {
     try {
       writeFileAtomically(file, encoded);
+      // After the file: a kill between the two leaves the file new and the copy one write older.
+      writeFileAtomically(previous, encoded);
     } catch (const StorageError& error) {
       // A folder that is gone (a test's, a container being removed) has no one left to tell.
       std::error_code ec;
@@ -271,28 +276,50 @@ struct UserDefaults::Impl : std::enable_shared_from_this<UserDefaults::Impl> {
   }
 
   void load() {
-    std::optional<std::string> content;
-    try {
-      content = readFile(file, kMaxFileBytes);
-    } catch (const StorageError& error) {
-      moveAside(error.what());
+    bool absent = false;
+    if (auto read = readCopy(file, absent)) {
+      values = std::move(*read);
       return;
     }
-    if (!content) return;
-    try {
-      DefaultsValue parsed = PropertyList::parse(*content, kMaxFileBytes);
-      if (!parsed.isDictionary()) {
-        moveAside("top level is a " + std::string(typeName(parsed)) + ", not a dictionary");
-        return;
-      }
-      values = *parsed.dictionaryValue();
-    } catch (const PropertyListError& error) {
-      moveAside(error.what());
+    // The file is damaged (set aside) or gone: the copy beside it holds the suite as of the last
+    // write, or the one before.
+    bool copyAbsent = false;
+    if (auto read = readCopy(previous, copyAbsent)) {
+      if (!absent) storageLog().warning("defaults suite {} read from its previous copy", suite);
+      values = std::move(*read);
     }
   }
 
-  // Keeps the unreadable file for inspection and starts the suite empty.
-  void moveAside(const std::string& reason) { setAsideDamaged(file, "defaults suite " + suite + ": " + reason); }
+  /// The suite `path` holds; none when it is absent (`absent` set) or damaged (then set aside).
+  std::optional<DefaultsValue::Dictionary> readCopy(const fs::path& path, bool& absent) const {
+    std::optional<std::string> content;
+    try {
+      content = readFile(path, kMaxFileBytes);
+    } catch (const StorageError& error) {
+      moveAside(path, error.what());
+      return std::nullopt;
+    }
+    if (!content) {
+      absent = true;
+      return std::nullopt;
+    }
+    try {
+      DefaultsValue parsed = PropertyList::parse(*content, kMaxFileBytes);
+      if (!parsed.isDictionary()) {
+        moveAside(path, "top level is a " + std::string(typeName(parsed)) + ", not a dictionary");
+        return std::nullopt;
+      }
+      return *parsed.dictionaryValue();
+    } catch (const PropertyListError& error) {
+      moveAside(path, error.what());
+    }
+    return std::nullopt;
+  }
+
+  // Keeps the unreadable file for inspection; the suite starts from its other copy, or empty.
+  void moveAside(const fs::path& path, const std::string& reason) const {
+    setAsideDamaged(path, "defaults suite " + suite + ": " + reason);
+  }
 
   void notify(const std::string& key, const std::optional<DefaultsValue>& value) {
     std::vector<std::shared_ptr<ObserverEntry>> targets;
@@ -372,12 +399,11 @@ void UserDefaults::flushAllSuites() {
 
 UserDefaults::UserDefaults(std::string suiteName, fs::path folder) : impl_(std::make_shared<Impl>()) {
   checkSuiteName(suiteName);
-  std::error_code ec;
-  fs::create_directories(folder, ec);
-  if (ec) throw StorageError("create folder", folder, ec.value());
+  createPrivateFolder(folder);
   impl_->suite = std::move(suiteName);
   impl_->folder = std::move(folder);
   impl_->file = impl_->folder / (impl_->suite + ".plist");
+  impl_->previous = impl_->folder / (impl_->suite + ".plist.previous");
   impl_->load();
 }
 
@@ -493,6 +519,8 @@ void UserDefaults::removeDomain() {
     std::error_code ec;
     fs::remove(impl_->file, ec);
     if (ec) storageLog().error("could not delete defaults suite file {}: {}", impl_->suite, ec.message());
+    fs::remove(impl_->previous, ec);
+    if (ec) storageLog().error("could not delete defaults suite copy {}: {}", impl_->suite, ec.message());
     for (const auto& [key, value] : removed) notices.emplace_back(key, impl_->effectiveLocked(key));
   }
   for (const auto& [key, value] : notices) impl_->notify(key, value);

@@ -1,5 +1,7 @@
 #include <Platform/Core/Executor.h>
+#include <Platform/Storage/Container.h>
 #include <Platform/Storage/AtomicFile.h>
+#include <Platform/Storage/DamagedFile.h>
 #include <Platform/System/SystemLog.h>
 #include <Platform/System/TrackingAuthorization.h>
 
@@ -31,15 +33,16 @@ TrackingAuthorizationStatus readTrackingStatusFile(const std::filesystem::path& 
     systemLog().warning("the tracking authorization file {} holds no known status; reading it as not determined",
                         file.string());
   } catch (const std::exception& e) {
-    systemLog().warning("the tracking authorization file {} is unreadable ({}); reading it as not determined",
-                        file.string(), e.what());
+    // Unreadable counts as never asked, and is set aside: left in place (a folder, noise) it would
+    // refuse the next answer too, and the person would be asked at every launch.
+    setAsideDamaged(file, std::string("the tracking authorization, read as not determined: ") + e.what());
   }
   return TrackingAuthorizationStatus::NotDetermined;
 }
 
 void writeTrackingStatusFile(const std::filesystem::path& file, TrackingAuthorizationStatus status) {
   try {
-    std::filesystem::create_directories(file.parent_path());
+    createPrivateFolder(file.parent_path());
     writeFileAtomically(file, nlohmann::json{{kTrackingStatusFileKey, rawValue(status)}}.dump());
   } catch (const std::exception& e) {
     // The answer still holds for this run; only the next run would ask again.

@@ -5,6 +5,7 @@
 #include <Platform/Core/Uuid.h>
 #include <Platform/Storage/AtomicFile.h>
 #include <Platform/Storage/Container.h>
+#include <Platform/Storage/DamagedFile.h>
 #include <Platform/System/SystemLog.h>
 
 #include <nlohmann/json.hpp>
@@ -144,7 +145,7 @@ struct UserNotificationCenter::Impl : std::enable_shared_from_this<Impl> {
     try {
       text = readFile(pendingFile(), kMaxPendingFileBytes);
     } catch (const std::exception& e) {
-      systemLog().warning("pending notifications unreadable, starting with none: {}", e.what());
+      setAsideDamaged(pendingFile(), std::string("pending notifications, starting with none: ") + e.what());
       return;
     }
     if (!text) return;
@@ -155,7 +156,7 @@ struct UserNotificationCenter::Impl : std::enable_shared_from_this<Impl> {
       if (!entries.is_array()) throw std::runtime_error("pending is not an array");
       for (const auto& entry : entries) loaded.push_back(decodeRequest(entry, attachmentsFolder()));
     } catch (const std::exception& e) {
-      systemLog().warning("pending notifications undecodable, starting with none: {}", e.what());
+      setAsideDamaged(pendingFile(), std::string("pending notifications, starting with none: ") + e.what());
       return;
     }
     const auto now = Clock::shared().now();

@@ -7,9 +7,12 @@
 
 #include <Platform/TestSupport/TempDir.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace dotwell::services::test {
 namespace {
@@ -308,6 +311,88 @@ TEST_F(AccountCodesAndRestartTests, PasswordsAreSlowSaltedHashesAndEarlierDigest
           .status,
       200)
       << "both kept, one member each";
+}
+
+}  // namespace
+}  // namespace dotwell::services::test
+
+namespace dotwell::services::test {
+namespace {
+
+TEST_F(AccountCodesAndRestartTests, EarlierFormsMoveToARowEachAtStartAndKeepWorking) {
+  const auto hexDigest = [](const std::string& text) { return platform::hex(platform::sha256(text)); };
+  const json account = {{"user_id", "u-old"},         {"status", "active"},
+                        {"verified", false},          {"password_hash", ""},
+                        {"password_salt", ""},        {"password_digest", ""},
+                        {"providers", json::array()}, {"partner_identities", json::array()}};
+  const json connection = {{"connection_id", "c-old"},
+                           {"user_id", "u-old"},
+                           {"app_key", "dotwell-dev"},
+                           {"device_type", "ios"},
+                           {"created_at", 1},
+                           {"last_seen", 1},
+                           {"active", true},
+                           {"access_digest", hexDigest("old-access")},
+                           {"access_expiry", 4000000000},
+                           {"refresh_digest", hexDigest("old-refresh")}};
+  const json migrated = {{hexDigest("earlier-refresh"), "u-old"}};
+  struct Case {
+    const char* what;
+    const char* collection;
+    json value;
+  };
+  const Case cases[] = {
+      {"every account in one record",
+       AccountModule::kStateFile,
+       {{"accounts", {account}},
+        {"connections", {connection}},
+        {"codes", json::array()},
+        {"migrated_tokens", migrated}}},
+      {"every migrated token in one member",
+       AccountModule::kEntitiesFile,
+       {{"account/u-old", account}, {"connection/c-old", connection}, {"migrated_tokens", migrated}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // In this order: the first case needs a folder without rows, the second replaces them.
+    store_->write(c.collection, c.value);
+    restart();
+    // Moved before any call: each thing a row of its own, the earlier record left as it was.
+    const json rows = store_->read(AccountModule::kEntitiesFile).value_or(json());
+    EXPECT_EQ(rows.value("account/u-old", json()), account);
+    EXPECT_EQ(rows.value("connection/c-old", json()), connection);
+    EXPECT_EQ(rows.value("migrated/" + hexDigest("earlier-refresh"), json()), "u-old");
+    EXPECT_FALSE(rows.contains("migrated_tokens"));
+    if (c.collection == std::string(AccountModule::kStateFile)) {
+      EXPECT_EQ(store_->read(AccountModule::kStateFile), c.value);
+    }
+    EXPECT_EQ(send("GET", "/account/state", nullptr, "old-access").status, 200);
+    const Response again = send("POST", "/account/migrate", {{"refresh_token", "earlier-refresh"}});
+    ASSERT_EQ(again.status, 200) << again.body;
+    EXPECT_EQ(parsed(again)["user_id"], "u-old");
+  }
+}
+
+TEST_F(AccountCodesAndRestartTests, ConcurrentWrongPasswordsAreEachCountedBeforeTheNextIsChecked) {
+  // The hash runs outside the lock; the limit must still see every guess of one address in turn.
+  const json credentials = withIdentity({{"email", "kit@example.com"}, {"password", "password-1"}});
+  ASSERT_EQ(send("POST", "/account/mail/register", credentials).status, 200);
+  json wrong = credentials;
+  wrong["password"] = "password-2";
+  constexpr int kGuesses = 12;
+  std::atomic<int> counted{0};
+  std::atomic<int> held{0};
+  std::vector<std::thread> guessers;
+  for (int i = 0; i < kGuesses; ++i) {
+    guessers.emplace_back([&] {
+      const int status = send("POST", "/account/mail/login", wrong).status;
+      if (status == 401) ++counted;
+      if (status == 429) ++held;
+    });
+  }
+  for (auto& guesser : guessers) guesser.join();
+  EXPECT_EQ(counted, 6) << "five free guesses and the one that set the wait";
+  EXPECT_EQ(held, kGuesses - 6);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -25,6 +26,9 @@ TEST(StateStoreTest, KeepsOnlyTheNewestRecords) {
   for (int i = 0; i < 5; ++i) store.appendRecord("records.json", {{"n", i}}, 3);
   EXPECT_EQ(store.records("records.json"), nlohmann::json::parse(R"([{"n":2},{"n":3},{"n":4}])"));
   EXPECT_EQ(store.records("absent.json"), nlohmann::json::array());
+  // A bound too large for a row count is no bound at all, not a negative one.
+  for (int i = 0; i < 2; ++i) store.appendRecord("all.json", {{"n", i}}, std::numeric_limits<std::size_t>::max());
+  EXPECT_EQ(store.count("all.json"), 2u);
 }
 
 TEST(StateStoreTest, ConcurrentAppendsLoseNothing) {
@@ -189,6 +193,92 @@ TEST(StateStoreTest, RowLevelReadsAndChangesTouchOnlyTheirRecords) {
   store.updateMember("people.json", "cy", [](json& m) { m = nullptr; });
   EXPECT_EQ(StateStore(dir.path()).read("people.json"), json::parse(R"({"ann":{"n":3}})"));
   EXPECT_THROW(store.member("items.json", "1"), StateError);
+}
+
+TEST(StateStoreTest, IndexedCountsFollowEveryKindOfChangeAndAnEarlierFolder) {
+  platform::test::TempDir dir;
+  using nlohmann::json;
+  const auto comment = [](const std::string& id, const std::string& post, const json& parent) {
+    return json{{"id", id}, {"post", post}, {"parent", parent}};
+  };
+  // Rows stored before the index is declared, as an earlier folder holds them.
+  StateStore(dir.path())
+      .appendRecords("comments.json", {comment("r1", "p", nullptr), comment("a", "p", "r1"), comment("b", "p", "r1")},
+                     100);
+  auto store = std::make_unique<StateStore>(dir.path());
+  const auto declare = [](StateStore& s) {
+    s.addIndex("comments.json", {"id"});
+    s.addIndex("comments.json", {"post", "parent"}, true);
+  };
+  declare(*store);
+  // The counted answer must be the rows' own count whatever changed them.
+  const auto expectCounts = [&](const char* after) {
+    SCOPED_TRACE(after);
+    for (const StateStore::Match& match :
+         {StateStore::Match{{"post", "p"}, {"parent", std::nullopt}},
+          StateStore::Match{{"post", "p"}, {"parent", "r1"}}, StateStore::Match{{"parent", "r1"}, {"post", "p"}},
+          StateStore::Match{{"post", "q"}, {"parent", "r2"}}}) {
+      EXPECT_EQ(store->countWhere("comments.json", match), store->recordsWhere("comments.json", match).size());
+    }
+  };
+  expectCounts("indexed over the earlier rows");
+  EXPECT_EQ(store->countWhere("comments.json", {{"post", "p"}, {"parent", "r1"}}), 2u);
+  store->appendRecord("comments.json", comment("r2", "q", nullptr), 100);
+  store->appendRecord("comments.json", comment("c", "q", "r2"), 100);
+  expectCounts("appends");
+  store->updateRecordWhere("comments.json", {{"id", "b"}}, [](json& r) { r["parent"] = nullptr; });
+  expectCounts("a reply moved to the root");
+  store->appendRecord("comments.json", comment("d", "p", "r1"), 4);
+  expectCounts("the oldest dropped by the bound");
+  store->update("comments.json", [](json& all) { all.erase(all.begin()); });
+  expectCounts("a whole-collection update");
+  store.reset();
+  store = std::make_unique<StateStore>(dir.path());
+  declare(*store);
+  expectCounts("reopened");
+  store->write("comments.json", json::array({comment("e", "p", "r1")}));
+  expectCounts("rewritten whole");
+  EXPECT_EQ(store->countWhere("comments.json", {{"post", "p"}, {"parent", "r1"}}), 1u);
+
+  // Pages: from the offset-th match on, at most limit of them.
+  for (int i = 0; i < 5; ++i) store->appendRecord("comments.json", comment("n" + std::to_string(i), "p", nullptr), 100);
+  const json page = store->recordsWhere("comments.json", {{"post", "p"}, {"parent", std::nullopt}}, 1, 2);
+  ASSERT_EQ(page.size(), 2u);
+  EXPECT_EQ(page[0]["id"], "n1");
+  EXPECT_EQ(page[1]["id"], "n2");
+}
+
+TEST(StateStoreTest, ARemovedRecordTakesItsDescendantsAndNothingElse) {
+  platform::test::TempDir dir;
+  StateStore store(dir.path());
+  using nlohmann::json;
+  store.addIndex("comments.json", {"post", "parent"}, true);
+  const auto comment = [](const std::string& id, const std::string& post, const json& parent) {
+    return json{{"id", id}, {"post", post}, {"parent", parent}, {"author", "ann"}};
+  };
+  store.appendRecords(
+      "comments.json",
+      {comment("root", "p", nullptr), comment("child", "p", "root"), comment("grandchild", "p", "child"),
+       comment("loop", "p", "loop"), comment("other", "p", nullptr), comment("elsewhere", "q", "root")},
+      100);
+  const auto ids = [&] {
+    std::vector<std::string> out;
+    for (const auto& r : store.records("comments.json")) out.push_back(r["id"]);
+    return out;
+  };
+  const auto byAnn = [](const json& record) {
+    if (record["author"] != "ann") throw StateError("not the author", 403);
+  };
+  EXPECT_THROW(store.removeRecordTree("comments.json", {{"id", "root"}, {"post", "p"}}, "id", "parent",
+                                      [](const json&) { throw StateError("refused", 403); }),
+               StateError);
+  EXPECT_EQ(ids().size(), 6u) << "a refused removal removes nothing";
+  EXPECT_FALSE(store.removeRecordTree("comments.json", {{"id", "root"}, {"post", "q"}}, "id", "parent", byAnn));
+  EXPECT_TRUE(store.removeRecordTree("comments.json", {{"id", "root"}, {"post", "p"}}, "id", "parent", byAnn));
+  EXPECT_EQ(ids(), (std::vector<std::string>{"loop", "other", "elsewhere"})) << "its post's descendants only";
+  EXPECT_TRUE(store.removeRecordTree("comments.json", {{"id", "loop"}, {"post", "p"}}, "id", "parent", byAnn));
+  EXPECT_EQ(store.countWhere("comments.json", {{"post", "p"}, {"parent", "child"}}), 0u);
+  EXPECT_EQ(StateStore(dir.path()).records("comments.json").size(), 2u);
 }
 
 TEST(StateStoreTest, ACheckedAppendHoldsItsLimitUnderConcurrentRequests) {

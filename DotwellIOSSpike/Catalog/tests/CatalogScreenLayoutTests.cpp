@@ -66,6 +66,16 @@ TEST_P(CatalogScreenLayoutTest, PillTitlesStayOnOneLine) {
   EXPECT_LT(title->frame().height(), 17 * 1.6);
   EXPECT_TRUE(pill->frame().contains(title->frame().center()));
   EXPECT_NEAR(pill->frame().height(), 40, 0.5);
+
+  // The event's pill names an icon the package does not hold: its text sits in the middle of
+  // the pill (10 and 12 points of padding), with no empty slot before it.
+  auto* eventPill = host->findNode("catalog.pill.__short_event__");
+  ASSERT_NE(eventPill, nullptr);
+  auto* eventTitle = host->findText("Spring Festival of Colours");
+  ASSERT_NE(eventTitle, nullptr);
+  const double ds = pill->frame().height() / 40;
+  EXPECT_NEAR(eventTitle->frame().minX() - eventPill->frame().minX(), 10 * ds, 1);
+  EXPECT_NEAR(eventPill->frame().maxX() - eventTitle->frame().maxX(), 12 * ds, 1);
 }
 
 TEST_P(CatalogScreenLayoutTest, EventTitleAndRemainingTimeDoNotOverlap) {
@@ -89,6 +99,12 @@ TEST_P(CatalogScreenLayoutTest, EventTitleAndRemainingTimeDoNotOverlap) {
       << title->frame().y() << "+" << title->frame().height() << " vs " << remaining->frame().y();
   EXPECT_LE(remaining->frame().maxY(), card->frame().maxY());
   EXPECT_GE(title->frame().minY(), card->frame().minY());
+  // The title has the row's room up to the spacer's 8 points (the test's event has no
+  // thumbnail): enough for the whole title at its full size when it fits, never a share of it.
+  const double ds = (title->frame().minX() - card->frame().minX()) / 16;  // the row's leading padding
+  const double room = card->frame().width() - 32 * ds - 8 * ds;
+  const double ideal = title->sizeThatFits(decl::ProposedSize::unspecified()).width;
+  EXPECT_GE(title->frame().width(), std::min(ideal, room) - 1) << "ideal " << ideal << ", room " << room;
 }
 
 TEST_P(CatalogScreenLayoutTest, TheGridStartsJustBelowThePills) {

@@ -241,13 +241,26 @@ TEST_F(CellAnimationLibraryTest, APoisonedCacheFileIsRemovedEvenWhenTheCdnCannot
   EXPECT_FALSE(fs::exists(cached("f2")));
 }
 
-TEST_F(CellAnimationLibraryTest, AnEmptyCacheFileIsIgnoredAndDownloadedAgain) {
+// An empty cache file, or a folder in its place, is damage (the cache is written atomically): it
+// is removed with one line and downloaded again, and the folder never stays.
+TEST_F(CellAnimationLibraryTest, AnEmptyOrUnreadableCacheFileIsRemovedAndDownloadedAgain) {
   const std::string good = test::encodeAnimation(sampleAnimation(5));
   serve("f3", good);
   writeBytes(cached("f3"), "");
   ASSERT_TRUE(get("post", "f3"));
   EXPECT_EQ(readBytes(cached("f3")), good);
-  EXPECT_TRUE(log_.lines().empty());
+  ASSERT_EQ(log_.lines().size(), 1u);
+  EXPECT_THAT(log_.lines()[0], ::testing::HasSubstr("unusable (empty); removed"));
+
+  serve("f4", good);
+  fs::create_directories(cached("f4") / "inner");
+  ASSERT_TRUE(get("post", "f4"));
+  EXPECT_EQ(readBytes(cached("f4")), good) << "a file again";
+  EXPECT_EQ(log_.lines().size(), 2u);
+
+  fs::create_directories(cached("f5") / "inner");
+  EXPECT_FALSE(get("post", "f5")) << "nothing to download";
+  EXPECT_FALSE(fs::exists(cached("f5"))) << "removed all the same";
 }
 
 TEST_F(CellAnimationLibraryTest, SwitchedOffOrEmptyIdsGiveNothingAndTouchNothing) {

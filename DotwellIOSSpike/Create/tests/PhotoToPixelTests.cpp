@@ -21,6 +21,18 @@ ui::Image solid(int w, int h, ui::Bitmap::RGBA c) {
   return ui::Image(std::move(b), 1);
 }
 
+/// 64 × 64: left half red, right half a translucent blue (premultiplied: darker), a transparent
+/// 8 × 8 corner at the top left.
+ui::Image halfTranslucent() {
+  ui::Bitmap b(64, 64);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x)
+      b.setPixel(x, y, x < 32 ? ui::Bitmap::RGBA{240, 20, 20, 255} : ui::Bitmap::RGBA{0, 0, 200, 128});
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) b.setPixel(x, y, {0, 0, 0, 0});
+  return ui::Image(std::move(b), 1);
+}
+
 TEST(PhotoToPixelSizes, GridAndTargetFollowTheResolution) {
   struct Case {
     int resolution, grid, target;
@@ -103,14 +115,7 @@ TEST(PhotoToPixelSampling, TakesTheCentreSquareWithHalvesRoundedDown) {
 }
 
 TEST(PhotoToPixelDrawing, NumbersEveryCellFromAGaplessPalette) {
-  // Left half red, right half a translucent blue (premultiplied: darker), a transparent corner.
-  ui::Bitmap b(64, 64);
-  for (int y = 0; y < 64; ++y)
-    for (int x = 0; x < 64; ++x)
-      b.setPixel(x, y, x < 32 ? ui::Bitmap::RGBA{240, 20, 20, 255} : ui::Bitmap::RGBA{0, 0, 200, 128});
-  for (int y = 0; y < 8; ++y)
-    for (int x = 0; x < 8; ++x) b.setPixel(x, y, {0, 0, 0, 0});
-  const DrawingRaw drawing = makePhotoDrawing(ui::Image(std::move(b), 1), 32);
+  const DrawingRaw drawing = makePhotoDrawing(halfTranslucent(), 32);
   EXPECT_EQ(drawing.id.rfind("photo_", 0), 0u);
   EXPECT_EQ(drawing.id.size(), 6u + 36u);
   const auto uuid = platform::Uuid::parse(drawing.id.substr(6));
@@ -128,6 +133,23 @@ TEST(PhotoToPixelDrawing, NumbersEveryCellFromAGaplessPalette) {
   EXPECT_EQ(drawing.colors.at("1"), "#000000");  // the transparent corner, read first, is black
   EXPECT_EQ(drawing.colors.at("2"), "#F01414");
   EXPECT_EQ(drawing.colors.at("3"), "#000064");
+}
+
+TEST(PhotoToPixelImages, PreviewShowsTransparentPartsAsTheBoardWillBlack) {
+  // A PNG's transparent corner and translucent half: each preview pixel is the colour its cell is
+  // sampled with (premultiplied, so black and darker), drawn opaque so nothing behind shows.
+  const ui::Image photo = halfTranslucent();
+  const ui::Bitmap preview = makePixelPreview(photo, 32).bitmap();
+  const auto sample = samplePhotoPixels(photo, 32);
+  ASSERT_EQ(sample.size(), 32u * 32u);
+  ASSERT_EQ(preview.width(), 32);
+  for (std::size_t i = 0; i < sample.size(); ++i) {
+    const auto row = static_cast<int>(i / 32), column = static_cast<int>(i % 32);
+    const std::uint8_t* p = preview.data() + static_cast<std::size_t>(row) * preview.stride() + i % 32 * 4;
+    EXPECT_EQ((PhotoRGB{p[0], p[1], p[2]}), sample[i]) << row << "," << column;
+    EXPECT_EQ(p[3], 255) << row << "," << column;
+  }
+  EXPECT_EQ(preview.pixel(0, 0), (ui::Bitmap::RGBA{0, 0, 0, 255}));
 }
 
 TEST(PhotoToPixelDrawing, APhotoWithoutPixelsGivesOneWhiteCell) {

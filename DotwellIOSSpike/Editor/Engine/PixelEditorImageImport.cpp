@@ -379,7 +379,11 @@ std::optional<PixelizedImageResult> detected(const PremultipliedRGBA& image, int
     xs = detectLines(colCount);
     ys = detectLines(rowCount);
   }
-  if (xs.empty() || ys.empty() || xs.size() > 101 || ys.size() > 101) {
+  // Lines found in both directions span the whole working square, so a grid of square cells
+  // has as many columns as rows. Counts that differ come from edges that only happen to repeat
+  // (ordinary photos do this often: 100 columns over 14 rows, 12 over 7) and would fill only a
+  // band of the n × n result, the rest left empty; such a grid is taken for no grid at all.
+  if (xs.empty() || ys.empty() || xs.size() > 101 || ys.size() > 101 || xs.size() != ys.size()) {
     const int f = std::clamp(fallbackCells, kMinFallbackCells, kMaxFallbackCells);
     xs = uniformLines(c, f);
     ys = uniformLines(c, f);

@@ -6,7 +6,8 @@
 // found from regularly spaced lines of strong edges (a colour edge detector over a working square
 // of at most 1024 pixels a side), and each found cell becomes one cell coloured with the mean of
 // its inner part, the colour most common on the outer ring going to the background layer. When no
-// regular grid is found, a uniform grid of the caller's cell count is laid over the picture.
+// regular grid is found, or the two directions disagree on the cell count, a uniform grid of the
+// caller's cell count is laid over the picture: the result is always a whole n × n grid.
 //
 // The input is premultiplied RGBA, 8 bits a channel, rows from the top, read as stored (a
 // half-transparent pixel counts with its darkened colour). Pure functions of their input; any

@@ -135,7 +135,12 @@ PixelEditorStore::~PixelEditorStore() {
 
 void PixelEditorStore::loadAll() {
   std::error_code error;
-  std::filesystem::create_directories(folder_, error);
+  try {
+    // A file where the drafts' folder belongs is set aside and the folder made anew.
+    platform::createPrivateFolder(folder_);
+  } catch (const std::exception&) {
+    return;
+  }
   std::vector<std::filesystem::path> entries;
   std::filesystem::directory_iterator listing(folder_, error);
   if (error) return;

@@ -101,6 +101,27 @@ TEST_F(EditorControlsTest, UndoAndRedoFollowTheHistory) {
   EXPECT_FALSE(model->canRedo.get());
 }
 
+TEST_F(EditorControlsTest, ControlZAndControlShiftZPressUndoAndRedo) {
+  showRows();
+  const auto undo = platform::ui::KeyChord::control('z');
+  const auto redo = platform::ui::KeyChord::control('z', platform::ui::kShiftModifier);
+  EXPECT_TRUE(driver.pressKey(undo)) << "the disabled key still takes its shortcut";
+  EXPECT_FALSE(model->canRedo.get()) << "and does nothing";
+  paint(2, 3);
+  paint(3, 3);
+  driver.pressKey(undo);
+  advance(0.1);
+  EXPECT_TRUE(model->canUndo.get());
+  EXPECT_TRUE(model->canRedo.get());
+  driver.pressKey(undo);
+  advance(0.1);
+  EXPECT_FALSE(model->canUndo.get()) << "both strokes undone";
+  driver.pressKey(redo);
+  advance(0.1);
+  EXPECT_TRUE(model->canUndo.get());
+  EXPECT_TRUE(model->canRedo.get()) << "one stroke redone, one left";
+}
+
 TEST_F(EditorControlsTest, GridAndImportKeysWriteTheModel) {
   showRows();
   const Rect grid = frameOf("pixelEditor.grid");

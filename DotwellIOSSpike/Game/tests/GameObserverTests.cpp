@@ -50,6 +50,33 @@ TEST_F(GameObserverTest, PaintedCellsCountTowardsPixelsAndFinishTheTutorialStep)
   game->handleDisappear();
 }
 
+// A save that reaches the board after it opened (the journal or the library read late, as after a
+// relaunch on a disk that had been full) brings back cells painted in an earlier session: they
+// were counted then, and counting them again gave a second pixel trophy for one picture.
+TEST_F(GameObserverTest, StoredCellsJoiningLateAreNotCountedAsPaintedAgain) {
+  auto game = appeared();
+  auto& board = *game->model();
+  board.paintCells({{0, 0}});
+  saves->arrive(board.drawingId(), {{0, 1, 2, 5, 6, 7}, false});
+  ASSERT_EQ(board.paintedCount.get(), 6) << "the stored cells joined";
+  EXPECT_EQ(progress->pixels, 1);
+  EXPECT_EQ(progress->achievements["AchievementPixels"], 1);
+  board.paintCells({{3, 0}});
+  EXPECT_EQ(progress->achievements["AchievementPixels"], 2) << "painting counts on";
+  game->handleDisappear();
+
+  // A store that tells nothing of it: the stored cells join at the board's next save instead.
+  saves->records.clear();
+  auto quiet = appeared(GameInputs{.drawing = gameDrawing("g2")});
+  auto& second = *quiet->model();
+  second.paintCells({{0, 0}});
+  saves->records["g2"] = {{0, 1, 2, 5}, false};
+  second.saveProgress();
+  ASSERT_EQ(second.paintedCount.get(), 4);
+  EXPECT_EQ(progress->achievements["AchievementPixels"], 3);
+  quiet->handleDisappear();
+}
+
 TEST_F(GameObserverTest, TextureTutorialWaitsForTheNextPaintAfterACompletedColour) {
   progress->features.set({"FirstDrawingTutorialCompleted"});
   auto game = appeared();

@@ -1,6 +1,7 @@
 // The game screen headless, end to end: it opens on a drawing, a swatch tap picks a colour, a
 // drag paints, the autosave keeps the progress within a second, and the same drawing opened
-// again comes back painted. Also the layers a person sees at the start and with a load error.
+// again comes back painted. Also the layers a person sees at the start and with a load error, the
+// wheel over the palette, and the screen drawn through a storm of random input.
 #include <Game/tests/GameTestFixture.h>
 
 #include <Game/BoardMTKView.h>
@@ -11,12 +12,23 @@
 
 #include <Platform/GPU/Device.h>
 #include <Platform/GPU/GPUView.h>
+#include <Platform/Core/Executor.h>
+#include <Platform/Core/Task.h>
 #include <Platform/UI/Declarative/HostingView.h>
+#include <Platform/UI/Declarative/State.h>
+#include <Platform/UI/Declarative/Text.h>
+#include <Platform/UI/Hosts/DesktopInput.h>
 #include <Platform/UI/Hosts/TestDriver.h>
 #include <Platform/UI/Views/Window.h>
+#include <Platform/UI/Views/WindowStack.h>
 
+#include <fmt/core.h>
+
+#include <array>
 #include <cmath>
 #include <optional>
+#include <random>
+#include <string>
 
 namespace dotwell::test {
 namespace {
@@ -48,6 +60,23 @@ class GameScreenTest : public GameTest {
     driver.install(host);
     driver.advance(0.5);
     return host;
+  }
+  struct ShownGame {
+    std::shared_ptr<GameContent> game;
+    std::shared_ptr<decl::HostingView> host;
+  };
+  /// The screen drawing's game in `driver`, every tool's and the first drawing's tutorial seen
+  /// before it opens, so that none opens by itself.
+  ShownGame showWithTutorialsSeen(platform::ui::TestDriver& driver) {
+    progress->discoverAll();
+    auto all = progress->features.get();
+    all.insert("FirstDrawingTutorialCompleted");
+    progress->features.set(all);
+    ShownGame shown{GameContent::make({.drawing = screenDrawing()}, nullptr), nullptr};
+    shown.host = std::make_shared<decl::HostingView>(decl::AnyView(GameContentView(shown.game)));
+    driver.install(shown.host);
+    driver.advance(0.5);
+    return shown;
   }
 };
 
@@ -190,17 +219,10 @@ TEST_F(GameScreenTest, OnboardingShowsOnlyTheSkipButtonAndThePalette) {
 // and gives the board its whole drawable at once; closing it brings the cover back. The board
 // view itself stays through both.
 TEST_F(GameScreenTest, TheBoardIsDrawnOnlyBetweenTheHudBarsWhileTheHudShows) {
-  progress->discoverAll();
-  progress->features.set([&] {
-    auto all = progress->features.get();
-    all.insert("FirstDrawingTutorialCompleted");
-    return all;
-  }());
   platform::ui::TestDriver driver(loop);
-  auto game = GameContent::make({.drawing = screenDrawing()}, nullptr);
-  auto host = std::make_shared<decl::HostingView>(decl::AnyView(GameContentView(game)));
-  driver.install(host);
-  driver.advance(0.5);
+  const auto shown = showWithTutorialsSeen(driver);
+  const auto& game = shown.game;
+  const auto& host = shown.host;
   // Found again at each step, so a board made anew would show.
   const auto boardView = [&]() -> BoardMTKView* {
     const auto boards = driver.findAll(
@@ -235,6 +257,282 @@ TEST_F(GameScreenTest, TheBoardIsDrawnOnlyBetweenTheHudBarsWhileTheHudShows) {
   driver.advance(0.5);
   EXPECT_EQ(drawnArea(), area);
   EXPECT_EQ(boardView(), board);
+}
+
+// At a desktop the wheel over the palette moves the strip along its swatches; it does not zoom
+// the board under it.
+TEST_F(GameScreenTest, TheWheelOverThePaletteScrollsItInsteadOfZoomingTheBoard) {
+  progress->features.set({"FirstDrawingTutorialCompleted"});
+  std::vector<std::string> colours;
+  std::vector<std::vector<std::int64_t>> rows(4, std::vector<std::int64_t>(20));
+  for (std::int64_t c = 0; c < 20; ++c) {
+    colours.push_back(fmt::format("#{:02X}{:02X}80", 10 * c, 255 - 10 * c));
+    for (auto& row : rows) row[static_cast<std::size_t>(c)] = c + 1;
+  }
+  platform::ui::TestDriver driver(loop);
+  auto game = GameContent::make({.drawing = drawing(rows, colours, "palette-20")}, nullptr);
+  auto host = std::make_shared<decl::HostingView>(decl::AnyView(GameContentView(game)));
+  driver.install(host);
+  driver.advance(0.5);
+  const auto* first = host->findNode("swatch.1");
+  const auto* palette = host->findNode("palette");
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(palette, nullptr);
+  const double before = host->windowFrame(*first).minX();
+  const auto renderer = game->renderer.lock();
+  ASSERT_NE(renderer, nullptr);
+  const float zoom = renderer->camera().zoom();
+  const auto strip = host->windowFrame(*palette);
+  driver.desktop().wheel({strip.midX(), strip.midY()}, -2);
+  driver.advance(0.3);
+  EXPECT_LT(host->windowFrame(*host->findNode("swatch.1")).minX(), before) << "the strip moved towards its end";
+  EXPECT_EQ(driver.touches().activeCount(), 0u) << "no pinch";
+  EXPECT_EQ(renderer->camera().zoom(), zoom) << "the board kept its zoom";
+}
+
+// The game screen under a storm of input on the virtual clock, as a person at a desktop would give
+// it: random taps (the HUD's buttons among them), drags and two-finger pans over the board, wheel
+// turns over the board and the palette, the panels and sheets opened and closed, time passing,
+// and the back arrow's interstitial, which takes time; a banner that goes under the panels with
+// its creative's fetch joined. After every step the screen, changed or not, must be drawn within
+// one frame by the paced host with no change left unbuilt, and the HUD must still answer at the
+// end: a lost frame request or a tree that stops rebuilding would leave a dead screen behind.
+
+// A 16 × 16 drawing of four colours in bands, so drags cross colours and the palette has a few.
+DrawingRaw stressDrawing() {
+  std::vector<std::vector<std::int64_t>> rows(16, std::vector<std::int64_t>(16, 1));
+  for (std::size_t r = 0; r < rows.size(); ++r)
+    for (std::size_t c = 0; c < 16; ++c) rows[r][c] = static_cast<std::int64_t>(1 + (r / 4 + c / 8) % 4);
+  return drawing(rows, {"#E63946", "#1D3557", "#F1FAEE", "#A8DADC"}, "stress-ai");
+}
+
+// A banner as the app's: it goes while a panel suppresses it, and it owns the fetch of its
+// creative, which it cancels and joins as it goes, as a video asset joins its fetch. Joined on the
+// main thread, the fetch runs the main loop meanwhile, inside the rebuild that removed the banner,
+// and reports its end there: a change lands in the middle of that rebuild.
+struct StressBannerState : decl::ObservableObject {
+  platform::Published<int> fetching{0};
+  int joins = 0;
+  explicit StressBannerState(RecordingAds& ads) { observe(ads.bannerShown, fetching); }
+  bool shown(const RecordingAds& ads) const { return ads.bannerShown.get(); }
+};
+
+class StressCreativeFetch {
+ public:
+  explicit StressCreativeFetch(std::shared_ptr<StressBannerState> state) : state_(std::move(state)) {}
+  ~StressCreativeFetch() {
+    if (!handle_.isValid()) return;
+    if (!handle_.isDone()) ++state_->joins;
+    handle_.cancel();
+    handle_.join(std::chrono::seconds(5));
+  }
+  StressCreativeFetch(const StressCreativeFetch&) = delete;
+  StressCreativeFetch& operator=(const StressCreativeFetch&) = delete;
+  void start() {
+    if (!handle_.isValid()) handle_ = platform::spawn(platform::mainExecutor(), fetch(state_));
+  }
+
+ private:
+  static platform::Task<void> fetch(std::shared_ptr<StressBannerState> state) {
+    state->fetching.set(state->fetching.get() + 1);
+    try {
+      co_await platform::sleep(std::chrono::seconds(20));
+    } catch (...) {
+      state->fetching.set(state->fetching.get() - 1);
+      throw;
+    }
+    state->fetching.set(state->fetching.get() - 1);
+  }
+  std::shared_ptr<StressBannerState> state_;
+  platform::TaskHandle<void> handle_;
+};
+
+struct StressBannerCreative : decl::View<StressBannerCreative> {
+  std::shared_ptr<StressBannerState> state;
+  // Made afresh with every description; only the first, kept by the node, is started.
+  decl::State<std::shared_ptr<StressCreativeFetch>> fetch{std::make_shared<StressCreativeFetch>(state)};
+  decl::AnyView body() const {
+    return decl::AnyView(platform::ui::Color::rgb(40, 40, 40)).frame(std::nullopt, 50).onAppear([f = *fetch] {
+      f->start();
+    });
+  }
+};
+
+struct StressBannerSlot : decl::View<StressBannerSlot> {
+  decl::ObservedObject<StressBannerState> state;
+  RecordingAds* ads;
+  decl::AnyView body() const {
+    if (!state->shown(*ads)) return decl::AnyView(platform::ui::Color::clear()).frame(std::nullopt, 0);
+    decl::AnyView creative = StressBannerCreative{{}, state.get()};
+    if (state->fetching.get() > 0) creative = creative.overlay(decl::Text("loading"));
+    return creative;
+  }
+};
+
+// Its own suite, so it runs in a process of its own beside the screen's other tests.
+class GameScreenStressTest : public GameScreenTest {};
+
+TEST_F(GameScreenStressTest, EveryChangeIsDrawnWithinAFrameThroughRandomInput) {
+  using platform::ui::Point;
+  ads->showSeconds = 0.6;
+  const auto banner = std::make_shared<StressBannerState>(*ads);
+  ads->banner = [banner, ads = ads.get()] { return decl::AnyView(StressBannerSlot{{}, banner, ads}); };
+  platform::ui::TestDriver driver(loop);
+  auto game = GameContent::make({.drawing = stressDrawing(),
+                                 .source = Analytics::DrawingStartedSource::aiGeneration,
+                                 .aiPrompt = std::string("a fox in the snow")},
+                                nullptr);
+  auto host = std::make_shared<decl::HostingView>(decl::AnyView(GameContentView(game)));
+  driver.install(host);
+  auto& paced = driver.host();
+  paced.start();
+  driver.advance(0.5);
+
+  const auto screen = driver.device();
+  const double width = screen.screenWidth, height = screen.screenHeight;
+  std::mt19937 random(20261229);
+  const auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
+  const auto anywhere = [&] { return Point{uniform(5, width - 5), uniform(5, height - 5)}; };
+  const auto overBoard = [&] { return Point{uniform(20, width - 20), uniform(height * 0.25, height * 0.65)}; };
+  const auto centreOf = [&](const char* id) -> std::optional<Point> {
+    const auto* node = host->findNode(id);
+    if (!node) return std::nullopt;
+    const auto f = host->windowFrame(*node);
+    return Point{f.x() + f.width() / 2, f.y() + f.height() / 2};
+  };
+  constexpr std::array kButtons = {"topbar.settings",  "topbar.music", "tool.textureMenu", "tool.zoom",
+                                   "tool.textureWand", "panel.close",  "sheet.scrim",      "texturePanel.close",
+                                   "swatch.1",         "swatch.2",     "swatch.3",         "hud.skip"};
+
+  for (int step = 0; step < 60; ++step) {
+    std::string what;
+    switch (std::uniform_int_distribution<int>(0, 7)(random)) {
+      case 0: {
+        const auto p = anywhere();
+        what = "tap";
+        driver.tap(p);
+        break;
+      }
+      case 1:
+      case 2: {
+        const auto from = overBoard(), to = overBoard();
+        what = "drag";
+        driver.drag(from, to, uniform(0.05, 0.4), 8);
+        break;
+      }
+      case 3: {
+        const auto p = std::uniform_int_distribution<int>(0, 1)(random) ? overBoard() : centreOf("palette");
+        what = "wheel";
+        if (p) {
+          driver.desktop().wheel(*p, std::uniform_int_distribution<int>(0, 1)(random) ? 1 : -1);
+          driver.advance(0.05);
+          driver.desktop().wheel(*p, 1);
+        }
+        break;
+      }
+      case 4: {
+        const auto from = overBoard();
+        what = "right-drag";
+        driver.desktop().buttonDown(platform::ui::DesktopInput::Button::Right, from);
+        for (int i = 1; i <= 6; ++i) {
+          driver.advance(0.02);
+          driver.desktop().pointerMoved(from + Point{i * uniform(-12, 12), i * uniform(-12, 12)});
+        }
+        driver.desktop().buttonUp(platform::ui::DesktopInput::Button::Right, from + Point{30, 10});
+        break;
+      }
+      case 5:
+      case 6: {
+        const char* id = kButtons[std::uniform_int_distribution<std::size_t>(0, kButtons.size() - 1)(random)];
+        what = std::string("button ") + id;
+        if (const auto p = centreOf(id)) driver.tap(*p);
+        break;
+      }
+      case 7:
+        // Time passes: the gift and save ticks, the tutorial's and the panels' timers.
+        what = "wait";
+        driver.advance(uniform(0.5, 2));
+        break;
+    }
+    driver.advance(uniform(0.0, 0.3));
+    // Whatever the step left to show reaches the screen at the next frame.
+    const bool pending = platform::ui::WindowStack::shared().needsDisplay();
+    const auto frames = paced.pacedFrameCount();
+    driver.advance(1.0 / 60);
+    if (pending) {
+      ASSERT_GT(paced.pacedFrameCount(), frames) << "step " << step << " (" << what << ") was not drawn";
+    }
+    // And no change is left waiting for a rebuild that never comes.
+    ASSERT_FALSE(host->hasPendingUpdate()) << "step " << step << " (" << what << ") left the tree stale";
+  }
+  EXPECT_GT(banner->joins, 0) << "the banner went with its fetch running at least once";
+
+  // Everything closed, the HUD shows again and still takes a tap: the palette picks colour 2.
+  driver.advance(3.0);
+  game->showSettings.set(false);
+  game->showMusic.set(false);
+  game->showStyles.set(false);
+  driver.advance(1.0);
+  const auto swatch = centreOf("swatch.2");
+  ASSERT_TRUE(swatch) << driver.dumpTree();
+  driver.tap(*swatch);
+  driver.advance(0.3);
+  const auto board = BoardModel::current();
+  ASSERT_NE(board, nullptr);
+  EXPECT_EQ(board->selectedIndex.get(), 2);
+
+  // The back arrow's interstitial, with frames drawn while it shows.
+  const auto back = centreOf("topbar.back");
+  ASSERT_TRUE(back);
+  const auto before = ads->interstitials.size();
+  driver.tap(*back);
+  const auto frames = paced.pacedFrameCount();
+  driver.advance(0.3);
+  ASSERT_EQ(ads->interstitials.size(), before + 1);
+  EXPECT_EQ(ads->interstitials.back(), Analytics::InterstitialOrigin::ingameBack);
+  EXPECT_GT(paced.pacedFrameCount(), frames);
+  driver.advance(1.0);  // the interstitial ends and the screen is left
+}
+
+// The tutorials lay their screen-sized overlay over the screen: the HUD under it stays where it
+// was, in both phases, for every tool and for the first drawing's tutorial.
+TEST_F(GameScreenTest, TheTutorialsMoveNothingUnderTheirOverlay) {
+  platform::ui::TestDriver driver(loop);
+  const auto shown = showWithTutorialsSeen(driver);
+  const auto& game = shown.game;
+  const auto& host = shown.host;
+  const auto frameOf = [&](const char* id) {
+    const auto* node = host->findNode(id);
+    EXPECT_NE(node, nullptr) << id;
+    return node ? host->windowFrame(*node) : platform::ui::Rect{};
+  };
+  const auto bar = frameOf("topbar");
+  const auto palette = frameOf("palette");
+  for (const auto tool : {BoardTool::bucket, BoardTool::bomb, BoardTool::magicFinger, BoardTool::fireworks})
+    for (const std::int64_t phase : {1, 2}) {
+      SCOPED_TRACE(testing::Message() << static_cast<int>(tool) << " phase " << phase);
+      // As after an unlock: its panel shows over the screen and its closing starts the tutorial.
+      game->unlockPanelTool.set(tool);
+      driver.advance(0.5);
+      game->finishUnlockPanel(tool);
+      game->tutorialPhase.set(phase);
+      driver.advance(0.5);
+      ASSERT_NE(host->findNode("tutorial.booster"), nullptr);
+      EXPECT_EQ(frameOf("topbar"), bar);
+      EXPECT_EQ(frameOf("palette"), palette);
+      game->tutorialTool.set(std::nullopt);
+      game->tutorialPhase.set(0);
+      driver.advance(0.5);
+    }
+  // The first drawing's tutorial is the same overlay on a swatch.
+  for (const std::int64_t phase : {1, 2}) {
+    SCOPED_TRACE(testing::Message() << "first drawing, phase " << phase);
+    game->drawingTutorialPhase.set(phase);
+    driver.advance(0.5);
+    ASSERT_NE(host->findNode("tutorial.firstDrawing"), nullptr);
+    EXPECT_EQ(frameOf("topbar"), bar);
+    EXPECT_EQ(frameOf("palette"), palette);
+  }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <Settings/MusicPlayer.h>
 #include <Settings/SettingsStore.h>
 
+#include <Platform/Core/DeviceProfile.h>
 #include <Platform/Core/Json.h>
 #include <Platform/UI/Declarative/Text.h>
 #include <Platform/Storage/Container.h>
@@ -166,7 +167,12 @@ class RecordingBoosters final : public GameBoosterServices {
     return standInPanel(std::move(title), std::move(onDone));
   }
   platform::ui::decl::AnyView bonusTutorialOverlay(BonusTutorialOverlayInputs) const override {
-    return platform::ui::decl::AnyView(platform::ui::Color::clear()).allowsHitTesting(false);
+    // Sized as the real overlay is: the whole screen, safe areas included, at a fixed size.
+    const auto& screen = platform::DeviceProfile::current();
+    return platform::ui::decl::AnyView(platform::ui::Color::clear())
+        .frame(screen.screenWidth, screen.screenHeight)
+        .ignoresSafeArea()
+        .allowsHitTesting(false);
   }
   platform::ui::decl::AnyView tutorialSpotlightScrim(platform::ui::Color, double, platform::ui::Rect,
                                                      double) const override {

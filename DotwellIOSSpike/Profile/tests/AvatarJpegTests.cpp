@@ -6,8 +6,11 @@
 #include <Profile/AvatarJpeg.h>
 
 #include <Platform/Storage/AtomicFile.h>
+#include <Platform/Storage/AtomicFileTestHooks.h>
+#include <Platform/Storage/StorageError.h>
 #include <Platform/UI/Graphics/JPEG.h>
 
+#include <cerrno>
 #include <span>
 
 namespace dotwell::test {
@@ -97,10 +100,14 @@ TEST_F(AvatarJpegTest, EachPickIsAPrivateFileOfItsOwnInTheTemporaryFolder) {
 
 TEST_F(AvatarJpegTest, AFailedWriteGivesNothingAndLeavesNoFile) {
   const fs::path tmp = platform::Container::shared().tmp();
-  fs::remove_all(tmp);
-  platform::writeFileAtomically(tmp, std::string_view("a file where the folder should be"));
-  EXPECT_FALSE(writeAvatarJpeg(solid(32, 32, 1, {9, 9, 9, 255})));
-  EXPECT_TRUE(fs::is_regular_file(tmp));
+  // The disk refuses the write. (A file where the folder belongs no longer does: the container
+  // sets it aside and makes the folder anew.)
+  platform::detail::AtomicFileTestHooks::setBeforeRename(
+      [](const fs::path& temp) { throw platform::StorageError("rename", temp, ENOSPC); });
+  const auto written = writeAvatarJpeg(solid(32, 32, 1, {9, 9, 9, 255}));
+  platform::detail::AtomicFileTestHooks::setBeforeRename(nullptr);
+  EXPECT_FALSE(written);
+  EXPECT_TRUE(!fs::exists(tmp) || fs::is_empty(tmp)) << "no file left";
   EXPECT_FALSE(writeAvatarJpeg(Image(Bitmap())));
 }
 

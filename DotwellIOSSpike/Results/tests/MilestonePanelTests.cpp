@@ -236,6 +236,33 @@ TEST_F(MilestonePanelTest, PhoneAndTabletFormsAndGoldens) {
   EXPECT_TRUE(matchesGolden("milestone_info_pad"));
 }
 
+TEST_F(MilestonePanelTest, EightHundredCellsFillTheBarPastTheSecondMilestoneWithEveryChestWhole) {
+  // The desktop window's phone: 390 points wide, every length times 390 / 375.
+  platform::DeviceProfile::setCurrent(platform::DeviceProfile::phone());
+  infoSeen();
+  MilestoneStore::shared().setDailyPixelCounter(800);
+  const double ds = 390.0 / 375;
+  show({390, 844}, ds);
+  driver->advance(0.3);
+
+  // Two milestones reached, none collected: 0.59 + 0.41 × 50 / 1000 of the 298-point bar.
+  const auto* fill = host->findNode("milestone.fill");
+  ASSERT_NE(fill, nullptr);
+  EXPECT_NEAR(fill->frame().width(), (0.59 + 0.41 * 0.05) * 298 * ds, 1);
+  ASSERT_NE(host->findNode("milestone.collect"), nullptr);
+
+  // The gold chest sits on the bar's end; its glow keeps clear of the window's right edge: the
+  // last columns along the chest's row show the panel's white.
+  const auto shot = driver->render();
+  const double scale = static_cast<double>(shot.width()) / 390;
+  const auto chest = host->windowFrame(*host->findNode("milestone.chest.3"));
+  for (int x = static_cast<int>(382 * scale); x < shot.width(); ++x) {
+    const auto p = shot.pixel(x, static_cast<int>(chest.midY() * scale));
+    EXPECT_TRUE(p.r > 250 && p.g > 250 && p.b > 250) << "column " << x / scale;
+  }
+  EXPECT_TRUE(matchesGolden("milestone_panel_800_cells"));
+}
+
 /// Every text under `node` with the height it is given and the height it needs at its width.
 void collectTexts(const platform::ui::decl::Node& node, std::vector<std::tuple<std::string, double, double>>& out) {
   if (const auto* text = node.model().textContent()) {

@@ -294,6 +294,34 @@ TEST_F(ShortEventBannerTest, TheTitlesColourMarkupIsReadAndAMalformedTagShowsAsT
   }
 }
 
+TEST_F(ShortEventBannerTest, ALongTitleEndsBeforeThePicture) {
+  // On phones from 320 to 430 points wide and on a pad, "Winter Wonderland" (and a longer title)
+  // keep clear of the tilted picture card at the banner's trailing edge.
+  struct Case {
+    platform::ui::Size screen;
+    double ds;
+  };
+  const Case cases[] = {{{320, 568}, 1}, {{375, 812}, 1}, {{430, 932}, 1}, {{1024, 1366}, 1366.0 / 812}};
+  for (const char* title : {"Winter Wonderland", "A Winter Wonderland of Snow"})
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << title << " on " << c.screen.width << " points");
+      auto event = winter();
+      event.title = title;
+      show(event, c.screen, c.ds);
+      const auto* text = host->findNode("shortEvent.title");
+      const auto* picture = host->findNode("shortEvent.picture");
+      ASSERT_NE(text, nullptr);
+      ASSERT_NE(picture, nullptr);
+      const auto titleFrame = host->windowFrame(*text);
+      const auto pictureFrame = host->windowFrame(*picture);
+      // The card is scaled by 0.8 about its centre on a pad.
+      const double scale = c.screen.width > 700 ? 0.8 : 1;
+      const double titleEnd = titleFrame.minX() + titleFrame.width() * scale;
+      const double pictureStart = pictureFrame.midX() - pictureFrame.width() * scale / 2;
+      EXPECT_LE(titleEnd, pictureStart + 0.5);
+    }
+}
+
 TEST_F(ShortEventBannerTest, GoldenOnPhoneAndPad) {
   world->finished = 12;
   defaults.set("event_tiers_winter",

@@ -474,6 +474,35 @@ TEST_F(ProjectStoreRestart, ASaveMadeBeforeTheLibraryWasReadKeepsTheStoredCells)
   }
 }
 
+// The discarded projects' file damaged any way reads as none discarded, is set aside with one
+// line, and the next discard is kept in a file again.
+TEST_F(ProjectStoreRestart, ADamagedDiscardedFileReadsAsNoneAndIsSetAside) {
+  const struct {
+    const char* name;
+    const char* content;  // none: a folder
+  } cases[] = {{"cut short", "[\"G\", \"H"},
+               {"empty", ""},
+               {"noise", "\x9f\x01\xff{"},
+               {"not a list", "{}"},
+               {"a folder", nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(journalFolder());
+    std::filesystem::create_directories(journalFolder());
+    const auto file = journalFolder() / "discarded-projects.json";
+    if (c.content) {
+      std::ofstream(file, std::ios::binary) << c.content;
+    } else {
+      std::filesystem::create_directories(file / "inner");
+    }
+    PendingSaveJournal journal(journalFolder());
+    EXPECT_TRUE(journal.loadDiscarded().empty());
+    EXPECT_EQ(platform::damagedCopiesOf(file).size(), 1u);
+    ASSERT_TRUE(journal.writeDiscarded({"G"}));
+    EXPECT_EQ(journal.loadDiscarded(), std::set<std::string>{"G"});
+  }
+}
+
 TEST_F(ProjectStoreRestart, DiscardSurvivesARestartAndAReappearingProjectIsArchivedAgain) {
   const DrawingRaw drawing = savesDrawing("gone");
   library->putProject(savesProject("G", "pixel_drawing", savesSingleData(drawing, savesProgress(drawing, {0}, 0.2))));

@@ -17,6 +17,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace dotwell::saves_test {
@@ -42,6 +43,14 @@ class FakeLibrary final : public MurraBridge {
   bool synced = true;
   /// While set, executed actions never reach the library (the process died before it stored them).
   bool losesActions = false;
+  /// While set, the services do not answer: a fork made meanwhile fails and the library drops it
+  /// (it is not stored), a list fetch fails.
+  bool servicesDown = false;
+  /// How often the store fetched the user's list again.
+  int refreshes = 0;
+  /// Projects the service holds and the library does not know yet (a fork whose answer was never
+  /// stored): listed by the next fetch of the user's list.
+  std::vector<LibraryProject> onServiceOnly;
   std::chrono::system_clock::time_point serviceTime{std::chrono::seconds(1'700'000'000)};
 
   // ---- What a test does ----------------------------------------------------------------
@@ -174,6 +183,20 @@ class FakeLibrary final : public MurraBridge {
     return DotwellProject::fromLibraryProject(libraryProject(projectId));
   }
 
+  platform::Task<bool> refreshMyProjects() override {
+    ++refreshes;
+    if (servicesDown) co_return false;
+    for (auto& project : std::exchange(onServiceOnly, {})) putProject(std::move(project));
+    publish();
+    co_return true;
+  }
+
+  std::optional<DotwellPost> postByRemoteId(const std::string& remoteId) override {
+    for (const auto& [id, post] : posts)
+      if (post.remoteId == remoteId) return post;
+    return std::nullopt;
+  }
+
   std::optional<DotwellPost> postByLocalId(const std::string& localId) override {
     const auto it = posts.find(localId);
     if (it == posts.end()) return std::nullopt;
@@ -205,6 +228,7 @@ class FakeLibrary final : public MurraBridge {
  private:
   void record(FakeAction action) {
     executed.push_back(action);
+    if (servicesDown && action.kind == FakeAction::Kind::createFromPost) return;
     if (!losesActions) pending.push_back(std::move(action));
   }
 

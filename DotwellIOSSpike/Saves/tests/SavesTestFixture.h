@@ -101,14 +101,18 @@ class SavesFixture : public ::testing::Test {
 
   /// Content phases convert on the I/O pool: waits until the last one has been applied.
   void awaitProjection() {
-    loop.runUntilIdle();
-    if (store) loop.runUntil([&] { return !store->contentPhaseRunning(); });
-    // Live updates are converted on the decode queue: once a marker has passed it, every
-    // conversion before it has been handed to the main loop.
-    auto drained = std::make_shared<std::atomic<bool>>(false);
-    platform::post(murraDecodeQueue().executor(), [drained] { drained->store(true); });
-    loop.runUntil([&] { return drained->load(); });
-    loop.runUntilIdle();
+    // A list that crossed the decode queue starts a phase once it reaches the main loop, and that
+    // phase's end may send saves (a resend waits for it): settled only when a pass starts none.
+    do {
+      loop.runUntilIdle();
+      if (store) loop.runUntil([&] { return !store->contentPhaseRunning(); });
+      // Live updates are converted on the decode queue: once a marker has passed it, every
+      // conversion before it has been handed to the main loop.
+      auto drained = std::make_shared<std::atomic<bool>>(false);
+      platform::post(murraDecodeQueue().executor(), [drained] { drained->store(true); });
+      loop.runUntil([&] { return drained->load(); });
+      loop.runUntilIdle();
+    } while (store && store->contentPhaseRunning());
   }
 
   std::filesystem::path journalFolder() const { return dir_ / "journal"; }

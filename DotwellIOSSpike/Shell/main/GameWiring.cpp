@@ -21,13 +21,16 @@
 #include <Saves/ProjectStoreImpl.h>
 #include <Saves/ProjectSummaryStore.h>
 
+#include <Platform/Core/Clock.h>
 #include <Platform/Core/Log.h>
 #include <Platform/Core/Executor.h>
 #include <Platform/Core/RunLoop.h>
 #include <Platform/Storage/Container.h>
 #include <Platform/Storage/StorageFull.h>
 
+#include <chrono>
 #include <cstdio>
+#include <optional>
 
 namespace dotwell {
 
@@ -80,12 +83,24 @@ GameInputs& startInputs() {
   return inputs;
 }
 
-// A write the disk had no room for (a save, the coins, the settings): the person hears of it once
-// per stretch of a full disk, with the device-full words the bootstrap's recovery uses; what was
-// refused stays in memory and is written when space returns.
+// A write the disk had no room for (a save, the coins, the settings), or a save the journal
+// refused: the person hears of it once per stretch, with the device-full words the bootstrap's
+// recovery uses; what was refused stays in memory and is written when it can be. The storage
+// layer and the saves both tell of one refusal: a second word within a few seconds of the first
+// is the same news.
 void tellStorageFull() {
+  static std::optional<platform::MonotonicTime> toldAt;
+  const auto now = platform::Clock::shared().monotonicNow();
+  if (toldAt && now - *toldAt < std::chrono::seconds(5)) return;
+  toldAt = now;
   PanelCenter::shared().presentErrorToast(Localization::localized("storage_full_title"),
                                           Localization::localized("storage_full_subtitle"));
+}
+
+// The saves that waited in memory are written at last: the person who was told they waited hears
+// that they are safe.
+void tellSavesWritten() {
+  PanelCenter::shared().presentValidationToast(Localization::localized("storage_saves_written"));
 }
 
 }  // namespace
@@ -104,7 +119,8 @@ void installSaves() {
                                        .journalFolder = ProjectStoreImpl::defaultJournalFolder(),
                                        .toolDiscovery = nullptr,
                                        .contentWorkers = 0,
-                                       .onStorageFull = nullptr});
+                                       .onStorageFull = [] { tellStorageFull(); },
+                                       .onSavesWritten = [] { tellSavesWritten(); }});
   BoardSaveStore::setShared(saves);
   ProjectStore::setShared(saves);
   PreviewSaveRecords::setShared(std::make_shared<ProjectStorePreviewRecords>(saves, saves));
@@ -132,6 +148,8 @@ GameServices composeGame() {
 
 namespace {
 bool startDrawingFailedFlag = false;
+/// How long the start waits for the community library to fetch the start drawing's post.
+constexpr double kStartPostWaitSeconds = 5;
 }  // namespace
 
 bool startDrawingFailed() { return startDrawingFailedFlag; }
@@ -157,6 +175,25 @@ platform::Task<void> loadStartDrawing(std::string servicesBase, std::string post
   inputs.drawing = result.value->drawing;
   inputs.sourcePostLocalId = result.value->postLocalId;
   inputs.fromCatalog = true;
+  // The picture is the community post's: its saves go to a project made from that post, so the
+  // game needs the library's own id of it (the content's copy does not carry one). Without it the
+  // picture would be saved as a drawing of its own, a project unrelated to its post.
+  if (const auto bridge = MurraBridge::shared()) {
+    const bool known = inputs.sourcePostLocalId && bridge->postByLocalId(*inputs.sourcePostLocalId);
+    if (!known) {
+      auto post = bridge->postByRemoteId(postId);
+      if (!post) {
+        auto fetch = bridge->fetchPostsByRemoteIds(std::vector<std::string>{postId}, kStartPostWaitSeconds);
+        const auto fetched = co_await std::move(fetch);
+        if (!fetched.empty()) post = fetched.front();
+      }
+      if (post) {
+        inputs.sourcePostLocalId = post->localId;
+      } else {
+        wiringLog().warning("[Game] the start drawing's post is not in the community library; saved as a drawing");
+      }
+    }
+  }
 }
 
 void shutDownGame() {

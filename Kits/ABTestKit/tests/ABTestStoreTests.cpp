@@ -2,7 +2,10 @@
 // key, a store file that does not decode, and a write that fails.
 #include <ABTestKit/LogText.h>
 #include <Platform/Core/Json.h>
+#include <Platform/Storage/AtomicFileTestHooks.h>
+#include <Platform/Storage/StorageError.h>
 
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -113,8 +116,15 @@ TEST_F(ABTestFixture, UndecodableStoreIsMovedAsideNotOverwritten) {
 TEST_F(ABTestFixture, FailedWriteKeepsTheDecisionForTheRun) {
   server.on("POST", "/abtest/v1", LoopbackAnswer::text(R"({"key":"b"})"));
   auto engine = makeEngine();
-  // A folder where the file should go: the atomic rename over it fails.
-  std::filesystem::create_directories(storeFile() / "occupied");
+  // The disk refuses the write. (A folder in the file's place no longer does: the container sets
+  // it aside and writes the file.)
+  struct RefusedWrites {
+    RefusedWrites() {
+      platform::detail::AtomicFileTestHooks::setBeforeRename(
+          [](const std::filesystem::path& temp) { throw platform::StorageError("rename", temp, EACCES); });
+    }
+    ~RefusedWrites() { platform::detail::AtomicFileTestHooks::setBeforeRename(nullptr); }
+  } refused;
 
   EXPECT_EQ(run(engine->resolveTest(request("k"))), (ABTestValue{"k", "b", false}));
   const auto lines = logger->startingWith("Unable to write A/B Test value on disk. Reason: ");

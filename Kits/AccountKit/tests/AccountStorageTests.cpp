@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+
+#include <fmt/format.h>
 #include <thread>
 
 namespace orvik::account::test {
@@ -153,21 +156,91 @@ TEST_F(AccountStorageTests, LegacyValueThatCannotBeWrittenStaysInUserDefaults) {
   EXPECT_FALSE(storage->credentials());
 }
 
-TEST_F(AccountStorageTests, IncompleteOrUnreadableItemsReadAsNone) {
+TEST_F(AccountStorageTests, WithoutARefreshTokenOrWithAnUnreadableStateThereIsNone) {
   {
     auto storage = makeStorage();
     storage->setCredentials(credentials("t"));
   }
-  store_.remove(kService, "Orvik_AccountV2_AccessTokenExpirationDate");
-  EXPECT_FALSE(makeStorage()->credentials()) << "missing expiry";
-  store_.set(kService, "Orvik_AccountV2_AccessTokenExpirationDate", "not a date");
-  EXPECT_FALSE(makeStorage()->credentials()) << "unreadable expiry";
+  store_.remove(kService, "Orvik_AccountV2_RefreshToken");
+  EXPECT_FALSE(makeStorage()->credentials()) << "missing refresh token";
   defaults_.setString("Orvik_AccountV2_AccountStateJSON", "{\"isVerified\":1}");
   EXPECT_FALSE(makeStorage()->accountState());
   // A legacy expiry of another kind is left where it is.
   defaults_.setString("Orvik_AccountV2_AccessTokenExpirationDateDev", "tomorrow");
   makeStorage(Env::dev);
   EXPECT_EQ(defaults_.string("Orvik_AccountV2_AccessTokenExpirationDateDev"), "tomorrow");
+}
+
+// One credential item damaged at a time: a readable refresh token still holds the session (the
+// access token lapsed, so it is refreshed before any use, which brings the user id back too),
+// and the damaged item is moved aside rather than read again at every launch.
+TEST_F(AccountStorageTests, ADamagedItemBesideAReadableRefreshTokenKeepsTheSession) {
+  enum class Damage { missing, empty, randomBytes, folder, notADate };
+  const struct {
+    const char* key;
+    Damage how;
+    bool sessionKept;
+  } cases[] = {
+      {"Orvik_AccountV2_AccessTokenExpirationDate", Damage::missing, true},
+      {"Orvik_AccountV2_AccessTokenExpirationDate", Damage::notADate, true},
+      {"Orvik_AccountV2_AccessTokenExpirationDate", Damage::randomBytes, true},
+      {"Orvik_AccountV2_AccessTokenExpirationDate", Damage::folder, true},
+      {"Orvik_AccountV2_AccessToken", Damage::empty, true},
+      {"Orvik_AccountV2_AccessToken", Damage::randomBytes, true},
+      {"Orvik_AccountV2_AccessToken", Damage::folder, true},
+      {"Orvik_AccountV2_UserId", Damage::randomBytes, true},
+      {"Orvik_AccountV2_UserId", Damage::missing, true},
+      {"Orvik_AccountV2_RefreshToken", Damage::randomBytes, false},
+      {"Orvik_AccountV2_RefreshToken", Damage::folder, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " damaged way " + std::to_string(static_cast<int>(c.how)));
+    store_.removeAll(kService);
+    ASSERT_TRUE(std::filesystem::is_empty(dir_.path() / "credentials")) << "damaged copies go with the items";
+    makeStorage()->setCredentials(credentials("access", "refresh", "user-1"));
+    const auto file = [&] {
+      for (const auto& entry : std::filesystem::directory_iterator(dir_.path() / "credentials")) {
+        const std::string name = entry.path().filename().string();
+        std::string hexKey;
+        for (unsigned char ch : std::string(c.key)) hexKey += fmt::format("{:02x}", ch);
+        if (name.size() >= hexKey.size() && name.compare(name.size() - hexKey.size(), hexKey.size(), hexKey) == 0)
+          return entry.path();
+      }
+      return std::filesystem::path();
+    }();
+    ASSERT_FALSE(file.empty());
+    switch (c.how) {
+      case Damage::missing:
+        store_.remove(kService, c.key);
+        break;
+      case Damage::empty:
+        store_.set(kService, c.key, "");
+        break;
+      case Damage::randomBytes:
+        store_.set(kService, c.key, std::string("\x01\xff\x80 noise\n\x7f", 11));
+        break;
+      case Damage::notADate:
+        store_.set(kService, c.key, "not a date");
+        break;
+      case Damage::folder:
+        std::filesystem::remove(file);
+        std::filesystem::create_directories(file / "inner");
+        break;
+    }
+    const auto read = makeStorage()->credentials();
+    ASSERT_EQ(read.has_value(), c.sessionKept);
+    if (read) {
+      EXPECT_EQ(read->refreshToken.rawValue, "refresh");
+      EXPECT_EQ(read->accessToken.expirationDate, AccountKitStorageImpl::distantPast()) << "refreshed at first use";
+    }
+    if (c.how != Damage::missing) {
+      EXPECT_FALSE(std::filesystem::is_directory(file)) << "a folder in the item's place is moved aside";
+      bool setAside = false;
+      for (const auto& entry : std::filesystem::directory_iterator(dir_.path() / "credentials"))
+        setAside = setAside || entry.path().filename().string().find(".damaged-") != std::string::npos;
+      EXPECT_TRUE(setAside) << "the damaged item is kept aside, not read again at every launch";
+    }
+  }
 }
 
 TEST(AccountStorageExpiryText, ReadsBackTheSameInstant) {

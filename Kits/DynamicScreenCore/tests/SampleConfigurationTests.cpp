@@ -57,7 +57,11 @@ TEST(SampleConfigurationTest, OnboardingServesBothLaunchPlacements) {
             "immersive_onboarding");
   const auto images = steps[0]->movingPage()->imageTypeParameters();
   ASSERT_EQ(images.size(), 1U);
-  EXPECT_EQ(images[0]->iPhoneURLs->at(2), "http://127.0.0.1:8080/dynamic-screen/assets/onboarding_welcome.png");
+  // Every scale a screen may have finds the picture: the loader looks from the screen's scale
+  // down, so a window at one pixel a point needs the "1".
+  const std::string welcome = "http://127.0.0.1:8080/dynamic-screen/assets/onboarding_welcome.png";
+  for (const std::int64_t scale : {1, 2, 3}) EXPECT_EQ(images[0]->iPhoneURLs->at(scale), welcome) << scale;
+  for (const std::int64_t scale : {1, 2}) EXPECT_EQ(images[0]->iPadURLs->at(scale), welcome) << scale;
   for (const auto& page : phone->allPages()) EXPECT_TRUE(page->pageData());
 }
 

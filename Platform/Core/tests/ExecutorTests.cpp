@@ -141,6 +141,21 @@ TEST(ExecutorTests, SerialQueueKnowsItsOwnJobsAndLabel) {
   EXPECT_EQ(currentQueueLabel(), "");
 }
 
+// The pool's threads are the pool's, whichever strand or serial view of it a job came through;
+// no other thread is.
+TEST(ExecutorTests, ThePoolKnowsItsOwnThreads) {
+  SerialQueue queue("com.velloro.dotwell.pooled");
+  std::promise<std::pair<bool, bool>> seen;
+  post(ioPool(), [&] {
+    const bool direct = isRunningIn(ioPool());
+    queue.post([&, direct] { seen.set_value({direct, isRunningIn(ioPool())}); });
+  });
+  auto [direct, throughQueue] = seen.get_future().get();
+  EXPECT_TRUE(direct);
+  EXPECT_TRUE(throughQueue);
+  EXPECT_FALSE(isRunningIn(ioPool()));
+}
+
 TEST(ExecutorTests, AThrowingJobDoesNotStopTheQueue) {
   SerialQueue queue("com.velloro.dotwell.test");
   std::promise<int> after;

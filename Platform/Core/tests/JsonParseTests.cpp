@@ -27,6 +27,23 @@ TEST(JsonParseTests, MalformedTextIsAClearError) {
   }
 }
 
+// The parser quotes the token it stopped in: a damaged file's string that never closes would put
+// the file itself into the reason, which log lines carry. It keeps a short, escaped excerpt.
+TEST(JsonParseTests, TheReasonQuotesAShortEscapedExcerptOfTheText) {
+  std::string noise = "{\"key\": \"";
+  for (int i = 0; i < 5000; ++i) noise += static_cast<char>(0x41 + i % 26);
+  noise += "\x1B";  // the control character the string stops at, after 5000 letters
+  try {
+    parse(noise);
+    ADD_FAILURE() << "expected JsonError";
+  } catch (const JsonError& e) {
+    const std::string what = e.what();
+    EXPECT_LT(what.size(), 300u);
+    EXPECT_THAT(what, HasSubstr("invalid JSON: parse error"));
+    EXPECT_THAT(what, ::testing::Not(HasSubstr("\x1B")));
+  }
+}
+
 TEST(JsonParseTests, OversizedTextIsRefusedBeforeParsing) {
   EXPECT_EQ(parse("[1,2]", 5), nlohmann::json::array({1, 2}));
   try {

@@ -175,6 +175,24 @@ TEST_F(PipelineFixture, FailuresNameTheirKindAndLeaveNoUndecodableBytesOnDisk) {
   }
 }
 
+// Bytes on disk that do not decode (a cached file cut short or overwritten) were damaged there:
+// they are removed and the image is fetched again in the same load.
+TEST_F(PipelineFixture, DamagedBytesOnDiskAreRemovedAndFetchedAgain) {
+  server.on("GET", "/a.jpg", imageAnswer(jpeg));
+  const auto url = urlOn(server, "/a.jpg");
+  for (const std::string& damaged : {jpeg.substr(0, jpeg.size() / 2), std::string("noise \x9f\x01")}) {
+    SCOPED_TRACE(damaged.size());
+    const auto cache = diskCache();
+    cache->storeData(url.string(), damaged);
+    ImagePipeline pipeline({.dataCache = cache});
+    const std::size_t before = requestsTo(server, "/a.jpg");
+    const auto image = loop.await(pipeline.image(plainRequest(url)));
+    EXPECT_EQ(image.image->bitmap().width(), 64);
+    EXPECT_EQ(requestsTo(server, "/a.jpg"), before + 1);
+    EXPECT_EQ(cache->cachedData(url.string()), jpeg) << "stored anew";
+  }
+}
+
 TEST_F(PipelineFixture, ProcessorsRunInOrderKeyTheMemoryCacheAndNameThemselvesWhenTheyFail) {
   server.on("GET", "/a.png", imageAnswer(png, "image/png"));
   ImagePipeline pipeline;
@@ -291,6 +309,19 @@ TEST(DataCacheTests, StoresAgainAfterItsFolderWasRemoved) {
   EXPECT_EQ(std::filesystem::status(folder / "c").permissions() & std::filesystem::perms::all,
             std::filesystem::perms::owner_all);
   EXPECT_EQ(cache.totalSize(), 200u);
+}
+
+// An entry that cannot be read (a folder in its place) is no entry, and is removed so the bytes
+// fetched again can be stored there.
+TEST(DataCacheTests, AnUnreadableEntryIsRemovedAndStoredAgain) {
+  test::TempDir folder;
+  DataCache cache(folder / "c", 1000);
+  const auto file = folder / "c" / DataCache::fileName("k");
+  std::filesystem::create_directories(file / "inner");
+  EXPECT_EQ(cache.cachedData("k"), std::nullopt);
+  EXPECT_FALSE(std::filesystem::exists(file));
+  cache.storeData("k", "bytes");
+  EXPECT_EQ(cache.cachedData("k"), std::string("bytes"));
 }
 
 TEST(ImageCacheTests, EvictsTheLeastRecentlyUsedByCostAndKeepsNoOversizedImage) {

@@ -121,21 +121,36 @@ struct PickerScreen : decl::View<PickerScreen> {
   }
 };
 
-TEST_F(PhotoLibraryTest, PickerShowsThumbnailsAndWritesThePickedItem) {
-  PhotoLibrary::shared().setScripted({{"red.png", pngOf(40, 30)}, {"broken.png", std::vector<std::uint8_t>{9, 9}}});
-  ui::TestDriver driver(loop, ui::TestDriver::customDevice({375, 667}, 1));
-  auto flag = std::make_shared<std::optional<decl::Binding<bool>>>();
-  auto picked = std::make_shared<std::optional<PhotosPickerItem>>();
-  auto host = std::make_shared<decl::HostingView>(decl::AnyView(PickerScreen{{}, flag, picked, {}, {}}));
-  driver.install(host);
-  driver.settle();
-  (*flag)->set(true);
-  // The picker's nodes, in the sheet's own hosting view.
-  auto sheet = [&]() -> decl::HostingView* {
+/// A screen on a 375 × 667 phone with the picker shown over it; `sheet()` is the picker's own
+/// hosting view once it is up.
+struct ShownPicker {
+  ui::TestDriver driver;
+  std::shared_ptr<std::optional<decl::Binding<bool>>> flag = std::make_shared<std::optional<decl::Binding<bool>>>();
+  std::shared_ptr<std::optional<PhotosPickerItem>> picked = std::make_shared<std::optional<PhotosPickerItem>>();
+
+  std::shared_ptr<decl::HostingView> host = std::make_shared<decl::HostingView>(
+      decl::AnyView(PickerScreen{{}, flag, picked, {}, {}}));
+
+  explicit ShownPicker(platform::test::TestLoop& loop) : driver(loop, ui::TestDriver::customDevice({375, 667}, 1)) {
+    driver.install(host);
+    driver.settle();
+    (*flag)->set(true);
+  }
+  decl::HostingView* sheet() const {
     const auto windows = ui::WindowStack::shared().windows();
     if (windows.size() < 2 || windows.back()->subviews().empty()) return nullptr;
     return dynamic_cast<decl::HostingView*>(windows.back()->subviews().front().get());
-  };
+  }
+};
+
+TEST_F(PhotoLibraryTest, PickerShowsThumbnailsAndWritesThePickedItem) {
+  PhotoLibrary::shared().setScripted({{"red.png", pngOf(40, 30)}, {"broken.png", std::vector<std::uint8_t>{9, 9}}});
+  ShownPicker shown(loop);
+  auto& driver = shown.driver;
+  const auto& flag = shown.flag;
+  const auto& picked = shown.picked;
+  // The picker's nodes, in the sheet's own hosting view.
+  auto sheet = [&] { return shown.sheet(); };
   auto cell = [&](const char* id) { return sheet() ? sheet()->findNode(id) : nullptr; };
   // The list and the thumbnails are read off the main loop.
   loop.runUntil([&] {
@@ -149,6 +164,23 @@ TEST_F(PhotoLibraryTest, PickerShowsThumbnailsAndWritesThePickedItem) {
   EXPECT_EQ((*picked)->name, "red.png");
   EXPECT_FALSE((*flag)->get()) << "a pick closes the sheet";
   EXPECT_EQ(ui::WindowStack::shared().windows().size(), 1u);
+}
+
+TEST_F(PhotoLibraryTest, PickerGridTakesTheSheetDownToItsBottom) {
+  std::vector<PhotoLibrary::ScriptedPhoto> photos;
+  for (int i = 0; i < 24; ++i) photos.push_back({.name = "p" + std::to_string(10 + i) + ".png", .data = pngOf(8, 8)});
+  PhotoLibrary::shared().setScripted(photos);
+  ShownPicker shown(loop);
+  auto& driver = shown.driver;
+  auto sheet = [&] { return shown.sheet(); };
+  loop.runUntil([&] {
+    driver.advance(0.05);
+    return sheet() && sheet()->findNode("photo-picker-grid") != nullptr;
+  });
+  driver.advance(0.6);
+  const auto grid = sheet()->windowFrame(*sheet()->findNode("photo-picker-grid"));
+  const auto whole = sheet()->window()->bounds();
+  EXPECT_NEAR(grid.maxY(), whole.maxY(), 1.0) << "the grid ends at the sheet's bottom, not half-way";
 }
 
 }  // namespace

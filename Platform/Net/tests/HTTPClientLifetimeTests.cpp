@@ -51,6 +51,23 @@ TEST_F(HTTPClientLifetimeTests, DestroyingTheClientEndsARequestMidBodyAsCancelle
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
+// A caller on the I/O pool drives its own small request for a moment, then hands it to the client's
+// thread: destroyed in either phase, the client ends the request as cancelled.
+TEST_F(HTTPClientLifetimeTests, DestroyingTheClientEndsAPoolCallersRequestAsCancelled) {
+  serveSlowBody(10s, 100);
+  auto owned = std::make_unique<HTTPClient>();
+  auto handle = spawn(ioPool(), owned->data(URLRequest(url("/slow"))));
+  loop.runUntil([&] { return !server.requests().empty(); });
+  owned.reset();
+  ASSERT_TRUE(handle.join(5s));
+  try {
+    loop.await(handle.value());
+    ADD_FAILURE() << "the request finished after its client was destroyed";
+  } catch (const URLError& e) {
+    EXPECT_EQ(e.code(), URLError::Cancelled);
+  }
+}
+
 TEST_F(HTTPClientLifetimeTests, ARequestWhoseLoopIsGoneEndsWithoutReachingIt) {
   // The body finishes on its own soon after the caller's loop has gone (or, on a slow machine,
   // before: then the loop destroys the waiting completion). Either way nothing reaches the loop.

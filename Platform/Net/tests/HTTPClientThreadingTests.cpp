@@ -1,6 +1,7 @@
-// One client used from many threads at once: callers that send their own requests on the spot,
-// while transfers that only the client's thread may drive (downloads, streamed uploads) are in
-// flight, and while requests are cancelled. Every request ends once, with its own answer.
+// One client used from many threads at once: callers on the I/O pool that drive their own requests
+// while nothing else is in flight, while transfers that only the client's thread may drive
+// (downloads, streamed uploads) are in flight, and while requests are cancelled. Every request ends
+// once, with its own answer.
 #include "HTTPClientFixture.h"
 
 #include <Platform/TestSupport/TempDir.h>
@@ -20,6 +21,15 @@ using namespace std::chrono_literals;
 
 using HTTPClientThreadingTests = HTTPClientFixture;
 
+// `body` sent 1000 bytes at a time, `pause` apart.
+LoopbackAnswer piecemeal(std::string body, std::chrono::milliseconds pause) {
+  LoopbackAnswer answer;
+  answer.body = std::move(body);
+  answer.chunkSize = 1000;
+  answer.delayBetweenChunks = pause;
+  return answer;
+}
+
 // How many of `count` sequential GETs of "/echo/<caller>/<i>" came back with their own path.
 Task<int> fetchOwnAnswers(HTTPClient& client, std::string base, int caller, int count) {
   int ok = 0;
@@ -34,11 +44,7 @@ Task<int> fetchOwnAnswers(HTTPClient& client, std::string base, int caller, int 
 
 TEST_F(HTTPClientThreadingTests, CallersOnManyThreadsGetTheirOwnAnswersBesideDownloadsAndUploads) {
   server.setFallback([](const platform::test::LoopbackRequest& request) { return LoopbackAnswer::text(request.path); });
-  LoopbackAnswer slowFile;
-  slowFile.body = std::string(20'000, 'f');
-  slowFile.chunkSize = 1000;
-  slowFile.delayBetweenChunks = 2ms;
-  server.on("GET", "/file", slowFile);
+  server.on("GET", "/file", piecemeal(std::string(20'000, 'f'), 2ms));
   server.on("POST", "/upload", LoopbackAnswer::text("stored"));
 
   constexpr int kCallers = 6;
@@ -70,6 +76,19 @@ TEST_F(HTTPClientThreadingTests, CallersOnManyThreadsGetTheirOwnAnswersBesideDow
   EXPECT_EQ(loop.await(download.value()).statusCode(), 200);
   EXPECT_EQ(std::filesystem::file_size(dir / "file.bin"), 20'000u);
   EXPECT_EQ(loop.await(upload.value()).body, "stored");
+}
+
+// A pool caller drives its request only for a moment: an answer slower than that reaches it whole
+// through the client's thread, and a second caller meanwhile gets its own.
+TEST_F(HTTPClientThreadingTests, APoolCallersSlowAnswerReachesItWholeThroughTheClientThread) {
+  server.on("GET", "/slow", piecemeal(std::string(10'000, 's'), 5ms));
+  server.on("GET", "/quick", LoopbackAnswer::text("quick"));
+  auto slow = spawn(ioPool(), client.data(URLRequest(url("/slow"))));
+  auto quick = spawn(ioPool(), client.data(URLRequest(url("/quick"))));
+  EXPECT_EQ(loop.await(quick.value()).body, "quick");
+  EXPECT_EQ(loop.await(slow.value()).body, std::string(10'000, 's'));
+  // Once both have ended, the next pool caller may drive its own again.
+  EXPECT_EQ(loop.await(spawn(ioPool(), client.data(URLRequest(url("/quick")))).value()).body, "quick");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <Platform/Storage/AtomicFile.h>
 #include <Platform/Storage/Container.h>
+#include <Platform/Storage/DamagedFile.h>
 #include <Platform/TestSupport/TempDir.h>
 
 #include <gtest/gtest.h>
@@ -37,6 +38,74 @@ TEST(ContainerTests, SetUpCreatesEveryFolderUnderTheRoot) {
     EXPECT_TRUE(fs::is_directory(actual)) << actual;
   }
   EXPECT_EQ(fs::status(container.credentials()).permissions() & fs::perms::mask, fs::perms::owner_all);
+}
+
+// A folder of the container with something else in its place (a file, a link, a link to nowhere)
+// stops nothing: it is set aside as damaged, beside itself, and the folder made anew.
+TEST(ContainerTests, WhatStandsWhereAFolderBelongsIsSetAsideAndTheFolderMadeAnew) {
+  enum class InTheWay { file, linkToAFolderOutside, danglingLink };
+  const char* const folders[] = {
+      "Documents",           "Library", "Library/Caches", "Library/Application Support", "Library/Preferences",
+      "Library/Credentials", "tmp"};
+  for (const auto how : {InTheWay::file, InTheWay::linkToAFolderOutside, InTheWay::danglingLink}) {
+    for (const char* folder : folders) {
+      SCOPED_TRACE(std::string(folder) + " as " +
+                   (how == InTheWay::file           ? "a file"
+                    : how == InTheWay::danglingLink ? "a dangling link"
+                                                    : "a link"));
+      test::TempDir dir;
+      const fs::path root = dir / "app";
+      Container::setUp(root);
+      const fs::path outside = dir / "outside";
+      fs::create_directories(outside);
+      const fs::path target = root / folder;
+      fs::remove_all(target);
+      switch (how) {
+        case InTheWay::file:
+          std::ofstream(target) << "not a folder";
+          break;
+        case InTheWay::linkToAFolderOutside:
+          fs::create_directory_symlink(outside, target);
+          break;
+        case InTheWay::danglingLink:
+          fs::create_symlink(dir / "nowhere", target);
+          break;
+      }
+      ASSERT_NO_THROW(Container::setUp(root));
+      EXPECT_TRUE(fs::is_directory(fs::symlink_status(target))) << "made anew, a real folder";
+      EXPECT_EQ(damagedCopiesOf(target).size(), 1u) << "the thing in the way kept beside it";
+      EXPECT_TRUE(fs::is_empty(outside)) << "nothing written through a link";
+    }
+  }
+}
+
+// The same for a folder the app makes later inside the container (a database's folder, the
+// journal's), while a link outside the container is followed as it stands.
+TEST(ContainerTests, APrivateFolderInsideTheContainerIsMadeAnewWhenAFileIsInItsWay) {
+  test::TempDir dir;
+  Container::setUp(dir / "app");
+  const fs::path databases = Container::shared().applicationSupport() / "databases";
+  std::ofstream(databases) << "a plain file";
+  ASSERT_NO_THROW(createPrivateFolder(databases / "nested"));
+  EXPECT_TRUE(fs::is_directory(databases / "nested"));
+  EXPECT_EQ(damagedCopiesOf(databases).size(), 1u);
+
+  fs::create_directories(dir / "elsewhere");
+  fs::create_directory_symlink(dir / "elsewhere", dir / "linked");
+  ASSERT_NO_THROW(createPrivateFolder(dir / "linked" / "inner"));
+  EXPECT_TRUE(fs::is_directory(dir / "elsewhere" / "inner")) << "outside the container a link is the user's";
+}
+
+// A folder where a file belongs would refuse every write of that file.
+TEST(ContainerTests, AnAtomicWriteOverAFolderSetsTheFolderAside) {
+  test::TempDir dir;
+  Container::setUp(dir / "app");
+  const fs::path file = Container::shared().library() / "crash-report.json";
+  fs::create_directories(file / "inner");
+  ASSERT_NO_THROW(writeFileAtomically(file, "{}"));
+  EXPECT_EQ(readFile(file, 64), std::optional<std::string>("{}"));
+  ASSERT_EQ(damagedCopiesOf(file).size(), 1u);
+  EXPECT_TRUE(fs::is_directory(damagedCopiesOf(file).front() / "inner"));
 }
 
 TEST(ContainerTests, SetUpAgainSwitchesRootAndTightensCredentialsFolder) {

@@ -201,6 +201,57 @@ TEST(UserDefaultsTests, UnreadableSuiteIsMovedAsideAndStoreStartsEmpty) {
   }
 }
 
+// The suite is the only copy of what the person earned: one damaged file, whichever of the two
+// and however damaged, loses none of it.
+TEST(UserDefaultsTests, OneDamagedCopyOfASuiteLosesNoValue) {
+  enum class Damage { truncated, emptied, randomBytes, folder, removed };
+  for (const bool damageTheFile : {true, false}) {
+    for (const auto how : {Damage::truncated, Damage::emptied, Damage::randomBytes, Damage::folder, Damage::removed}) {
+      SCOPED_TRACE(std::string(damageTheFile ? "the suite's file" : "its copy") + ", damage " +
+                   std::to_string(static_cast<int>(how)));
+      test::TempDir dir;
+      {
+        UserDefaults defaults(std::string(kSuite), dir.path());
+        defaults.setInteger("coins", 120);
+        defaults.setBool("consent", true);
+        defaults.setString("streak", "3 days");
+        defaults.flush();
+      }
+      const fs::path file = dir / (damageTheFile ? "com.velloro.dotwell.tests.plist"
+                                                 : "com.velloro.dotwell.tests.plist.previous");
+      ASSERT_TRUE(fs::exists(file));
+      const auto size = fs::file_size(file);
+      switch (how) {
+        case Damage::truncated:
+          fs::resize_file(file, size / 2);
+          break;
+        case Damage::emptied:
+          fs::resize_file(file, 0);
+          break;
+        case Damage::randomBytes:
+          writeFileAtomically(file, std::string("\x9f\x01 noise \xff\xfe", 11));
+          break;
+        case Damage::folder:
+          fs::remove(file);
+          fs::create_directories(file / "inner");
+          break;
+        case Damage::removed:
+          fs::remove(file);
+          break;
+      }
+      UserDefaults reopened(std::string(kSuite), dir.path());
+      EXPECT_EQ(reopened.integer("coins"), 120);
+      EXPECT_TRUE(reopened.boolValue("consent"));
+      EXPECT_EQ(reopened.string("streak"), "3 days");
+      // The next write makes both copies whole again.
+      reopened.setInteger("coins", 125);
+      reopened.flush();
+      UserDefaults again(std::string(kSuite), dir.path());
+      EXPECT_EQ(again.integer("coins"), 125);
+    }
+  }
+}
+
 TEST(UserDefaultsTests, ValueNoPropertyListCanHoldIsRefusedAndChangesNothing) {
   test::TempDir dir;
   UserDefaults defaults(std::string(kSuite), dir.path());
@@ -335,7 +386,7 @@ namespace platform {
 namespace {
 
 // Counts the suite's file writes and can hold the writer inside one, so a test decides what
-// happens while a write is under way.
+// happens while a write is under way. The previous copy written after each is not counted.
 struct WriteGate {
   static inline std::mutex mutex;
   static inline std::condition_variable changed;
@@ -344,7 +395,8 @@ struct WriteGate {
 
   WriteGate() {
     writes = 0;
-    detail::AtomicFileTestHooks::setBeforeRename([](const fs::path&) {
+    detail::AtomicFileTestHooks::setBeforeRename([](const fs::path& temp) {
+      if (temp.filename().string().find(".previous") != std::string::npos) return;
       std::unique_lock lock(mutex);
       ++writes;
       changed.notify_all();
@@ -409,8 +461,8 @@ TEST(UserDefaultsWritesTests, DestroyingTheStoreWritesWhatIsPending) {
   }
   UserDefaults reopened(std::string(kSuite), dir.path());
   EXPECT_EQ(reopened.string("kept"), "last");
-  // Nothing of the writer is left: no temporary file beside the suite.
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+  // Nothing of the writer is left: no temporary file beside the suite and its previous copy.
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
 }
 
 TEST(UserDefaultsWritesTests, RemoveDomainWaitsForAWriteUnderWaySoTheFileStaysGone) {

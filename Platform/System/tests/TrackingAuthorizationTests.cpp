@@ -1,6 +1,7 @@
 // The stand-in tracking prompt: no prompt once determined, scripted answers, late recording; a
 // prompt put to a person through the presenter, and the answer kept from one run to the next.
 #include <Platform/Storage/AtomicFile.h>
+#include <Platform/Storage/DamagedFile.h>
 #include <Platform/System/TrackingAuthorization.h>
 #include <Platform/TestSupport/TempDir.h>
 #include <Platform/TestSupport/TestLoop.h>
@@ -152,22 +153,29 @@ TEST(TrackingAuthorizationTest, APromptThatGoesAwayUnansweredCompletesTheRequest
   EXPECT_EQ(scripted.status.load(), Status::Denied);
 }
 
+// A file that cannot be read is set aside (one line), so the next answer is kept in its place; a
+// well-formed file with a status this version does not know is left for the version that wrote it.
 TEST(TrackingAuthorizationTest, AStatusFileThatIsNotOursReadsAsNotDetermined) {
   struct Case {
     const char* name;
     std::optional<std::string> content;
     Status read;
+    bool setAside;
     std::size_t leadingSpaces = 0;
+    bool folder = false;
   };
   const Case cases[] = {
-      {"no file", std::nullopt, Status::NotDetermined},
-      {"restricted", R"({"trackingAuthorizationStatus":1})", Status::Restricted},
-      {"not JSON", "3", Status::NotDetermined},
-      {"unknown status", R"({"trackingAuthorizationStatus":7})", Status::NotDetermined},
-      {"a text", R"({"trackingAuthorizationStatus":"3"})", Status::NotDetermined},
-      {"too large", R"({"trackingAuthorizationStatus":3})", Status::NotDetermined, 8192},
+      {"no file", std::nullopt, Status::NotDetermined, false},
+      {"restricted", R"({"trackingAuthorizationStatus":1})", Status::Restricted, false},
+      {"not JSON", "3", Status::NotDetermined, true},
+      {"cut short", R"({"trackingAuthorizationSta)", Status::NotDetermined, true},
+      {"unknown status", R"({"trackingAuthorizationStatus":7})", Status::NotDetermined, false},
+      {"a text", R"({"trackingAuthorizationStatus":"3"})", Status::NotDetermined, false},
+      {"too large", R"({"trackingAuthorizationStatus":3})", Status::NotDetermined, true, 8192},
+      {"a folder", std::nullopt, Status::NotDetermined, true, 0, true},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     test::TempDir dir;
     const auto file = dir.path() / "TrackingAuthorization.json";
     if (c.content) {
@@ -175,10 +183,13 @@ TEST(TrackingAuthorizationTest, AStatusFileThatIsNotOursReadsAsNotDetermined) {
       content += *c.content;
       writeFileAtomically(file, content);
     }
+    if (c.folder) std::filesystem::create_directories(file / "inner");
     TrackingAuthorization authorization;
     authorization.setStatus(Status::Authorized);
     authorization.keepStatusIn(file);
-    EXPECT_EQ(authorization.trackingAuthorizationStatus(), c.read) << c.name;
+    EXPECT_EQ(authorization.trackingAuthorizationStatus(), c.read);
+    EXPECT_EQ(damagedCopiesOf(file).size(), c.setAside ? 1u : 0u);
+    EXPECT_FALSE(std::filesystem::is_directory(file)) << "never left a folder";
   }
 }
 

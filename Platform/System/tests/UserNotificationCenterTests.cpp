@@ -1,6 +1,7 @@
 // Local notifications: scripted permission, one-shot requests on the virtual clock, persisted
 // pending requests, attachment copies, and the delegate's answer.
 #include <Platform/Storage/AtomicFile.h>
+#include <Platform/Storage/DamagedFile.h>
 #include <Platform/System/UserNotificationCenter.h>
 #include <Platform/TestSupport/TempDir.h>
 #include <Platform/TestSupport/TestLoop.h>
@@ -129,18 +130,32 @@ TEST(UserNotificationCenterTest, PendingRequestsSurviveANewCentreAndFireOnTime) 
   EXPECT_EQ(reopened.deliveredNotifications().size(), 1u);
 }
 
+// A pending file that cannot be read or decoded (a folder in its place too) is set aside with one
+// line, and the centre starts with none and keeps what is added next.
 TEST(UserNotificationCenterTest, UndecodablePendingFileStartsEmpty) {
   const char* bad[] = {
-      "not json", "[]", R"({"pending": 3})", R"({"pending": [{"identifier": 5}]})",
-      R"({"pending": [{"identifier":"x","title":"","subtitle":"","body":"","sound":false,"seconds":5,"fireDate":0,"attachments":[{"identifier":"i","file":"../../etc/passwd"}]}]})"};
+      "not json",
+      "[]",
+      R"({"pending": 3})",
+      R"({"pending": [{"identifier": 5}]})",
+      R"({"pending": [{"identifier":"x","title":"","subtitle":"","body":"","sound":false,"seconds":5,"fireDate":0,"attachments":[{"identifier":"i","file":"../../etc/passwd"}]}]})",
+      nullptr};  // a folder
   for (const auto* text : bad) {
+    SCOPED_TRACE(text ? text : "a folder");
     test::TestLoop loop;
     test::TempDir dir;
-    writeFileAtomically(dir / "pending.json", std::string_view(text));
+    const auto file = dir / "pending.json";
+    if (text) {
+      writeFileAtomically(file, std::string_view(text));
+    } else {
+      std::filesystem::create_directories(file / "inner");
+    }
     UserNotificationCenter center(dir.path());
-    EXPECT_TRUE(center.pendingNotificationRequests().empty()) << text;
+    EXPECT_TRUE(center.pendingNotificationRequests().empty());
+    EXPECT_EQ(damagedCopiesOf(file).size(), 1u) << "set aside";
     center.add(reminderRequest("fresh", 5));  // and the centre still works
-    EXPECT_EQ(pendingIds(center), std::vector<std::string>{"fresh"}) << text;
+    EXPECT_EQ(pendingIds(center), std::vector<std::string>{"fresh"});
+    EXPECT_TRUE(std::filesystem::is_regular_file(file)) << "kept in a file again";
   }
 }
 

@@ -98,10 +98,17 @@ void HostingView::takeTransaction() {
 }
 
 void HostingView::scheduleUpdate() {
-  if (scheduled_) return;
+  if (!scheduled_) scheduledAt_ = now();
   scheduled_ = true;
+  if (updatePosted_) return;
+  updatePosted_ = true;
   RunLoop::main().post([alive = std::weak_ptr<bool>(alive_), this] {
-    if (auto a = alive.lock(); a && *a && scheduled_) updateNow();
+    auto a = alive.lock();
+    if (!a || !*a) return;
+    updatePosted_ = false;
+    // Run by a loop nested inside a pass (a blocking wait in something the pass let go of), the
+    // update waits for that pass, which posts it again as it ends.
+    if (scheduled_ && !updating_) updateNow();
   });
 }
 
@@ -179,6 +186,9 @@ void HostingView::updateNow() {
   auto actions = std::exchange(afterUpdate_, {});
   for (auto& a : actions) a();
   setNeedsDisplay();
+  // A change made during the pass whose posted update a nested loop already ran (and skipped)
+  // would otherwise wait for ever: every later change finds the update scheduled.
+  if (scheduled_) scheduleUpdate();
 }
 
 void HostingView::layoutTree() {

@@ -47,6 +47,12 @@ class HostingView : public ui::View, public Responder {
   /// happens on the next turn of the main loop after a change).
   void updateNow();
   bool hasPendingUpdate() const { return scheduled_; }
+  /// Media time of the oldest change the tree has not been rebuilt for yet: none when it is
+  /// current, or while a pass runs (which takes the changes up as it ends). The hosts' frame
+  /// watchdog rebuilds a tree left waiting for long.
+  std::optional<double> pendingUpdateSince() const {
+    return scheduled_ && !updating_ ? std::optional(scheduledAt_) : std::nullopt;
+  }
 
   Node* rootNode() const { return root_.get(); }
   /// The first node (depth first) whose accessibility identifier is `identifier`.
@@ -166,6 +172,8 @@ class HostingView : public ui::View, public Responder {
   std::unique_ptr<Node> root_;
   bool rootChanged_ = true;
   bool scheduled_ = false;
+  bool updatePosted_ = false;  // a posted update is waiting on the main loop
+  double scheduledAt_ = 0;     // when `scheduled_` was last set from clear
   bool updating_ = false;
   std::uint64_t pass_ = 0;
   std::uint64_t layoutPass_ = 0;

@@ -14,6 +14,7 @@
 #include <Platform/UI/Declarative/Node.h>
 #include <Platform/UI/Declarative/Shape.h>
 #include <Platform/UI/Declarative/Stack.h>
+#include <Platform/UI/Input/KeyShortcuts.h>
 #include <Platform/UI/Views/ViewController.h>
 #include <Platform/UI/Views/Window.h>
 
@@ -84,6 +85,15 @@ class Presenter : public std::enable_shared_from_this<Presenter> {
     window_->makeKeyAndVisible();
     host_->updateNow();
     shown_ = true;
+    // Escape on a desktop does what the swipe down does: a sheet that may be swiped away goes, one
+    // that may not stays put (and the key goes no further, to what lies under it).
+    if (style_ == PresentationStyle::Sheet)
+      escape_ = KeyShortcuts::shared().add(KeyChord::of(Key::Escape), [weak = weak_from_this()] {
+        auto p = weak.lock();
+        if (!p || !p->host_ || !p->shown_ || p->finished_) return false;
+        if (!p->options_.interactiveDismissDisabled && p->clear_) p->clear_();
+        return true;
+      });
     if (animation) {
       withAnimation(*animation, [&] { host_->setRootView(root(true)); });
     } else {
@@ -178,6 +188,7 @@ class Presenter : public std::enable_shared_from_this<Presenter> {
   }
 
   void takeDown() {
+    escape_.cancel();
     if (window_) window_->setHidden(true);
     if (window_) window_->setRootViewController(nullptr);
     if (host_) host_->setRootView(AnyView());
@@ -196,6 +207,7 @@ class Presenter : public std::enable_shared_from_this<Presenter> {
   std::shared_ptr<HostingView> host_;
   bool shown_ = false;
   bool finished_ = false;
+  AnyCancellable escape_;
 };
 
 /// What the presenting node remembers; shared with its cleanup, which may run after the node's

@@ -606,6 +606,18 @@ struct Canvas::Impl {
   // for each would cost more than its pixels).
   std::vector<PixelBox> owed;
   std::uint32_t owedPixel = 0;
+  Color owedColor;
+
+  // Whether every pixel of `box` is still owed (the owed boxes never overlap).
+  bool owes(const PixelBox& box) const {
+    if (box.empty()) return false;
+    long long area = 0;
+    for (const PixelBox& o : owed) {
+      const PixelBox i = o.intersect(box);
+      if (!i.empty()) area += static_cast<long long>(i.x1 - i.x0) * (i.y1 - i.y0);
+    }
+    return area == static_cast<long long>(box.x1 - box.x0) * (box.y1 - box.y0);
+  }
 
   bool owesClear() const { return !owed.empty(); }
   void fillOwed(const PixelBox& b) {
@@ -681,6 +693,7 @@ struct Canvas::Impl {
     cairo_surface_destroy(probe);
     if (!probed) return false;
     owed = {all};
+    owedColor = c;
     loaded = true;  // nothing of the target's pixels is left to show
     mark();
     return true;
@@ -1153,6 +1166,34 @@ void Canvas::fillPath(const Path& p, const Color& c, bool evenOdd) {
         d.settle({touched.x0, covered.y1, touched.x1, touched.y1});
         d.settle({touched.x0, covered.y0, covered.x0, covered.y1});
         d.settle({covered.x1, covered.y0, touched.x1, covered.y1});
+        // The clear's own colour over pixels it still owes (a list's background on the screen's
+        // same background): they stay owed, and only the partly covered pixels round them are
+        // drawn, clipped to that ring.
+        if (c == d.owedColor && d.owes(covered)) {
+          if (covered.x0 == touched.x0 && covered.y0 == touched.y0 && covered.x1 == touched.x1 &&
+              covered.y1 == touched.y1)
+            return;
+          d.draw(
+              [&](cairo_t* cr) {
+                cairo_save(cr);
+                cairo_matrix_t user;
+                cairo_get_matrix(cr, &user);
+                cairo_identity_matrix(cr);
+                cairo_new_path(cr);
+                cairo_rectangle(cr, touched.x0, touched.y0, touched.x1 - touched.x0, touched.y1 - touched.y0);
+                cairo_rectangle(cr, covered.x0, covered.y0, covered.x1 - covered.x0, covered.y1 - covered.y0);
+                cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+                cairo_clip(cr);
+                cairo_set_matrix(cr, &user);
+                appendPath(cr, p);
+                cairo_set_fill_rule(cr, evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+                setSource(cr, c);
+                cairo_fill(cr);
+                cairo_restore(cr);
+              },
+              p.bounds(), true);
+          return;
+        }
         d.claim(covered);
       }
     }

@@ -21,6 +21,7 @@
 #include <cmath>
 #include <map>
 #include <mutex>
+#include <thread>
 
 namespace platform::ui {
 namespace {
@@ -166,7 +167,17 @@ void FontRegistry::registerAppFonts() {
 bool FontRegistry::isAvailable(const std::string& family) {
   registerAppFonts();
   if (family.empty()) return false;
-  return findFace(FC_FAMILY, family).has_value() || findFace(FC_POSTSCRIPT_NAME, family).has_value();
+  // The set of fonts is fixed once the app's are registered, and screens ask for their faces
+  // every time they are rebuilt: a font list query for each would cost more than the rebuild.
+  static std::map<std::string, bool, std::less<>> known;
+  {
+    std::lock_guard lock(cacheMutex());
+    if (const auto it = known.find(family); it != known.end()) return it->second;
+  }
+  const bool available = findFace(FC_FAMILY, family).has_value() || findFace(FC_POSTSCRIPT_NAME, family).has_value();
+  std::lock_guard lock(cacheMutex());
+  known.emplace(family, available);
+  return available;
 }
 
 std::string FontRegistry::systemRoundedFamily() {
@@ -204,6 +215,28 @@ struct TextLayout::Impl {
   int lines = 0;
   Size size;
   Point boxOffset;  // the logical box's top-left corner within Pango's layout
+
+  // The Pango layout drawn last, kept for the next draw: made anew each time, Pango shapes the
+  // text again on every frame, the largest part of drawing a label. Only a draw on the thread
+  // that made this layout keeps one (Pango's font maps are per thread, and the layout is most
+  // likely let go there too), and it serves a draw under the same linear transform and kind of
+  // surface (what Pango's context takes from Cairo's; the translation it ignores); any other
+  // draw, or one while another holds it, makes its own layout as before.
+  std::thread::id owner = std::this_thread::get_id();
+  struct Drawn {
+    LayoutPtr layout;
+    std::thread::id thread;
+    double xx = 0, yx = 0, xy = 0, yy = 0;
+    cairo_surface_type_t surface = CAIRO_SURFACE_TYPE_IMAGE;
+    bool matches(cairo_t* cr) const {
+      cairo_matrix_t m;
+      cairo_get_matrix(cr, &m);
+      return layout && thread == std::this_thread::get_id() && m.xx == xx && m.yx == yx && m.xy == xy && m.yy == yy &&
+             cairo_surface_get_type(cairo_get_target(cr)) == surface;
+    }
+  };
+  mutable std::mutex drawnMutex;
+  mutable Drawn drawn;
 
   void configure(PangoLayout* layout, bool limited) const {
     const bool cut = limited && ellipsize;
@@ -480,10 +513,28 @@ Rect textInkBounds(const TextLayout& layout, Point origin) {
 void renderTextLayout(const TextLayout& layout, cairo_t* cr, Point origin) {
   const TextLayout::Impl& d = layout.impl();
   if (d.text.empty()) return;
-  LayoutPtr pl(pango_cairo_create_layout(cr));
-  applyFontOptions(pango_layout_get_context(pl.get()));
-  pango_layout_context_changed(pl.get());
-  d.configure(pl.get(), true);
+  std::unique_lock kept(d.drawnMutex, std::try_to_lock);
+  const bool reuse = kept.owns_lock() && d.drawn.matches(cr);
+  LayoutPtr made;
+  if (!reuse) {
+    made.reset(pango_cairo_create_layout(cr));
+    applyFontOptions(pango_layout_get_context(made.get()));
+    pango_layout_context_changed(made.get());
+    d.configure(made.get(), true);
+  }
+  PangoLayout* const drawn = reuse ? d.drawn.layout.get() : made.get();
+  const auto keep = [&] {
+    if (!kept.owns_lock() || reuse || d.owner != std::this_thread::get_id()) return;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    d.drawn = {std::move(made),
+               std::this_thread::get_id(),
+               m.xx,
+               m.yx,
+               m.xy,
+               m.yy,
+               cairo_surface_get_type(cairo_get_target(cr))};
+  };
 
   cairo_save(cr);
   if (d.clipToBox) {
@@ -497,7 +548,7 @@ void renderTextLayout(const TextLayout& layout, cairo_t* cr, Point origin) {
   if (d.style.outlineColor && d.style.outlineWidth > 0) {
     cairo_new_path(cr);
     cairo_move_to(cr, x0, y0);
-    pango_cairo_layout_path(cr, pl.get());
+    pango_cairo_layout_path(cr, drawn);
     const Color& c = *d.style.outlineColor;
     cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha);
     cairo_set_line_width(cr, 2 * d.style.outlineWidth);
@@ -507,7 +558,7 @@ void renderTextLayout(const TextLayout& layout, cairo_t* cr, Point origin) {
   for (const TextLayout::Impl::Span& span : d.spans) {
     if (!span.run.strokeColor || !(span.run.strokeWidth > 0)) continue;
     cairo_new_path(cr);
-    PangoLayoutIter* it = pango_layout_get_iter(pl.get());
+    PangoLayoutIter* it = pango_layout_get_iter(drawn);
     do {
       PangoLayoutRun* run = pango_layout_iter_get_run_readonly(it);
       if (run == nullptr) continue;
@@ -531,8 +582,9 @@ void renderTextLayout(const TextLayout& layout, cairo_t* cr, Point origin) {
   cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha);
   cairo_new_path(cr);
   cairo_move_to(cr, x0, y0);
-  pango_cairo_show_layout(cr, pl.get());
+  pango_cairo_show_layout(cr, drawn);
   cairo_restore(cr);
+  keep();
 }
 
 }  // namespace detail

@@ -69,6 +69,7 @@ void DesktopInput::buttonDown(Button button, Point at, bool control) {
   end(TouchInjector::Phase::Up);
   button_ = button;
   center_ = pointer_ = at;
+  movedAt_ = Clock::shared().mediaTime();
   vertical_ = false;
   panShift_ = {};
   if (button != Button::Left) {
@@ -91,6 +92,7 @@ void DesktopInput::buttonDown(Button button, Point at, bool control) {
 }
 
 void DesktopInput::pointerMoved(Point at) {
+  if (at != pointer_) movedAt_ = Clock::shared().mediaTime();
   pointer_ = at;
   switch (mode_) {
     case Mode::Finger:
@@ -116,7 +118,12 @@ void DesktopInput::pointerMoved(Point at) {
 void DesktopInput::buttonUp(Button button, Point at) {
   if (mode_ == Mode::None || mode_ == Mode::RestingPinch || button != button_) return;
   // Released somewhere the last motion did not report: the fingers get there first.
-  if (at != pointer_) pointerMoved(at);
+  if (at != pointer_) {
+    pointerMoved(at);
+  } else if (Clock::shared().mediaTime() - movedAt_ >= kRestBeforeRelease) {
+    // At rest: the fingers report themselves still, so the gesture's last step is no movement.
+    pointerMoved(at);
+  }
   end(TouchInjector::Phase::Up);
 }
 
@@ -171,6 +178,13 @@ void DesktopInput::armRest() {
 }
 
 bool DesktopInput::scrollUnder(Point pointer, Point delta) {
+  if (scrollChainUnder(pointer, delta)) return true;
+  // Nothing under the pointer scrolls the way the wheel turned: a list that scrolls sideways (a
+  // palette strip) takes the turn as a move along it, towards its end as the wheel turns down.
+  return delta.x == 0 && delta.y != 0 && scrollChainUnder(pointer, {delta.y, 0});
+}
+
+bool DesktopInput::scrollChainUnder(Point pointer, Point delta) {
   const auto hit = WindowStack::shared().hitTest(pointer);
   for (View* v = hit.view; v; v = v->superview()) {
     if (auto* host = dynamic_cast<decl::HostingView*>(v)) {
@@ -181,7 +195,7 @@ bool DesktopInput::scrollUnder(Point pointer, Point delta) {
       const Point from = scroll->contentOffset();
       const Point to{std::clamp(from.x + delta.x, 0.0, std::max(0.0, content.width - size.width)),
                      std::clamp(from.y + delta.y, 0.0, std::max(0.0, content.height - size.height))};
-      if (content.width > size.width || content.height > size.height) {
+      if ((delta.x != 0 && content.width > size.width) || (delta.y != 0 && content.height > size.height)) {
         scroll->setContentOffset(to, false);
         return true;
       }

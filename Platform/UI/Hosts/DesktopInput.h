@@ -9,12 +9,16 @@
 // - The right and middle buttons are two fingers side by side (`kPanFingerSpacing` apart) under
 //   the pointer that move with it: a two-finger pan.
 // - The wheel (and a touchpad's two-finger scroll, which arrives as the wheel) scrolls the scroll
-//   view under the pointer, `kWheelScrollStep` points a notch, as a desktop's wheel does.
+//   view under the pointer, `kWheelScrollStep` points a notch, as a desktop's wheel does; where
+//   nothing under it scrolls up and down, a list that scrolls sideways moves along (a palette).
 //   Elsewhere it pinches about the pointer: two fingers mirrored about it, each notch 10 %
 //   further apart (zooming in) or closer together, lifted a moment (`kGestureEnd`) after the
 //   wheel rests.
 // - A touchpad's pinch (SDL's multi-finger gesture) pinches about the pointer the same way, its
 //   distance growing by the touchpad's own relative change.
+// - A button released after the pointer rested (`kRestBeforeRelease`) first reports its fingers
+//   still where they are, as fingers held still before they lift: a gesture that glides on its
+//   last step (a board's pan or pinch) then stops where it was left instead of flinging.
 // One gesture at a time: a press, a notch or a touchpad pinch ends the one running first. The
 // fingers stay on the device's screen and never come closer than `kMinimumPinchDistance` (a
 // pinch that runs out of room lifts and starts afresh about the same point), and nothing here
@@ -42,6 +46,8 @@ class DesktopInput {
   static constexpr double kMinimumPinchDistance = 8;
   static constexpr double kPanFingerSpacing = 40;
   static constexpr auto kGestureEnd = std::chrono::milliseconds(150);
+  /// A pointer that has not moved for this long before its button is released is at rest.
+  static constexpr double kRestBeforeRelease = 0.05;
 
   explicit DesktopInput(TouchInjector& touches) : touches_(touches) {}
   /// Lifts what is still down (cancelled) and stops the rest timer.
@@ -70,6 +76,7 @@ class DesktopInput {
   static std::pair<double, bool> room(Point centre);
   void pinchBy(Point pointer, double factor);
   static bool scrollUnder(Point pointer, Point delta);
+  static bool scrollChainUnder(Point pointer, Point delta);
   void armRest();
 
   TouchInjector& touches_;
@@ -77,7 +84,8 @@ class DesktopInput {
   Button button_ = Button::Left;
   Point center_;
   Point dragStart_;
-  Point pointer_;  // where the pointer was last reported
+  Point pointer_;       // where the pointer was last reported
+  double movedAt_ = 0;  // media time the pointer last moved with a button down
   double distance_ = 0;
   bool vertical_ = false;  // the pinch's fingers one above the other
   Point panShift_;         // the pan's fingers from the pointer, to keep both on the screen

@@ -2,6 +2,7 @@
 
 #include <Platform/Core/RunLoop.h>
 #include <Platform/UI/Input/KeyInput.h>
+#include <Platform/UI/Input/KeyShortcuts.h>
 #include <Platform/UI/Input/Responder.h>
 #include <Platform/UI/Input/TextField.h>
 #include <Platform/UI/Views/Window.h>
@@ -59,6 +60,56 @@ bool KeyboardInjector::moveCursor(int characters) {
   if (!input) return false;
   input->moveCursor(characters);
   return true;
+}
+
+namespace {
+
+// The focused input's share of a key: its editing keys, plain or with control alone.
+bool keyboardInjectorEdit(KeyInput& input, const KeyChord& chord) {
+  if (chord.modifiers == kNoModifier) {
+    switch (chord.key) {
+      case Key::Backspace:
+        input.deleteBackward();
+        return true;
+      case Key::Return:
+        input.returnKey();
+        return true;
+      case Key::Left:
+        input.moveCursor(-1);
+        return true;
+      case Key::Right:
+        input.moveCursor(1);
+        return true;
+      case Key::Home:
+        return input.moveCursorToEdge(false);
+      case Key::End:
+        return input.moveCursorToEdge(true);
+      case Key::Letter:
+      case Key::Escape:
+        return false;
+    }
+  }
+  if (chord.modifiers != kControlModifier || chord.key != Key::Letter) return false;
+  switch (chord.letter) {
+    case 'a':
+      return input.selectAll();
+    case 'c':
+      return input.copySelection();
+    case 'x':
+      return input.cutSelection();
+    case 'v':
+      return input.paste();
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+bool KeyboardInjector::pressKey(KeyChord chord) {
+  assertOnMainLoop();
+  if (KeyInput* input = focusedInput(); input && keyboardInjectorEdit(*input, chord)) return true;
+  return KeyShortcuts::shared().press(chord);
 }
 
 }  // namespace platform::ui

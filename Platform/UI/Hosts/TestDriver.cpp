@@ -3,6 +3,7 @@
 #include <Platform/Core/RunLoop.h>
 #include <Platform/TestSupport/TestLoop.h>
 #include <Platform/UI/Input/Button.h>
+#include <Platform/UI/Input/KeyShortcuts.h>
 #include <Platform/UI/Input/KeyboardNotifications.h>
 #include <Platform/UI/Input/Label.h>
 #include <Platform/UI/Input/TextField.h>
@@ -107,6 +108,7 @@ TestDriver::TestDriver(DeviceProfile device) : device_(std::move(device)), repla
   WindowStack::resetShared();
   TouchDispatcher::resetShared();
   KeyboardNotifications::resetShared();
+  KeyShortcuts::resetShared();
 }
 
 TestDriver::~TestDriver() {
@@ -116,6 +118,7 @@ TestDriver::~TestDriver() {
   TouchDispatcher::resetShared();
   WindowStack::resetShared();
   KeyboardNotifications::resetShared();
+  KeyShortcuts::resetShared();
   RunLoop::main().runUntilIdle();
   DeviceProfile::setCurrent(replaced_);
 }
@@ -321,6 +324,12 @@ void TestDriver::typeText(std::string_view text) {
 void TestDriver::pressReturn() {
   if (!keyboard_.returnKey()) throw std::logic_error("TestDriver::pressReturn: no text field has the focus");
   settle();
+}
+
+bool TestDriver::pressKey(KeyChord chord) {
+  const bool taken = keyboard_.pressKey(chord);
+  settle();
+  return taken;
 }
 
 void TestDriver::deleteBackward(int times) {

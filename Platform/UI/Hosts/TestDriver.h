@@ -128,6 +128,9 @@ class TestDriver {
   void typeText(std::string_view text);
   void deleteBackward(int times = 1);
   void pressReturn();
+  /// A key as the window host presses it (`KeyboardInjector::pressKey`): the focused field's
+  /// editing key, else a registered shortcut. Answers whether anything took it.
+  bool pressKey(KeyChord chord);
 
   // ---- Time ----------------------------------------------------------------------------------
   /// Steps virtual time, firing due timers and draining the main loop after each and at the end.

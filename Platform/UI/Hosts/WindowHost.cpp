@@ -19,6 +19,7 @@
 #include <Platform/System/Pasteboard.h>
 #include <Platform/System/TrackingAuthorization.h>
 #include <Platform/UI/Hosts/DesktopInput.h>
+#include <Platform/UI/Hosts/FrameWatchdog.h>
 #include <Platform/UI/Hosts/KeyboardInjector.h>
 #include <Platform/UI/Input/TrackingPromptAlert.h>
 #include <Platform/UI/Hosts/TouchInjector.h>
@@ -76,6 +77,38 @@ std::optional<DesktopInput::Button> desktopButton(Uint8 button) {
 
 bool isTouchscreen(SDL_TouchID device) { return SDL_GetTouchDeviceType(device) == SDL_TOUCH_DEVICE_DIRECT; }
 
+// The keys the app knows, with control and shift; other modifiers (alt, the system key) make a
+// chord nobody registers. Shift does not change an editing key (a shifted backspace deletes).
+std::optional<KeyChord> windowHostChord(const SDL_Keysym& keysym) {
+  const Uint16 mod = keysym.mod;
+  if (mod & (KMOD_ALT | KMOD_GUI)) return std::nullopt;
+  unsigned modifiers = kNoModifier;
+  if (mod & KMOD_CTRL) modifiers |= kControlModifier;
+  if (mod & KMOD_SHIFT) modifiers |= kShiftModifier;
+  const unsigned unshifted = modifiers & ~kShiftModifier;
+  if (keysym.sym >= SDLK_a && keysym.sym <= SDLK_z)
+    return KeyChord{Key::Letter, static_cast<char>('a' + (keysym.sym - SDLK_a)), modifiers};
+  switch (keysym.sym) {
+    case SDLK_BACKSPACE:
+      return KeyChord::of(Key::Backspace, unshifted);
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return KeyChord::of(Key::Return, unshifted);
+    case SDLK_LEFT:
+      return KeyChord::of(Key::Left, unshifted);
+    case SDLK_RIGHT:
+      return KeyChord::of(Key::Right, unshifted);
+    case SDLK_HOME:
+      return KeyChord::of(Key::Home, unshifted);
+    case SDLK_END:
+      return KeyChord::of(Key::End, unshifted);
+    case SDLK_ESCAPE:
+      return KeyChord::of(Key::Escape, modifiers);
+    default:
+      return std::nullopt;
+  }
+}
+
 bool driverReachesADisplay(const char* driver) {
   if (driver == nullptr) return false;
   const std::string_view name(driver);
@@ -95,6 +128,11 @@ struct WindowHost::Impl {
   bool sdlVideo = false;
 
   std::unique_ptr<DisplayLink> link;
+  // Media time of the link's last tick: a link that stopped ticking is made again by the watchdog.
+  double lastTickAt = 0;
+  std::unique_ptr<FrameWatchdog> watchdog;
+  // A frame that could not be put on the screen was logged; the next failure in a row is not.
+  bool presentFailureLogged = false;
   std::function<void()> closeHandler;
   std::function<void()> frameShownHandler;
   // Drawn over in place each frame and uploaded as it is: SDL's ARGB8888 is the canvas's layout.
@@ -177,7 +215,11 @@ struct WindowHost::Impl {
     windowChanged = false;
     const Rect r = screenRect();
     const int w = static_cast<int>(r.width()), h = static_cast<int>(r.height());
-    if (w <= 0 || h <= 0) return;
+    if (w <= 0 || h <= 0) {
+      // Nothing of the screen can show (a window shrunk to nothing): nothing on it is stale.
+      if (watchdog) watchdog->frameDrawn();
+      return;
+    }
     frame.resize(w, h);
     {
       Canvas canvas(frame, fit());
@@ -190,7 +232,7 @@ struct WindowHost::Impl {
       // ARGB8888 is a native-endian 32-bit word with alpha on top, as the frame buffer keeps it.
       texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
       if (!texture) {
-        uiLog().error("cannot create a {}x{} texture: {}", w, h, SDL_GetError());
+        presentFailed(fmt::format("cannot create a {}x{} texture", w, h));
         return;
       }
       // The frame is opaque (drawn over the opaque background), so no blending is needed.
@@ -198,15 +240,59 @@ struct WindowHost::Impl {
       textureWidth = w;
       textureHeight = h;
     }
-    SDL_UpdateTexture(texture, nullptr, frame.data(), static_cast<int>(frame.stride()));
+    if (SDL_UpdateTexture(texture, nullptr, frame.data(), static_cast<int>(frame.stride())) != 0) {
+      presentFailed("cannot upload the frame");
+      return;
+    }
     const Color& bg = options.background;
     SDL_SetRenderDrawColor(renderer, static_cast<Uint8>(bg.red * 255), static_cast<Uint8>(bg.green * 255),
                            static_cast<Uint8>(bg.blue * 255), 255);
     SDL_RenderClear(renderer);
     const SDL_Rect dst{static_cast<int>(r.x()), static_cast<int>(r.y()), w, h};
-    SDL_RenderCopy(renderer, texture, nullptr, &dst);
+    if (SDL_RenderCopy(renderer, texture, nullptr, &dst) != 0) {
+      presentFailed("cannot copy the frame to the window");
+      return;
+    }
     SDL_RenderPresent(renderer);
+    presentFailureLogged = false;
+    if (watchdog) watchdog->frameDrawn();
     if (frameShownHandler) frameShownHandler();
+  }
+
+  // The stack was drawn (its display state cleared) but the picture never reached the screen:
+  // the frame is still owed, so the next tick draws again on a texture made afresh instead of
+  // waiting for the next change, and the failure is logged once until a frame gets through.
+  void presentFailed(const std::string& what) {
+    if (!presentFailureLogged) uiLog().error("{}: {}", what, SDL_GetError());
+    presentFailureLogged = true;
+    dropTexture();
+    windowChanged = true;
+  }
+
+  void dropTexture() {
+    if (texture) SDL_DestroyTexture(texture);
+    texture = nullptr;
+    textureWidth = textureHeight = 0;
+  }
+
+  // The watchdog's frame: the events waiting (a stopped link polled none) and a whole frame. A
+  // link that has not ticked for as long is made again, or the window would stay dead.
+  void rescueFrame() {
+    if (link && Clock::shared().mediaTime() - lastTickAt >= FrameWatchdog::kStallSeconds) {
+      uiLog().warning("the window's display link stopped ticking: starting it again");
+      startLink();
+    }
+    windowChanged = true;
+    pump();
+  }
+
+  void startLink() {
+    lastTickAt = Clock::shared().mediaTime();
+    link = std::make_unique<DisplayLink>([this](const DisplayLink&) {
+      lastTickAt = Clock::shared().mediaTime();
+      pump();
+    });
+    link->start();
   }
 
   const Bitmap& frameAsBitmap() {
@@ -248,6 +334,12 @@ struct WindowHost::Impl {
         } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
           system::ApplicationLifecycle::shared().apply(system::WindowActivity::Minimized);
         }
+        break;
+      case SDL_RENDER_TARGETS_RESET:
+      case SDL_RENDER_DEVICE_RESET:
+        // The renderer lost its textures: the frame's is made again and the window drawn whole.
+        dropTexture();
+        windowChanged = true;
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
@@ -295,23 +387,7 @@ struct WindowHost::Impl {
         keyboard.insertText(e.text.text);
         break;
       case SDL_KEYDOWN:
-        switch (e.key.keysym.sym) {
-          case SDLK_BACKSPACE:
-            keyboard.deleteBackward();
-            break;
-          case SDLK_RETURN:
-          case SDLK_KP_ENTER:
-            keyboard.returnKey();
-            break;
-          case SDLK_LEFT:
-            keyboard.moveCursor(-1);
-            break;
-          case SDLK_RIGHT:
-            keyboard.moveCursor(1);
-            break;
-          default:
-            break;
-        }
+        if (const auto chord = windowHostChord(e.key.keysym)) keyboard.pressKey(*chord);
         break;
       default:
         break;
@@ -472,8 +548,10 @@ void WindowHost::start() {
   if (impl_->link) return;
   SDL_StartTextInput();
   impl_->windowChanged = true;
-  impl_->link = std::make_unique<DisplayLink>([this](const DisplayLink&) { impl_->pump(); });
-  impl_->link->start();
+  impl_->startLink();
+  impl_->watchdog = std::make_unique<FrameWatchdog>(
+      FrameWatchdog::Options{.host = "window", .drawFrame = [impl = impl_.get()] { impl->rescueFrame(); }});
+  impl_->watchdog->start();
   // While the app is on screen, the tracking prompt is put to the person.
   platform::system::TrackingAuthorization::shared().setPromptPresenter(
       trackingPromptAlertPresenter(TrackingPromptTexts::fromMainBundle()));
@@ -482,6 +560,7 @@ void WindowHost::start() {
 void WindowHost::stop() {
   assertOnMainLoop();
   if (!impl_->link) return;
+  impl_->watchdog.reset();
   impl_->link.reset();
   SDL_StopTextInput();
   platform::system::TrackingAuthorization::shared().setPromptPresenter({});

@@ -12,12 +12,19 @@
 // - Pacing: a 60 Hz display link on the main run loop (armed through `Clock::shared()`) polls
 //   SDL's events without waiting and draws; presenting does not wait for vertical sync, so the
 //   loop never blocks on the host.
+// - No dead screen: a frame that cannot reach the window (a texture that cannot be made or
+//   filled, a renderer that lost its textures) is drawn again at the next tick on a new texture;
+//   and a `FrameWatchdog` draws a frame, and logs it, when the stack changed and no frame was
+//   drawn for a second, making the display link again when it has stopped ticking.
 // - Touches: touchscreen fingers are touches with ids kept from down to up; the mouse, its wheel
 //   and a touchpad's pinch become the touches `DesktopInput` maps them to (a left drag one
 //   finger, a right or middle drag a two-finger pan, the wheel and the touchpad a pinch about
 //   the pointer); a touchpad's own fingers are not touches of the screen.
 // - Keyboard: text typed goes to what holds the focus and takes keys (a text field, a web view);
-//   backspace deletes backwards, return is the return key, left and right arrows move the cursor.
+//   backspace deletes backwards, return is the return key, left and right arrows move the cursor,
+//   Home and End go to the text's start and end, control-A, -C, -X and -V select all, copy, cut
+//   and paste (the desktop's clipboard); other keys (Escape, control-Z) go to the registered
+//   `KeyShortcuts`.
 // - Closing the window (or SDL's quit) calls the close handler; without one the main loop stops.
 // - Prompts: while the host runs, the tracking authorization's prompt is an alert in the window
 //   (`TrackingPromptAlert`), answered by the person.

@@ -4,8 +4,10 @@
 #include <Platform/UI/Graphics/Canvas.h>
 #include <Platform/UI/Input/KeyboardNotifications.h>
 #include <Platform/UI/Views/Window.h>
+#include <Platform/System/Pasteboard.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace platform::ui {
 
@@ -64,6 +66,7 @@ TextField::~TextField() {
 void TextField::setText(std::string text) {
   text_ = sanitized(text, isMultiline());
   cursor_ = text_.size();
+  allSelected_ = false;
   setNeedsDisplay();
 }
 
@@ -131,6 +134,7 @@ void TextField::didTouchUpInside() {
 
 void TextField::didBecomeFirstResponder() {
   cursor_ = text_.size();
+  allSelected_ = false;
   setNeedsDisplay();
   sendActions(ControlEvent::EditingDidBegin);
   if (auto d = delegate()) d->didBeginEditing(*this);
@@ -138,6 +142,7 @@ void TextField::didBecomeFirstResponder() {
 }
 
 void TextField::didResignFirstResponder() {
+  allSelected_ = false;
   setNeedsDisplay();
   sendActions(ControlEvent::EditingDidEnd);
   if (auto d = delegate()) d->didEndEditing(*this);
@@ -155,6 +160,7 @@ bool TextField::replace(TextRange range, const std::string& replacement) {
   if (auto d = delegate(); d && !d->shouldChangeCharacters(*this, range, replacement)) return false;
   text_.replace(range.location, range.length, replacement);
   cursor_ = range.location + replacement.size();
+  allSelected_ = false;
   setNeedsDisplay();
   sendActions(ControlEvent::EditingChanged);
   return true;
@@ -168,11 +174,17 @@ void TextField::insertText(const std::string& text) {
   }
   const std::string clean = sanitized(text, isMultiline());
   if (clean.empty()) return;
-  replace({cursor_, 0}, clean);
+  replace(editRange(), clean);
 }
+
+TextRange TextField::editRange() const { return allSelected_ ? TextRange{0, text_.size()} : TextRange{cursor_, 0}; }
 
 void TextField::deleteBackward() {
   assertOnMainLoop();
+  if (allSelected_ && !text_.empty()) {
+    replace(editRange(), "");
+    return;
+  }
   if (cursor_ == 0) return;
   std::size_t start = cursor_ - 1;
   while (start > 0 && isContinuation(static_cast<unsigned char>(text_[start]))) --start;
@@ -180,6 +192,12 @@ void TextField::deleteBackward() {
 }
 
 void TextField::moveCursor(int characters) {
+  // A move ends the selection at its edge on the move's side, as a desktop's arrows do.
+  if (std::exchange(allSelected_, false)) {
+    cursor_ = characters < 0 ? 0 : text_.size();
+    setNeedsDisplay();
+    return;
+  }
   while (characters < 0 && cursor_ > 0) {
     --cursor_;
     while (cursor_ > 0 && isContinuation(static_cast<unsigned char>(text_[cursor_]))) --cursor_;
@@ -202,7 +220,78 @@ void TextField::returnKey() {
   sendActions(ControlEvent::PrimaryActionTriggered | ControlEvent::EditingDidEndOnExit);
 }
 
+bool TextField::moveCursorToEdge(bool end) {
+  assertOnMainLoop();
+  allSelected_ = false;
+  cursor_ = end ? text_.size() : 0;
+  setNeedsDisplay();
+  return true;
+}
+
+bool TextField::selectAll() {
+  assertOnMainLoop();
+  allSelected_ = !text_.empty();
+  cursor_ = text_.size();
+  setNeedsDisplay();
+  return true;
+}
+
+bool TextField::copySelection() {
+  assertOnMainLoop();
+  // A secure field's text never leaves it; the key is still the field's, so it does nothing else.
+  if (allSelected_ && !secure_) platform::system::Pasteboard::general().setString(text_);
+  return true;
+}
+
+bool TextField::cutSelection() {
+  assertOnMainLoop();
+  if (!allSelected_ || secure_) return true;
+  const std::string cut = text_;
+  if (replace(editRange(), "")) platform::system::Pasteboard::general().setString(cut);
+  return true;
+}
+
+bool TextField::paste() {
+  assertOnMainLoop();
+  const auto text = platform::system::Pasteboard::general().string();
+  if (!text) return true;
+  const std::string clean = sanitized(*text, isMultiline());
+  if (!clean.empty() || allSelected_) replace(editRange(), clean);
+  return true;
+}
+
 // ---- drawing ---------------------------------------------------------------------------------
+
+// The selection (the whole text) behind the text, where the text is drawn.
+void TextField::drawSelection(Canvas& canvas) {
+  if (!allSelected_ || text_.empty() || !isFirstResponder()) return;
+  const Color highlight = Color::rgb(0, 122, 255).withAlpha(0.25);
+  if (isMultiline()) {
+    const Rect area = bounds().insetBy(kHorizontalPadding, kVerticalPadding);
+    const TextLayout layout(text_, textStyle(), std::max(1.0, area.width()));
+    const double scroll = std::max(0.0, layout.size().height - area.height());
+    const Rect used = layout.usedRect();
+    canvas.save();
+    canvas.clipRect(bounds());
+    canvas.fillRect({area.minX() + used.minX(), area.minY() + used.minY() - scroll, used.width(), used.height()},
+                    highlight);
+    canvas.restore();
+    return;
+  }
+  const Rect area = bounds().insetBy(kHorizontalPadding, 0);
+  TextStyle style;
+  style.font = font_;
+  style.lineLimit = 1;
+  const Size size = TextLayout(displayedText(), style, TextLayout::kUnbounded).size();
+  // Placed as the editing line is: by its alignment, scrolled so its end (the caret) shows.
+  const double free = std::max(0.0, area.width() - size.width);
+  double x = area.minX() + (alignment_ == TextAlignment::Center     ? free / 2
+                            : alignment_ == TextAlignment::Trailing ? free
+                                                                    : 0.0);
+  x -= std::max(0.0, x + size.width - (area.maxX() - 2));
+  const double left = std::max(x, area.minX()), right = std::min(x + size.width, area.maxX());
+  canvas.fillRect({left, area.midY() - size.height / 2, std::max(0.0, right - left), size.height}, highlight);
+}
 
 TextStyle TextField::textStyle() const {
   TextStyle style;
@@ -257,6 +346,7 @@ void TextField::drawLines(Canvas& canvas) {
 }
 
 void TextField::draw(Canvas& canvas, const Rect&) {
+  drawSelection(canvas);
   if (isMultiline()) {
     drawLines(canvas);
     return;

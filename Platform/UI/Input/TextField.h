@@ -9,6 +9,12 @@
 // moves to another field. `setText` changes the text without events. A single-line field drops
 // line breaks from inserted text; a secure field draws a bullet per character.
 //
+// A desktop's editing keys: Home and End put the cursor at the start or the end of the text;
+// control-A selects the whole text (drawn highlighted), which the next typing, deletion, cut or
+// paste replaces and a cursor move ends; control-C and -X copy and cut the selection through the
+// general pasteboard (a secure field never gives its text away); control-V pastes its text, as
+// typed text is inserted (line breaks dropped from a single line, the delegate asked).
+//
 // Multi-line (`setLineLimit(2, 4)`): the text wraps at the field's width, return inserts a line
 // break (through `shouldChangeCharacters`, so a delegate can still refuse it), and the field's
 // height (`sizeThatFits`) follows its lines from the least to the most; beyond the most, the
@@ -111,6 +117,13 @@ class TextField : public Control, public KeyInput {
   /// Moves the cursor by `characters` (negative: backwards), within the text.
   void moveCursor(int characters) override;
   void returnKey() override;
+  bool moveCursorToEdge(bool end) override;
+  bool selectAll() override;
+  bool copySelection() override;
+  bool cutSelection() override;
+  bool paste() override;
+  /// Whether the whole text is selected (control-A).
+  bool isAllSelected() const { return allSelected_; }
 
   bool canBecomeFirstResponder() const override;
   bool canResignFirstResponder() const override;
@@ -129,6 +142,9 @@ class TextField : public Control, public KeyInput {
 
  private:
   bool replace(TextRange range, const std::string& replacement);
+  /// What an edit replaces: the selection, else nothing at the cursor.
+  TextRange editRange() const;
+  void drawSelection(Canvas& canvas);
   TextStyle textStyle() const;
   double lineHeight() const;
   void drawLines(Canvas& canvas);
@@ -145,6 +161,7 @@ class TextField : public Control, public KeyInput {
   TextAutocapitalizationType autocapitalization_ = TextAutocapitalizationType::Sentences;
   TextAutocorrectionType autocorrection_ = TextAutocorrectionType::Default;
   std::size_t cursor_ = 0;
+  bool allSelected_ = false;
   int minLines_ = 1;
   int maxLines_ = 1;
   std::weak_ptr<TextFieldDelegate> delegate_;

@@ -3,6 +3,7 @@
 #include <Platform/Core/DeviceProfile.h>
 #include <Platform/UI/UILog.h>
 #include <Platform/Core/RunLoop.h>
+#include <Platform/UI/Input/KeyShortcuts.h>
 #include <Platform/UI/Input/PanGestureRecognizer.h>
 #include <Platform/UI/Views/Window.h>
 
@@ -378,6 +379,14 @@ void ViewController::attachSheetDismissal() {
   sheet.layer().setMaskedCorners(
       DeviceProfile::current().idiom == DeviceProfile::Idiom::Pad ? kAllCorners : (kMinXMinYCorner | kMaxXMinYCorner));
   sheet.setClipsToBounds(true);
+  // Escape on a desktop does what the swipe down does, while the sheet is up and at rest.
+  sheetEscape_ = KeyShortcuts::shared().add(KeyChord::of(Key::Escape), [weak = weak_from_this()] {
+    auto controller = weak.lock();
+    if (!controller || !controller->presenting_ || controller->beingPresented_ || controller->beingDismissed_)
+      return false;
+    controller->dismissBySwipe();
+    return true;
+  });
   if (sheetDrag_) return;
   sheetDrag_ = std::make_shared<SheetDrag>(weak_from_this());
   auto pan = std::make_shared<PanGestureRecognizer>(

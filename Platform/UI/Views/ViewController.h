@@ -30,6 +30,7 @@
 // removes the view, then `removeFromParent`, which calls `didMoveToParent(nullptr)`.
 //
 // Lives on the main run loop.
+#include <Platform/Core/Cancellable.h>
 #include <Platform/UI/Views/InterfaceOrientation.h>
 #include <Platform/UI/Views/View.h>
 
@@ -180,6 +181,7 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   std::weak_ptr<AdaptivePresentationControllerDelegate> presentationDelegate_;
   class SheetDrag;
   std::shared_ptr<SheetDrag> sheetDrag_;
+  AnyCancellable sheetEscape_;
 };
 
 }  // namespace platform::ui

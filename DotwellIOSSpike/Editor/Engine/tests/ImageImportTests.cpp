@@ -136,6 +136,34 @@ TEST(ImageImportDetected, AcceptsAHundredDetectedCellsButNotAHundredAndOne) {
   EXPECT_EQ(over->pixels.size(), 30u);
 }
 
+TEST(ImageImportDetected, DirectionsThatDisagreeGiveAWholeUniformGrid) {
+  // Cells 20 pixels wide and 40 high: 20 columns over 10 rows. Taken as found, they would fill
+  // only the top half of a 20 × 20 grid; instead the uniform grid of the fallback count covers
+  // the whole picture, every cell coloured.
+  const auto bricks = [](int x, int y) {
+    return ((x / 20) + (y / 40)) % 2 ? RGBA32{255, 255, 255, 255} : RGBA32{0, 0, 0, 255};
+  };
+  // The lines are found in each direction on its own; only their counts disagree.
+  const auto square = pixel_import::workingSquare(Picture(400, 400, bricks).view());
+  const auto edges = pixel_import::edgeMap(square);
+  std::vector<double> columns(400, 0), rows(400, 0);
+  for (std::size_t i = 0; i < edges.size(); ++i)
+    if (edges[i]) {
+      columns[i % 400] += 1;
+      rows[i / 400] += 1;
+    }
+  EXPECT_EQ(pixel_import::detectLines(columns).size(), 21u);
+  EXPECT_EQ(pixel_import::detectLines(rows).size(), 11u);
+
+  const auto result = pixel_import::pixelize(Picture(400, 400, bricks).view(), 30);
+  ASSERT_TRUE(result);
+  ASSERT_EQ(result->pixels.size(), 30u);
+  for (const auto& row : result->pixels) {
+    ASSERT_EQ(row.size(), 30u);
+    for (const auto v : row) EXPECT_NE(v, 0);
+  }
+}
+
 TEST(ImageImportSteps, WorkingSquareStrideAndSide) {
   struct Case {
     int side, stride, working;

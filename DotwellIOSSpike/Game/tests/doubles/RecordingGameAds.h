@@ -1,16 +1,19 @@
 #pragma once
 // The game screen's advertising as tests see it: the interstitials asked for (optionally taking
 // `showSeconds` of the virtual clock each), the in-game interval's start, and the banner
-// suppressions by reason. No ad is ever shown. Test programs whose screens reach the ads slot
-// install it (the app's own slot has no default).
+// suppressions by reason. No ad of the app's is ever shown: a test may put a banner of its own in
+// the slot, and `bannerShown` says whether it may show (no suppression holds). Test programs whose
+// screens reach the ads slot install it (the app's own slot has no default).
 #include <Game/GameServices.h>
 
 #include <Platform/Core/Clock.h>
+#include <Platform/Core/Published.h>
 #include <Platform/Core/Task.h>
 #include <Platform/UI/Declarative/AnyView.h>
 #include <Platform/UI/Graphics/Color.h>
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -24,6 +27,10 @@ class RecordingAds final : public GameAdsServices {
   platform::WallTime start{};
   double showSeconds = 0;
   std::map<BannerSuppressionReason, bool> suppressed;
+  /// What the banner slot shows (a clear view when unset).
+  std::function<platform::ui::decl::AnyView()> banner;
+  /// False while a suppression holds, as the app's banner hides.
+  platform::Published<bool> bannerShown{true};
   /// The reasons whose suppression holds now.
   std::set<BannerSuppressionReason> activeSuppressions() const {
     std::set<BannerSuppressionReason> out;
@@ -39,8 +46,13 @@ class RecordingAds final : public GameAdsServices {
       co_await platform::sleep(
           std::chrono::duration_cast<platform::Nanoseconds>(std::chrono::duration<double>(showSeconds)));
   }
-  platform::ui::decl::AnyView bannerSlot() const override { return platform::ui::Color::clear(); }
-  void setBannerSuppressed(BannerSuppressionReason reason, bool active) override { suppressed[reason] = active; }
+  platform::ui::decl::AnyView bannerSlot() const override {
+    return banner ? banner() : platform::ui::decl::AnyView(platform::ui::Color::clear());
+  }
+  void setBannerSuppressed(BannerSuppressionReason reason, bool active) override {
+    suppressed[reason] = active;
+    if (const bool shown = activeSuppressions().empty(); shown != bannerShown.get()) bannerShown.set(shown);
+  }
   void giftCountdownClicked(std::int64_t) override {}
 };
 

@@ -101,6 +101,58 @@ std::vector<std::vector<std::int64_t>> servicesProjectsOf(AppLaunch& app, const 
   std::_Exit(0);
 }
 
+/// A launch whose services do not take the picture's fork, nor for a while the list of the user's
+/// projects (services that went away and came back): the person paints on and never relaunches,
+/// and the services end up with one project of the picture carrying every cell.
+[[noreturn]] void paintWhileTheServicesAreAway(const fs::path& root) {
+  AppLaunch::withContainer(root);
+  platform::UserDefaults::standard().setBool(onboardingShownKey(), true);
+  platform::UserDefaults::flushAllSuites();
+  AppLaunch app(root, std::string(kColouredPost));
+  app.server().script("POST", std::string("/projects/from-post/") + kColouredPost,
+                      services::ScriptedAnswer{.status = 503, .body = "{}", .times = 1});
+  app.server().script("GET", "/projects", services::ScriptedAnswer{.status = 503, .body = "{}", .times = 3});
+  app.waitFor("the drawing's board", [] { return BoardModel::current() != nullptr; });
+  app.waitFor("the project store's first projection",
+              [] { return ProjectStore::shared() != nullptr && ProjectStore::shared()->projectedOnce(); });
+  auto board = BoardModel::current();
+  std::vector<BoardCell> painted;
+  std::vector<std::int64_t> cells;
+  for (std::int64_t row = 0; row < board->rows() && painted.size() < 5; ++row)
+    for (std::int64_t col = 0; col < board->cols() && painted.size() < 5; ++col)
+      if (board->value(col, row) > 0 && !board->isPainted(col, row)) {
+        painted.push_back({col, row});
+        cells.push_back(row * board->cols() + col);
+      }
+  app.require(painted.size() == 5, "five cells to colour");
+  board->paintCells(painted);
+  const std::string drawingId = board->drawingId();
+  app.waitFor(
+      "one project of the drawing at the services, with the cells, in the same session",
+      [&] { return servicesProjectsOf(app, drawingId) == std::vector<std::vector<std::int64_t>>{cells}; }, 120);
+  app.settleFor(10);
+  app.require(servicesProjectsOf(app, drawingId).size() == 1, "still one project of the drawing");
+  // Opened by the post's id alone, the picture is still the post's: its project names the post,
+  // the drawing by the drawing's own id, and the picture's title.
+  for (const auto& record : app.server().state().records(services::community::kProjectsFile)) {
+    app.require(record.value("original_post_id", nlohmann::json()) == kColouredPost, "the project names its post");
+    const auto& stored = record.at("data");
+    const auto data = MurraDrawingData::fromJsonText(stored.is_string() ? stored.get<std::string>() : stored.dump());
+    app.require(data && !data->pixelDrawingId.empty() && data->pixelDrawingId != kColouredPost,
+                "the project names the drawing by its own id");
+    app.require(data && data->title && *data->title != kColouredPost, "the project carries the picture's title");
+  }
+  std::fflush(stderr);
+  std::_Exit(0);
+}
+
+TEST(SavesEndToEnd, SavesMadeWhileTheServicesAreAwayReachThemInTheSameSession) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  platform::test::TempDir dir;
+  const SharedLaunchRoot root(dir.path());
+  EXPECT_EXIT(paintWhileTheServicesAreAway(root.path), ::testing::ExitedWithCode(0), "");
+}
+
 TEST(SavesEndToEnd, ColouredCellsSurviveAKillAndTheNextLaunchRestoresThem) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   platform::test::TempDir dir;

@@ -376,3 +376,50 @@ TEST_F(DeclarativeStateTest, AChildHandedTheDescriptionItShowsIsNotBuiltAgain) {
 
 }  // namespace
 }  // namespace platform::ui::decl::test
+
+namespace platform::ui::decl::test {
+namespace {
+
+// Something whose going away runs the main loop for a while, as a blocking join of a task does
+// (a video's cancelled fetch): a change it makes on its way out is run by that nested loop while
+// the tree is still being rebuilt.
+struct LoopingGuard {
+  std::function<void()> onGone;
+  ~LoopingGuard() {
+    if (onGone) onGone();
+    RunLoop::main().runUntilIdle();
+  }
+};
+
+struct NestedLoopScreen : View<NestedLoopScreen> {
+  std::shared_ptr<StateProbe> probe;
+  State<bool> show{true};
+  State<int> count{0};
+  AnyView body() const {
+    probe->rootShow = show.binding();
+    probe->childCount = count.binding();
+    AnyView label = Text("count " + std::to_string(*count));
+    if (!*show) return label;
+    auto guard = std::make_shared<LoopingGuard>();
+    guard->onGone = [binding = count.binding()] { binding.set(binding.get() + 1); };
+    return VStack({label, AnyView(Color::rgb(255, 0, 0)).onAppear([guard] {})});
+  }
+};
+
+TEST_F(DeclarativeStateTest, AChangeMadeWhileANestedLoopRunsInsideARebuildIsShown) {
+  show(NestedLoopScreen{{}, probe});
+  ASSERT_TRUE(showsText("count 0"));
+  probe->rootShow->set(false);
+  // Only the loop runs the rebuilds here, as in the app.
+  driver.advance(0.1);
+  EXPECT_EQ(probe->childCount->get(), 1);
+  EXPECT_TRUE(showsText("count 1")) << describeTree(*host->rootNode());
+  EXPECT_FALSE(host->hasPendingUpdate());
+  // And the screen goes on following its state.
+  probe->childCount->set(5);
+  driver.advance(0.1);
+  EXPECT_TRUE(showsText("count 5"));
+}
+
+}  // namespace
+}  // namespace platform::ui::decl::test

@@ -6,6 +6,7 @@
 #include <Platform/UI/Declarative/Presentation.h>
 #include <Platform/UI/Declarative/PresentationOptions.h>
 #include <Platform/UI/Declarative/Toggle.h>
+#include <Platform/UI/Input/KeyShortcuts.h>
 #include <Platform/UI/Views/ViewController.h>
 #include <Platform/UI/Views/Window.h>
 #include <Platform/UI/Views/WindowStack.h>
@@ -109,6 +110,50 @@ TEST_F(DeclarativeSheetSwipeTest, AFarOrFastSwipeDismissesAShortOneSpringsBackAL
       settle();
       driver.advance(0.6);
     }
+  }
+}
+
+// Escape on a desktop is the swipe down: a sheet that may be swiped away goes (and tells its
+// dismissal), a locked one stays and keeps the key from what lies under it; a cover ignores it.
+TEST_F(DeclarativeSheetSwipeTest, EscapeDoesWhatASwipeDownDoes) {
+  int under = 0;
+  auto screen = KeyShortcuts::shared().add(KeyChord::of(Key::Escape), [&] {
+    ++under;
+    return true;
+  });
+  const struct {
+    const char* name;
+    bool cover;
+    bool locked;
+    bool dismisses;
+    int reachesUnder;
+  } cases[] = {
+      {"a sheet", false, false, true, 0},
+      {"a locked sheet", false, true, false, 0},
+      {"a cover", true, false, false, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    under = 0;
+    probe->locked = c.locked;
+    probe->dismissed = 0;
+    present(c.cover);
+    ASSERT_TRUE(probe->flag->get());
+    EXPECT_TRUE(driver.pressKey(KeyChord::of(Key::Escape)));
+    driver.advance(0.6);
+    settle();
+    EXPECT_EQ(probe->flag->get(), !c.dismisses);
+    EXPECT_EQ(probe->dismissed, c.dismisses ? 1 : 0);
+    EXPECT_EQ(under, c.reachesUnder);
+    if (!c.dismisses) {
+      probe->flag->set(false);
+      settle();
+      driver.advance(0.6);
+    }
+    // Gone, the sheet no longer answers: the key reaches the screen.
+    under = 0;
+    driver.pressKey(KeyChord::of(Key::Escape));
+    EXPECT_EQ(under, 1);
   }
 }
 

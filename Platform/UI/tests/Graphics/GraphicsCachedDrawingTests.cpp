@@ -427,6 +427,21 @@ TEST(GraphicsCachedDrawing, AClearPaintedLateGivesThePictureAClearAtOnceGives) {
          c.fillRect({0, 0, 150, 120}, Color::rgb(20, 30, 40));
          compose({10, 5})(c);
        }},
+      // The clear's own colour over what is still owed (a list's background on the screen's):
+      // on whole pixels and between them, over a part painted already, and moved and scaled.
+      {"TheClearsOwnColourOverTheClear", background,
+       [&](Canvas& c) {
+         c.fillRect({10, 10, 60, 40}, background);
+         c.fillRect({20.3, 60.6, 70.2, 40.7}, background);
+         c.fillRect({90, 10, 30, 30}, Color::rgb(90, 10, 10));
+         c.fillRect({80.5, 5.25, 50, 50}, background);
+         c.save();
+         c.translate(0.25, 0.5);
+         c.scaleBy(1.5, 0.75);
+         c.fillRect({5, 100, 40, 30}, background);
+         c.restore();
+         veil(c);
+       }},
       {"OpaqueRectangleOverTheWholeCanvasUnderAClip", background,
        [&](Canvas& c) {
          c.clipRect({20, 20, 80, 60});

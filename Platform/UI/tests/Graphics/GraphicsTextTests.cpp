@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace platform::ui {
 namespace {
 
@@ -154,6 +156,34 @@ TEST(GraphicsText, DrawsInsideItsBoxWithOutlines) {
     for (int x = 0; x < 120; ++x)
       dark = dark || (outlinedPixels.pixel(x, y).a > 200 && outlinedPixels.pixel(x, y).r < 30);
   EXPECT_TRUE(dark);
+}
+
+TEST(GraphicsText, ALayoutDrawnAgainMatchesAFreshOneUnderEachTransform) {
+  // A layout keeps what it drew with for the next draw; one drawn at another scale, rotated or
+  // moved must still look exactly as a layout drawn there for the first time.
+  const TextStyle style = styled(Font::system(15, FontWeight::Semibold), Color::rgb(40, 90, 200));
+  const TextLayout reused("Level 12 of 40", style, 120);
+  struct Case {
+    double scale;
+    double turn;
+    Point at;
+  };
+  const Case cases[] = {{1, 0, {4, 4}}, {3, 0, {4, 4}}, {3, 0, {9.5, 2.25}}, {2, 0.3, {20, 0}}, {1, 0, {4, 4}}};
+  for (const Case& c : cases) {
+    const auto draw = [&](const TextLayout& layout) {
+      Bitmap b(480, 180);
+      Canvas canvas(b, c.scale);
+      canvas.rotate(c.turn);
+      canvas.drawText(layout, c.at);
+      canvas.flush();
+      return b;
+    };
+    const Bitmap again = draw(reused);
+    const Bitmap fresh = draw(TextLayout("Level 12 of 40", style, 120));
+    ASSERT_GT(inkedPixels(fresh), 50);
+    EXPECT_TRUE(std::equal(again.data(), again.data() + again.stride() * again.height(), fresh.data()))
+        << "scale " << c.scale << ", turned " << c.turn << ", at " << c.at.x << ", " << c.at.y;
+  }
 }
 
 TEST(GraphicsText, CJKFallsBackToAFaceThatHasIt) {

@@ -3,7 +3,9 @@
 // lower on the sheet, or a dismissal from code.
 #include "ViewsTestSupport.h"
 
+#include <Platform/UI/Hosts/KeyboardInjector.h>
 #include <Platform/UI/Hosts/TouchInjector.h>
+#include <Platform/UI/Input/KeyShortcuts.h>
 #include <Platform/UI/Views/ViewController.h>
 #include <Platform/UI/Views/Window.h>
 
@@ -83,6 +85,14 @@ TEST_F(ViewsPageSheetTest, SwipeDownByTheTopBandDismissesAndTellsTheDelegate) {
     EXPECT_EQ(delegate->dismissals, c.goes ? 1 : 0);
     if (!c.goes) expectNear(sheet->view()->frame(), Rect{0, 30, 100, 170});
   }
+}
+
+TEST_F(ViewsPageSheetTest, EscapeDismissesAsTheSwipeDoesAndThenPassesTheKeyOn) {
+  EXPECT_TRUE(KeyboardInjector().pressKey(KeyChord::of(Key::Escape)));
+  advance(0.5);
+  EXPECT_EQ(root->presentedViewController(), nullptr);
+  EXPECT_EQ(delegate->dismissals, 1);
+  EXPECT_FALSE(KeyboardInjector().pressKey(KeyChord::of(Key::Escape))) << "no sheet is up";
 }
 
 TEST_F(ViewsPageSheetTest, DismissalFromCodeDoesNotTellTheDelegate) {
