@@ -4,12 +4,13 @@
 #include <Shell/LaunchTrace.h>
 
 #include <Platform/Core/RunLoop.h>
+#include <Platform/UI/Declarative/Hosted.h>
 #include <Platform/UI/Declarative/HostingView.h>
+#include <Platform/UI/Declarative/Node.h>
 #include <Platform/UI/Views/GPUContentView.h>
 #include <Platform/UI/Views/Window.h>
 #include <Platform/UI/Views/WindowStack.h>
 
-#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,69 +20,70 @@ namespace dotwell {
 namespace {
 
 namespace ui = platform::ui;
+namespace decl = platform::ui::decl;
 
 // How many of the catalog's first posts are looked for on screen: more than a screen holds.
 constexpr std::size_t kTilesLooked = 24;
 
-// The catalog's tiles on screen (their frames in the window), then the GPU pictures inside them.
-// Only the tiles' own pictures count: a picture elsewhere (a carousel's artwork, an ad) that never
-// arrives does not hold the catalog back.
-struct CatalogFirstFrameScan {
-  std::vector<std::string> tileIdentifiers;
-  std::vector<ui::Rect> tiles;
+// The tiles on screen, then the GPU pictures each tile's own subtree hosts. Only those count: a
+// picture elsewhere (a carousel's artwork, an ad, or a screen kept mounted under the catalog, whose
+// paused previews never draw) says nothing of the tiles, even where it lies under one of them.
+struct TileScan {
   bool firstTileShown = false;
   int pictures = 0;
   int picturesDrawn = 0;
 };
 
-// Hidden and transparent subtrees show nothing, and neither does what lies off the window.
-void findCatalogTiles(const ui::View& view, const ui::Rect& window, CatalogFirstFrameScan& scan) {
-  if (view.isHidden() || view.alpha() <= 0.01) return;
-  if (const auto* host = dynamic_cast<const ui::decl::HostingView*>(&view)) {
-    for (std::size_t i = 0; i < scan.tileIdentifiers.size(); ++i) {
-      const auto* node = host->findNode(scan.tileIdentifiers[i]);
-      if (node == nullptr) continue;
-      const auto frame = host->windowFrame(*node);
-      if (!frame.intersects(window)) continue;
-      scan.tiles.push_back(frame);
-      if (i == 0) scan.firstTileShown = true;
-    }
-  }
-  for (const auto& subview : view.subviews()) findCatalogTiles(*subview, window, scan);
-}
+bool shows(const ui::View& view) { return !view.isHidden() && view.alpha() > 0.01; }
 
-void countTilePictures(const ui::View& view, const ui::Rect& window, CatalogFirstFrameScan& scan) {
-  if (view.isHidden() || view.alpha() <= 0.01) return;
+void countPictures(const ui::View& view, const ui::Rect& window, TileScan& scan) {
+  if (!shows(view)) return;
   if (const auto* picture = dynamic_cast<const ui::GPUContentView*>(&view); picture && picture->source()) {
-    const auto frame = view.convert(view.bounds(), nullptr);
-    const auto centre = frame.center();
-    const bool inTile = std::any_of(scan.tiles.begin(), scan.tiles.end(),
-                                    [&](const ui::Rect& tile) { return tile.contains(centre); });
-    if (inTile && frame.intersects(window)) {
+    if (view.convert(view.bounds(), nullptr).intersects(window)) {
       ++scan.pictures;
       if (picture->hasShownFrame()) ++scan.picturesDrawn;
     }
   }
-  for (const auto& subview : view.subviews()) countTilePictures(*subview, window, scan);
+  for (const auto& subview : view.subviews()) countPictures(*subview, window, scan);
+}
+
+void countTilePictures(decl::Node& node, const ui::Rect& window, TileScan& scan) {
+  if (const auto* hosted = decl::detail::hostedRetainedView(node)) countPictures(*hosted, window, scan);
+  for (const auto& child : node.children()) countTilePictures(*child, window, scan);
+}
+
+void scanTiles(const ui::View& view, const std::vector<std::string>& tiles, const ui::Rect& window, TileScan& scan) {
+  if (!shows(view)) return;
+  if (const auto* host = dynamic_cast<const ui::decl::HostingView*>(&view)) {
+    for (std::size_t i = 0; i < tiles.size(); ++i) {
+      auto* node = host->findNode(tiles[i]);
+      if (node == nullptr || !host->windowFrame(*node).intersects(window)) continue;
+      if (i == 0) scan.firstTileShown = true;
+      countTilePictures(*node, window, scan);
+    }
+  }
+  for (const auto& subview : view.subviews()) scanTiles(*subview, tiles, window, scan);
 }
 
 }  // namespace
+
+bool tilesShownWithDrawnPictures(const std::vector<std::string>& tileIdentifiers) {
+  platform::assertOnMainLoop();
+  if (tileIdentifiers.empty()) return false;
+  TileScan scan;
+  for (const auto& window : ui::WindowStack::shared().windows())
+    if (!window->isHidden()) scanTiles(*window, tileIdentifiers, window->bounds(), scan);
+  return scan.firstTileShown && scan.pictures > 0 && scan.picturesDrawn == scan.pictures;
+}
 
 bool catalogShownWithDrawnTiles() {
   platform::assertOnMainLoop();
   const auto model = CatalogModel::sharedPointer();
   const auto& posts = model->posts.get();
-  if (posts.empty()) return false;
-  CatalogFirstFrameScan scan;
+  std::vector<std::string> tiles;
   for (std::size_t i = 0; i < posts.size() && i < kTilesLooked; ++i)
-    scan.tileIdentifiers.push_back("catalog.tile." + posts[i].post_id);
-  const auto windows = ui::WindowStack::shared().windows();
-  for (const auto& window : windows)
-    if (!window->isHidden()) findCatalogTiles(*window, window->bounds(), scan);
-  if (!scan.firstTileShown) return false;
-  for (const auto& window : windows)
-    if (!window->isHidden()) countTilePictures(*window, window->bounds(), scan);
-  return scan.pictures > 0 && scan.picturesDrawn == scan.pictures;
+    tiles.push_back("catalog.tile." + posts[i].post_id);
+  return tilesShownWithDrawnPictures(tiles);
 }
 
 std::function<void()> catalogFirstFrameWatcher() {

@@ -5,11 +5,16 @@
 //
 // Main run loop.
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace dotwell {
 
-/// Whether the frame just drawn shows the catalog's first tile on screen and every GPU picture of
-/// the catalog's tiles on screen (their previews) with a frame of its own.
+/// Whether the frame just drawn shows the tile `tileIdentifiers[0]` names on screen, and every GPU
+/// picture that the tiles on screen hold in their own subtrees has drawn a frame of its source.
+bool tilesShownWithDrawnPictures(const std::vector<std::string>& tileIdentifiers);
+
+/// `tilesShownWithDrawnPictures` for the tiles of the catalog's first posts (their previews).
 bool catalogShownWithDrawnTiles();
 
 /// A frame handler for a host: marks `kLaunchStepCatalogFirstFrame` at the first frame that
