@@ -16,8 +16,6 @@
 #include <Shell/tests/app/AppLaunch.h>
 
 #include <BoardModel/BoardModel.h>
-#include <Catalog/CatalogLayout.h>
-#include <Catalog/CatalogModel.h>
 #include <Services/ServicesServer.h>
 
 #include <Platform/Storage/Container.h>
@@ -301,92 +299,25 @@ long residentKiB() {
   platform::UserDefaults::standard().setBool(dotwell::test::onboardingShownKey(), true);
   platform::UserDefaults::flushAllSuites();
   AppLaunch app(root, std::nullopt, std::nullopt, origin);
-  auto& driver = app.driver();
-  const double screenHeight = driver.device().screenHeight;
-
-  // A full-screen ad that shows (the interstitial after a result, the rewarded video that unlocks
-  // a picture) is watched to its end and closed, as a person would.
-  const auto closeAnAd = [&] {
-    const auto close = driver.findAll("ad.close");
-    if (close.empty() || close.front()->window() == nullptr) return false;
-    const auto countdown = driver.findAll("ad.countdown");
-    if (!countdown.empty() && countdown.front()->window() != nullptr && !countdown.front()->isHidden()) return false;
-    driver.tap(*close.front());
-    return true;
-  };
   const auto report = [](const std::string& at) {
     std::printf("%sat=%s kib=%ld\n", std::string(kRssLine).c_str(), at.c_str(), residentKiB());
     std::fflush(stdout);
   };
-  const auto catalogShown = [&] {
-    const auto& posts = dotwell::CatalogModel::shared().posts.get();
-    return !posts.empty() && app.nodeFrame("catalog.tile." + posts.front().post_id).has_value() &&
-           !app.nodeFrame("game.result").has_value();
-  };
 
-  // Taps `identifier` until `done` holds, again each virtual second while it is still there (a
-  // touch that met the end of an animation, or a panel that came up over it, is tapped again as a
-  // person would), closing the ads that show meanwhile.
-  const auto tapUntil = [&](const std::string& step, const std::string& identifier, const std::function<bool()>& done) {
-    double sinceTap = 1;
-    app.waitFor(step, [&] {
-      closeAnAd();
-      if (done()) return true;
-      if (const auto frame = app.nodeFrame(identifier); frame && sinceTap >= 1) {
-        driver.tap(frame->center());
-        sinceTap = 0;
-      }
-      sinceTap += 0.02;
-      return false;
-    });
-  };
-
-  app.waitFor("the catalog", catalogShown);
+  app.waitFor("the catalog", [&] { return app.catalogShown(); });
   app.settleFor(3);
   report("catalog");
 
   std::set<std::string> played;
   for (int picture = 1; picture <= pictures; ++picture) {
     const std::string step = "picture " + std::to_string(picture);
-    // The next picture not played yet whose tile lies whole on the screen, scrolling down to one.
-    std::string postId;
-    for (int scroll = 0; postId.empty() && scroll < 40; ++scroll) {
-      for (const auto& post : dotwell::CatalogModel::shared().posts.get()) {
-        if (played.contains(post.post_id) || dotwell::catalogPostIsBook(post)) continue;
-        const auto frame = app.nodeFrame("catalog.tile." + post.post_id);
-        if (frame && frame->y() > 140 && frame->y() + frame->height() < screenHeight - 120) {
-          postId = post.post_id;
-          break;
-        }
-      }
-      if (postId.empty()) {
-        driver.drag({195, screenHeight * 0.7}, {195, screenHeight * 0.35}, 0.3);
-        app.settleFor(1.5);
-      }
-    }
-    app.require(!postId.empty(), step + ": a tile to play");
-    played.insert(postId);
-    app.tapNode(step + ": its tile", "catalog.tile." + postId);
-    app.waitFor(step + ": its preview", [&] { return app.nodeFrame("preview.play").has_value(); });
-    app.settleFor(0.6);
-    app.tapNode(step + ": play", "preview.play");
-    app.waitFor(step + ": its board", [&] {
-      closeAnAd();
-      const auto board = dotwell::BoardModel::current();
-      return board != nullptr && board->drawingId() == postId;
-    });
+    played.insert(app.playFromCatalog(step, played));
     app.settleFor(1);
     dotwell::test::colourToItsEnd(*dotwell::BoardModel::current());
-    app.waitFor(step + ": the result's coins", [&] { return app.nodeFrame("coins.continue").has_value(); });
-    app.settleFor(1.5);
-    tapUntil(step + ": the coins collected", "coins.continue",
-             [&] { return !app.nodeFrame("coins.continue").has_value(); });
-    app.settleFor(5);
-    tapUntil(step + ": back in the catalog", "result.gallery",
-             [&] { return catalogShown() && driver.findAll("ad.close").empty(); });
+    app.leaveResult(step);
     // Whatever the return brings up (an interstitial a moment later) is over before the reading.
     app.settleFor(2);
-    closeAnAd();
+    app.closeAnAd();
     app.settleFor(1);
     report("picture-" + std::to_string(picture));
   }

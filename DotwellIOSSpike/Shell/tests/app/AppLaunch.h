@@ -9,6 +9,8 @@
 #include <Shell/main/OnboardingWiring.h>
 
 #include <BoardModel/BoardModel.h>
+#include <Catalog/CatalogLayout.h>
+#include <Catalog/CatalogModel.h>
 #include <OrvikCore/StorageKeys.h>
 #include <Services/AdsModule.h>
 #include <Services/ServicesServer.h>
@@ -35,6 +37,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -168,6 +171,88 @@ class AppLaunch {
       return false;
     });
     driver_.tap(*shown(text));
+  }
+
+  // ---- A person's way through the catalog and a result ----------------------------------------
+
+  /// Closes a full-screen ad that shows (the interstitial after a result, the rewarded video that
+  /// unlocks a picture) once it may be closed, as a person who watched it would; whether it did.
+  bool closeAnAd() {
+    const auto close = driver_.findAll("ad.close");
+    if (close.empty() || close.front()->window() == nullptr) return false;
+    const auto countdown = driver_.findAll("ad.countdown");
+    if (!countdown.empty() && countdown.front()->window() != nullptr && !countdown.front()->isHidden()) return false;
+    driver_.tap(*close.front());
+    return true;
+  }
+
+  /// Taps `identifier` until `done` holds, again each virtual second while it is still there (a
+  /// touch that met the end of an animation, or a panel that came up over it, is tapped again as a
+  /// person would), closing the ads that show meanwhile.
+  void tapUntil(const std::string& step, std::string_view identifier, const std::function<bool()>& done) {
+    double sinceTap = 1;
+    waitFor(step, [&] {
+      closeAnAd();
+      if (done()) return true;
+      if (const auto frame = nodeFrame(identifier); frame && sinceTap >= 1) {
+        driver_.tap(frame->center());
+        sinceTap = 0;
+      }
+      sinceTap += 0.02;
+      return false;
+    });
+  }
+
+  /// The catalog on screen: its first tile, no result over it.
+  bool catalogShown() const {
+    const auto& posts = CatalogModel::shared().posts.get();
+    return !posts.empty() && nodeFrame("catalog.tile." + posts.front().post_id).has_value() &&
+           !nodeFrame("game.result").has_value();
+  }
+
+  /// From the catalog, the next picture not in `played` whose tile lies whole on the screen
+  /// (scrolling down to one): its tile, its preview's play, until its board shows. Its post id.
+  std::string playFromCatalog(const std::string& step, const std::set<std::string>& played) {
+    const double screenHeight = driver_.device().screenHeight;
+    std::string postId;
+    for (int scroll = 0; postId.empty() && scroll < 40; ++scroll) {
+      for (const auto& post : CatalogModel::shared().posts.get()) {
+        if (played.contains(post.post_id) || catalogPostIsBook(post)) continue;
+        const auto frame = nodeFrame("catalog.tile." + post.post_id);
+        if (frame && frame->y() > 140 && frame->y() + frame->height() < screenHeight - 120) {
+          postId = post.post_id;
+          break;
+        }
+      }
+      if (postId.empty()) {
+        driver_.drag({195, screenHeight * 0.7}, {195, screenHeight * 0.35}, 0.3);
+        settleFor(1.5);
+      }
+    }
+    require(!postId.empty(), step + ": a tile to play");
+    tapNode(step + ": its tile", "catalog.tile." + postId);
+    waitFor(step + ": its preview", [&] { return nodeFrame("preview.play").has_value(); });
+    settleFor(0.6);
+    tapNode(step + ": play", "preview.play");
+    waitFor(step + ": its board", [&] {
+      closeAnAd();
+      const auto board = BoardModel::current();
+      return board != nullptr && board->drawingId() == postId;
+    });
+    return postId;
+  }
+
+  /// The result of a finished picture left as a person leaves it: its coins collected, then its
+  /// catalog button, until the catalog shows with no ad over it.
+  void leaveResult(const std::string& step) {
+    waitFor(step + ": the result's coins", [&] { return nodeFrame("coins.continue").has_value(); });
+    settleFor(1.5);
+    tapUntil(step + ": the coins collected", "coins.continue",
+             [&] { return !nodeFrame("coins.continue").has_value(); });
+    // The result's page settles (its chrome fades in, its scroll comes to rest) before it takes a tap.
+    settleFor(5);
+    tapUntil(step + ": back in the catalog", "result.gallery",
+             [&] { return catalogShown() && driver_.findAll("ad.close").empty(); });
   }
 
   /// The app's container is the launch's first piece of state: everything after writes there.
