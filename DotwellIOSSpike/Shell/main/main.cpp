@@ -11,11 +11,13 @@
 #include <Platform/Media/PhotoLibrary.h>
 #include <Platform/System/MediaAuthorization.h>
 #include <Platform/Core/DeviceProfile.h>
+#include <Platform/Core/Executor.h>
 #include <Platform/Core/LocalServices.h>
 #include <Platform/Core/Log.h>
 #include <Platform/Core/RunLoop.h>
 #include <Platform/Storage/Container.h>
 #include <Platform/Storage/ContainerLock.h>
+#include <Platform/UI/Graphics/FrameBuffer.h>
 #include <Platform/UI/Hosts/HeadlessHost.h>
 #include <Platform/UI/Hosts/InputScript.h>
 #include <Platform/UI/Hosts/WindowHost.h>
@@ -80,10 +82,13 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -452,21 +457,36 @@ int main(int argc, char** argv) {
   const bool headless = options->headless || options->once || platform::ui::WindowHost::chooseDisplay().driver.empty();
   std::unique_ptr<platform::ui::WindowHost> windowHost;
   std::unique_ptr<platform::ui::HeadlessHost> headlessHost;
+  std::future<bool> firstShotWritten;
   try {
     if (headless) {
       headlessHost = std::make_unique<platform::ui::HeadlessHost>();
       headlessHost->setFrameShownHandler(dotwell::catalogFirstFrameWatcher());
-      auto writeShot = [&headlessHost, shot, &exitCode] {
-        headlessHost->renderFrame();
+      // Whether a frame's PNG was written, said once it was tried.
+      const auto writePNG = [shot](const platform::ui::FrameBuffer& frame) {
         try {
-          headlessHost->writePNG(shot);
+          frame.writePNG(shot);
         } catch (const std::exception& e) {
           std::fprintf(stderr, "dotwell: cannot write the screenshot: %s\n", e.what());
-          exitCode = 1;
-          return;
+          return false;
         }
         std::printf("screenshot: %s\n", shot.c_str());
         std::fflush(stdout);
+        return true;
+      };
+      auto writeShot = [&headlessHost, writePNG, &exitCode] {
+        if (!writePNG(headlessHost->drawFrame())) exitCode = 1;
+      };
+      // The launch's first frame is encoded and written on the I/O pool from a copy: its encoding
+      // takes a tenth of a second the launch's work on the main loop would otherwise wait for. The
+      // process waits for it before it ends, and a failed write still ends it with 1.
+      const auto writeFirstShot = [&headlessHost, writePNG, &firstShotWritten] {
+        const auto& drawn = headlessHost->drawFrame();
+        auto copy = std::make_shared<platform::ui::FrameBuffer>(drawn.width(), drawn.height());
+        std::memcpy(copy->data(), drawn.data(), drawn.stride() * static_cast<std::size_t>(drawn.height()));
+        auto written = std::make_shared<std::promise<bool>>();
+        firstShotWritten = written->get_future();
+        platform::post(platform::ioPool(), [copy, written, writePNG] { written->set_value(writePNG(*copy)); });
       };
       if (options->screenshotAfter && !options->once) {
         // The frame shown after that long, then the app ends as if closed.
@@ -480,7 +500,7 @@ int main(int argc, char** argv) {
           loop.stop();
         });
       } else {
-        writeShot();
+        writeFirstShot();
         if (!options->once) headlessHost->start();
       }
     } else {
@@ -523,6 +543,7 @@ int main(int argc, char** argv) {
     dotwell::PixelEditorStore::shared().waitForFileOperations(std::chrono::seconds(5));
   }
 
+  if (firstShotWritten.valid() && !firstShotWritten.get()) exitCode = 1;
   // Quit (window closed, SIGINT, SIGTERM, --once): the long-lived owners stop here, in order and
   // while the main loop still exists, rather than as statics in whatever order the process ends
   // them: first what draws and plays, then the music player's fetches (joined), then the window
