@@ -62,8 +62,8 @@ TEST(CatalogFirstFrameTest, CountsOnlyThePicturesOfTheTilesOnScreen) {
                                  : decl::AnyView(ui::Color::rgb(0, 0, 255)).frame(100, 100);
     // The catalog scrolls: a tile below the screen is laid out there, out of sight.
     auto above = decl::AnyView(ui::Color::clear()).frame(100, c.tileOffScreen ? 1000 : 0);
-    layers.push_back(
-        decl::ScrollView(decl::VStack({above, decl::VStack({tile}, 0).accessibilityIdentifier("catalog.tile.first")}, 0)));
+    layers.push_back(decl::ScrollView(
+        decl::VStack({above, decl::VStack({tile}, 0).accessibilityIdentifier("catalog.tile.first")}, 0)));
     auto host = std::make_shared<decl::HostingView>(decl::ZStack(std::move(layers), decl::Alignment::top()));
     driver.install(host);
     driver.settle();
