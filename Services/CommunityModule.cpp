@@ -279,6 +279,16 @@ State::State(StateStore& store, fs::path contentDir, BearerUserLookup users)
   store_.addIndex(kCommentsFile, {"profile_id"}, true);
   store_.addIndex(kProjectsFile, {"project_id", "profile_id"});
   store_.addIndex(kProjectsFile, {"profile_id"});
+  const nlohmann::json all = store_.read(kUsersFile).value_or(nlohmann::json::object());
+  if (all.is_object()) {
+    for (const auto& [id, record] : all.items()) {
+      if (!record.is_object()) continue;
+      for (const std::string& post : idList(record.value("liked", nlohmann::json::array()))) ++userLikes_[post];
+    }
+  }
+  const nlohmann::json profiles = store_.read(kProfilesFile).value_or(nlohmann::json::object());
+  if (profiles.is_object())
+    for (const auto& [id, record] : profiles.items()) profileIndex_.put(id, record);
 }
 
 const Catalog& State::posts() {
@@ -306,20 +316,18 @@ std::string State::userOf(const Request& request) const {
 UserView State::viewOf(const std::string& user) const {
   UserView view;
   view.user = user;
-  const nlohmann::json all = store_.read(kUsersFile).value_or(nlohmann::json::object());
-  if (!all.is_object()) return view;
-  for (const auto& [id, record] : all.items()) {
-    if (!record.is_object()) continue;
-    for (const std::string& post : idList(record.value("liked", nlohmann::json::array()))) {
-      ++view.likesByAll[post];
-      if (id == user) view.liked.insert(post);
-    }
-    if (id != user) continue;
-    view.bookmarked = idList(record.value("bookmarked", nlohmann::json::array()));
-    for (const std::string& post : idList(record.value("reported", nlohmann::json::array())))
-      view.reported.insert(post);
-  }
+  const nlohmann::json mine = store_.member(kUsersFile, user).value_or(nlohmann::json());
+  if (!mine.is_object()) return view;
+  for (const std::string& post : idList(mine.value("liked", nlohmann::json::array()))) view.liked.insert(post);
+  view.bookmarked = idList(mine.value("bookmarked", nlohmann::json::array()));
+  for (const std::string& post : idList(mine.value("reported", nlohmann::json::array()))) view.reported.insert(post);
   return view;
+}
+
+std::int64_t State::userLikes(std::string_view post) const {
+  std::lock_guard lock(likesMutex_);
+  const auto found = userLikes_.find(post);
+  return found == userLikes_.end() ? 0 : found->second;
 }
 
 std::optional<OrderedJson> State::body(const Post& post) const {
@@ -334,8 +342,7 @@ std::optional<OrderedJson> State::render(const Post& post, const UserView& view)
   auto stored = body(post);
   if (!stored) return std::nullopt;
   OrderedJson& json = *stored;
-  const auto likes = view.likesByAll.find(post.id);
-  json["nb_likes"] = post.likes + (likes == view.likesByAll.end() ? 0 : likes->second);
+  json["nb_likes"] = post.likes + userLikes(post.id);
   json["liked"] = view.liked.count(post.id) != 0;
   json["bookmarked"] = std::find(view.bookmarked.begin(), view.bookmarked.end(), post.id) != view.bookmarked.end();
   json["reported"] = view.reported.count(post.id) != 0;
@@ -381,6 +388,12 @@ void State::toggle(const std::string& user, const std::string& id, const char* l
       list.erase(at);
     }
   });
+  // Counted once the change is kept: a refused one (409, a full disk) changes no count.
+  if (std::string_view(listName) != "liked") return;
+  std::lock_guard lock(likesMutex_);
+  auto& count = userLikes_[id];
+  count += add ? 1 : -1;
+  if (count <= 0) userLikes_.erase(id);
 }
 
 void State::publish(OrderedJson json) {
@@ -516,7 +529,7 @@ void registerPostRoutes(Router& router, const std::shared_ptr<State>& state) {
     for (const Post* post : sorted) ids.push_back(post->id);
     return ids;
   });
-  feed("/posts/most-liked", [](State& s, const Request& request, const UserView& view) {
+  feed("/posts/most-liked", [](State& s, const Request& request, const UserView&) {
     const auto days = queryNumber(request, "last_days", 1, 36500);
     const auto from = queryNumber(request, "from", 0, std::numeric_limits<std::int64_t>::max() / 1000);
     const std::int64_t endSeconds = from ? *from
@@ -528,8 +541,7 @@ void registerPostRoutes(Router& router, const std::shared_ptr<State>& state) {
       // The sample posts date themselves in milliseconds.
       const std::int64_t created = post.createdAt / 1000;
       if (days && (created > endSeconds || created < endSeconds - *days * 86400)) continue;
-      const auto extra = view.likesByAll.find(post.id);
-      sorted.emplace_back(post.likes + (extra == view.likesByAll.end() ? 0 : extra->second), &post);
+      sorted.emplace_back(post.likes + s.userLikes(post.id), &post);
     }
     std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     std::vector<std::string> ids;

@@ -51,24 +51,31 @@ nlohmann::json allProfiles(State& state) {
   return all.is_object() ? all : nlohmann::json::object();
 }
 
+/// The user's profile row; null when there is none.
+nlohmann::json profileRow(State& state, std::string_view user) {
+  auto row = state.store().member(kProfilesFile, user).value_or(nlohmann::json());
+  return row.is_object() ? row : nlohmann::json();
+}
+
+bool hasProfile(const nlohmann::json& row) { return row.is_object() && row.contains("username"); }
+
 bool hasProfile(const nlohmann::json& all, const std::string& user) {
   const auto it = all.find(user);
-  return it != all.end() && it->is_object() && it->contains("username");
+  return it != all.end() && hasProfile(*it);
 }
 
-std::vector<std::string> followsOf(const nlohmann::json& all, const std::string& user) {
-  const auto it = all.find(user);
-  if (it == all.end() || !it->is_object()) return {};
-  return idList(it->value("follows", nlohmann::json::array()));
+std::vector<std::string> followsOf(const nlohmann::json& row) {
+  if (!row.is_object()) return {};
+  return idList(row.value("follows", nlohmann::json::array()));
 }
 
-std::vector<std::string> followersOf(const nlohmann::json& all, const std::string& id) {
-  std::vector<std::string> users;
-  for (const auto& [user, record] : all.items()) {
-    const auto follows = followsOf(all, user);
-    if (std::find(follows.begin(), follows.end(), id) != follows.end()) users.push_back(user);
-  }
-  return users;
+/// Who follows `id`, in the order of their ids.
+std::vector<std::string> followersOf(State& state, const std::string& id) {
+  const std::lock_guard lock(state.profilesLock());
+  const auto& followers = state.profileIndex().followers;
+  const auto found = followers.find(id);
+  if (found == followers.end()) return {};
+  return {found->second.begin(), found->second.end()};
 }
 
 /// The distinct authors of the sample posts, in catalog order.
@@ -82,21 +89,27 @@ std::vector<const Post*> sampleAuthors(State& state) {
   return authors;
 }
 
-std::optional<OrderedJson> render(State& state, const nlohmann::json& all, const std::string& id,
-                                  const std::string& viewer) {
-  const auto followers = followersOf(all, id);
-  const auto viewerFollows = followsOf(all, viewer);
+std::size_t followerCount(State& state, const std::string& id) {
+  const std::lock_guard lock(state.profilesLock());
+  const auto& followers = state.profileIndex().followers;
+  const auto found = followers.find(id);
+  return found == followers.end() ? 0 : found->second.size();
+}
+
+std::optional<OrderedJson> render(State& state, const std::string& id, const std::string& viewer) {
+  const auto followers = followerCount(state, id);
+  const nlohmann::json row = profileRow(state, id);
+  const auto viewerFollows = followsOf(viewer == id ? row : profileRow(state, viewer));
   const bool followed = std::find(viewerFollows.begin(), viewerFollows.end(), id) != viewerFollows.end();
-  if (hasProfile(all, id)) {
-    const auto& record = all[id];
+  if (hasProfile(row)) {
     OrderedJson profile;
     profile["profile_id"] = id;
-    profile["username"] = record.value("username", "");
-    profile["display_name"] = record.value("display_name", "");
-    profile["profile_picture_file_id"] = record.value("profile_picture_file_id", "");
-    profile["bio"] = record.value("bio", "");
-    profile["nb_follows"] = followsOf(all, id).size();
-    profile["nb_followers"] = followers.size();
+    profile["username"] = row.value("username", "");
+    profile["display_name"] = row.value("display_name", "");
+    profile["profile_picture_file_id"] = row.value("profile_picture_file_id", "");
+    profile["bio"] = row.value("bio", "");
+    profile["nb_follows"] = followsOf(row).size();
+    profile["nb_followers"] = followers;
     profile["nb_likes"] = 0;
     profile["nb_posts"] = state.posts().published->newestFirst(id).size();
     profile["followed"] = followed;
@@ -107,8 +120,7 @@ std::optional<OrderedJson> render(State& state, const nlohmann::json& all, const
   for (const Post* post : sampleAuthors(state)) {
     if (post->authorId != id) continue;
     OrderedJson profile = post->json["author"];
-    profile["nb_followers"] = profile.value("nb_followers", std::int64_t{0}) +
-                              static_cast<std::int64_t>(followers.size());
+    profile["nb_followers"] = profile.value("nb_followers", std::int64_t{0}) + static_cast<std::int64_t>(followers);
     profile["followed"] = followed;
     profile["is_me"] = false;
     return profile;
@@ -118,12 +130,11 @@ std::optional<OrderedJson> render(State& state, const nlohmann::json& all, const
 
 Response profilePage(State& state, const Request& request, const std::vector<std::string>& ids,
                      const std::string& viewer) {
-  const auto all = allProfiles(state);
   const PageWindow window = pageWindow(request, ids.size());
   OrderedJson body;
   body["data"] = OrderedJson::array();
   for (std::size_t i = window.offset; i < window.last; ++i) {
-    body["data"].push_back(render(state, all, ids[i], viewer).value_or(State::profileOf(ids[i], viewer)));
+    body["data"].push_back(render(state, ids[i], viewer).value_or(State::profileOf(ids[i], viewer)));
   }
   body["next_page_cursor"] = window.next().value_or("");
   body["total"] = window.total;
@@ -177,22 +188,28 @@ Response updateMine(State& state, const Request& request, const std::string& use
   const auto language = textMember(body, "preferred_language", kMaxLanguageBytes, true);
   if (!knownPicture(state, picture)) fail(400, "bad_request", "body.profile_picture_file_id names no stored file");
   bool created = false;
-  state.store().update(kProfilesFile, [&](nlohmann::json& all) {
-    if (!all.is_object()) all = nlohmann::json::object();
-    for (const auto& [other, record] : all.items()) {
-      if (other != user && record.is_object() && lower(record.value("username", "")) == lower(username)) {
-        fail(409, "conflict", "the username is taken");
-      }
-    }
-    created = !hasProfile(all, user);
-    auto& record = all[user];
-    if (!record.is_object()) record = nlohmann::json::object();
-    record["username"] = username;
-    record["display_name"] = displayName;
-    record["profile_picture_file_id"] = picture;
-    record["bio"] = bio;
-    record["preferred_language"] = language;
-  });
+  {
+    // The name is checked and taken under the lock, so two users cannot both take one.
+    const std::lock_guard lock(state.profilesLock());
+    ProfileIndex& index = state.profileIndex();
+    if (const auto owner = index.owners.find(lower(username)); owner != index.owners.end() && owner->second != user)
+      fail(409, "conflict", "the username is taken");
+    nlohmann::json before;
+    nlohmann::json after;
+    state.store().updateMember(kProfilesFile, user, [&](nlohmann::json& record) {
+      before = record;
+      created = !hasProfile(record);
+      if (!record.is_object()) record = nlohmann::json::object();
+      record["username"] = username;
+      record["display_name"] = displayName;
+      record["profile_picture_file_id"] = picture;
+      record["bio"] = bio;
+      record["preferred_language"] = language;
+      after = record;
+    });
+    index.drop(user, before);
+    index.put(user, after);
+  }
   OrderedJson answerBody;
   answerBody["profile_id"] = user;
   answerBody["username"] = username;
@@ -207,9 +224,8 @@ Response updateMine(State& state, const Request& request, const std::string& use
 void follow(State& state, const std::string& user, const std::string& target, bool add) {
   if (target == user) fail(400, "bad_request", "a profile does not follow itself");
   if (!profileFor(state, target, user)) fail(404, "not_found", "no such profile");
-  state.store().update(kProfilesFile, [&](nlohmann::json& all) {
-    if (!all.is_object()) all = nlohmann::json::object();
-    auto& record = all[user];
+  const std::lock_guard lock(state.profilesLock());
+  state.store().updateMember(kProfilesFile, user, [&](nlohmann::json& record) {
     if (!record.is_object()) record = nlohmann::json::object();
     auto& follows = record["follows"];
     if (!follows.is_array()) follows = nlohmann::json::array();
@@ -221,12 +237,66 @@ void follow(State& state, const std::string& user, const std::string& target, bo
       follows.erase(at);
     }
   });
+  auto& followers = state.profileIndex().followers;
+  if (add) {
+    followers[target].insert(user);
+  } else if (const auto found = followers.find(target); found != followers.end()) {
+    found->second.erase(user);
+    if (found->second.empty()) followers.erase(found);
+  }
+}
+
+/// Deletes the user's profile row and takes them out of the follows of everyone who follows them,
+/// in one transaction; 404 when they have no profile.
+void deleteProfile(State& state, const std::string& user) {
+  const std::lock_guard lock(state.profilesLock());
+  ProfileIndex& index = state.profileIndex();
+  const nlohmann::json row = profileRow(state, user);
+  if (!hasProfile(row)) fail(404, "not_found", "no profile yet");
+  std::vector<std::pair<std::string, std::optional<nlohmann::json>>> changes{{user, std::nullopt}};
+  if (const auto found = index.followers.find(user); found != index.followers.end()) {
+    for (const std::string& follower : found->second) {
+      nlohmann::json record = profileRow(state, follower);
+      if (!record.is_object() || !record["follows"].is_array()) continue;
+      auto& follows = record["follows"];
+      follows.erase(std::remove(follows.begin(), follows.end(), user), follows.end());
+      changes.emplace_back(follower, record);
+    }
+  }
+  state.store().writeMembers(kProfilesFile, changes);
+  index.drop(user, row);
+  index.followers.erase(user);
 }
 
 }  // namespace
 
+void ProfileIndex::put(const std::string& user, const nlohmann::json& record) {
+  if (!record.is_object()) return;
+  for (const std::string& followed : idList(record.value("follows", nlohmann::json::array())))
+    followers[followed].insert(user);
+  if (!hasProfile(record)) return;
+  const std::string name = lower(record.value("username", ""));
+  names[user] = name;
+  owners[name] = user;
+}
+
+void ProfileIndex::drop(const std::string& user, const nlohmann::json& record) {
+  if (!record.is_object()) return;
+  for (const std::string& followed : idList(record.value("follows", nlohmann::json::array()))) {
+    const auto found = followers.find(followed);
+    if (found == followers.end()) continue;
+    found->second.erase(user);
+    if (found->second.empty()) followers.erase(found);
+  }
+  if (const auto name = names.find(user); name != names.end()) {
+    if (const auto owner = owners.find(name->second); owner != owners.end() && owner->second == user)
+      owners.erase(owner);
+    names.erase(name);
+  }
+}
+
 std::optional<OrderedJson> profileFor(State& state, const std::string& profileId, const std::string& viewer) {
-  return render(state, allProfiles(state), profileId, viewer);
+  return render(state, profileId, viewer);
 }
 
 void registerProfileRoutes(Router& router, const std::shared_ptr<State>& state) {
@@ -247,15 +317,7 @@ void registerProfileRoutes(Router& router, const std::shared_ptr<State>& state) 
                return updateMine(s, request, user);
              }));
   router.del(social + "/profiles/me", guarded(state, [](State& s, const Request&, const std::string& user) {
-               s.store().update(kProfilesFile, [&](nlohmann::json& all) {
-                 if (!all.is_object() || !hasProfile(all, user)) fail(404, "not_found", "no profile yet");
-                 all.erase(user);
-                 for (auto& [other, record] : all.items()) {
-                   if (!record.is_object() || !record.contains("follows") || !record["follows"].is_array()) continue;
-                   auto& follows = record["follows"];
-                   follows.erase(std::remove(follows.begin(), follows.end(), user), follows.end());
-                 }
-               });
+               deleteProfile(s, user);
                return Response::bytes("", "application/json", 204);
              }));
   router.post(social + "/profiles/:id/followers",
@@ -271,12 +333,12 @@ void registerProfileRoutes(Router& router, const std::shared_ptr<State>& state) 
   router.get(social + "/profiles/:id/followers",
              guarded(state, [](State& s, const Request& request, const std::string& user) {
                const std::string id = checkedId(request) == "me" ? user : checkedId(request);
-               return profilePage(s, request, followersOf(allProfiles(s), id), user);
+               return profilePage(s, request, followersOf(s, id), user);
              }));
   router.get(social + "/profiles/:id/follows",
              guarded(state, [](State& s, const Request& request, const std::string& user) {
                const std::string id = checkedId(request) == "me" ? user : checkedId(request);
-               return profilePage(s, request, followsOf(allProfiles(s), id), user);
+               return profilePage(s, request, followsOf(profileRow(s, id)), user);
              }));
   router.get(social + "/posts/:id/likes", guarded(state, [](State& s, const Request& request, const std::string& user) {
                const std::string& post = s.known(checkedId(request))->id;
@@ -322,12 +384,16 @@ void registerProfileRoutes(Router& router, const std::shared_ptr<State>& state) 
              }));
   router.get(std::string(CommunityModule::kRecommendationPrefix) + "/profiles/top",
              guarded(state, [](State& s, const Request& request, const std::string& user) {
-               const auto all = allProfiles(s);
                std::vector<std::string> ids;
                for (const Post* post : sampleAuthors(s)) ids.push_back(post->authorId);
                std::vector<std::pair<std::size_t, std::string>> users;
-               for (const auto& [id, record] : all.items()) {
-                 if (hasProfile(all, id)) users.emplace_back(followersOf(all, id).size(), id);
+               {
+                 const std::lock_guard lock(s.profilesLock());
+                 const ProfileIndex& index = s.profileIndex();
+                 for (const auto& [id, name] : index.names) {
+                   const auto found = index.followers.find(id);
+                   users.emplace_back(found == index.followers.end() ? 0 : found->second.size(), id);
+                 }
                }
                std::stable_sort(users.begin(), users.end(),
                                 [](const auto& a, const auto& b) { return a.first > b.first; });

@@ -136,13 +136,23 @@ struct PageWindow {
 };
 PageWindow pageWindow(const Request& request, std::size_t total);
 
-/// What one user has done to the posts, and what all users have done together.
+/// What one user has done to the posts.
 struct UserView {
   std::string user;
   std::set<std::string, std::less<>> liked;
   std::set<std::string, std::less<>> reported;
   std::vector<std::string> bookmarked;  // oldest first
-  std::map<std::string, std::int64_t, std::less<>> likesByAll;
+};
+
+/// Who follows whom and who holds which username, over every user's profile row.
+struct ProfileIndex {
+  std::map<std::string, std::set<std::string, std::less<>>, std::less<>> followers;  // followed -> followers
+  std::map<std::string, std::string, std::less<>> owners;                            // lower-cased username -> user
+  std::map<std::string, std::string, std::less<>> names;  // user with a profile -> lower-cased username
+
+  /// Takes in (or, with `record` null, takes out) the user's row as stored.
+  void put(const std::string& user, const nlohmann::json& record);
+  void drop(const std::string& user, const nlohmann::json& record);
 };
 
 class State {
@@ -153,7 +163,10 @@ class State {
   const Catalog& posts();
   /// The signed-in user of a request; 401 otherwise.
   std::string userOf(const Request& request) const;
+  /// The user's own marks, from their record alone.
   UserView viewOf(const std::string& user) const;
+  /// How many users of the services like the post (on top of the likes its record starts with).
+  std::int64_t userLikes(std::string_view post) const;
   /// A post's members: a sample post's from memory, a published one's from the store; nullopt
   /// when a published post has left the store.
   std::optional<OrderedJson> body(const Post& post) const;
@@ -172,6 +185,11 @@ class State {
   /// Held while one user's bounded records are counted and changed (comments, projects), so two
   /// requests of that user at once cannot both pass a bound. Users share a few locks.
   std::mutex& userLock(const std::string& user);
+  /// Held while profiles are changed or the index is read, so the index stays as the store is.
+  std::mutex& profilesLock() { return profilesMutex_; }
+  /// Read once at start from every profile row and kept by each change: a profile is rendered
+  /// from its own row and the viewer's, however many users there are. Only with profilesLock().
+  ProfileIndex& profileIndex() { return profileIndex_; }
 
  private:
   StateStore& store_;
@@ -182,6 +200,12 @@ class State {
   // Keeps the published list in the store's order, so both drop the same oldest posts.
   std::mutex publishing_;
   std::array<std::mutex, 16> userLocks_;
+  // Every user's likes counted by post once at start and kept as likes come and go, so a feed
+  // reads only its own user's record however many users there are.
+  mutable std::mutex likesMutex_;
+  std::map<std::string, std::int64_t, std::less<>> userLikes_;
+  std::mutex profilesMutex_;
+  ProfileIndex profileIndex_;
 };
 
 /// Compact JSON text, members in the value's order.

@@ -76,6 +76,8 @@ std::string accessToken(const Reply& reply) {
 void seed(StateStore& store, int records, const std::string& post, const std::string& author) {
   std::vector<std::pair<std::string, std::optional<json>>> accounts;
   std::vector<std::pair<std::string, std::optional<json>>> wallets;
+  std::vector<std::pair<std::string, std::optional<json>>> likers;
+  std::vector<std::pair<std::string, std::optional<json>>> profiles;
   std::vector<json> projects;
   std::vector<json> comments;
   json purchases = json::array();
@@ -118,6 +120,13 @@ void seed(StateStore& store, int records, const std::string& post, const std::st
                                                            {"access_expiry", 4000000000},
                                                            {"refresh_digest", randomId() + randomId()}});
     wallets.emplace_back(user, json{{"balance", 500}, {"claims", json::object()}, {"purchases", purchases}});
+    likers.emplace_back(user, json{{"liked", json::array({post})}, {"bookmarked", json::array({post})}});
+    profiles.emplace_back(user, json{{"username", "user-" + user},
+                                     {"display_name", "A user"},
+                                     {"profile_picture_file_id", ""},
+                                     {"bio", ""},
+                                     {"preferred_language", "en"},
+                                     {"follows", json::array({author})}});
     projects.push_back({{"project_id", randomId()},
                         {"original_post_id", nullptr},
                         {"status", "in_progress"},
@@ -141,6 +150,13 @@ void seed(StateStore& store, int records, const std::string& post, const std::st
   }
   store.writeMembers(dotwell::services::AccountModule::kEntitiesFile, accounts);
   store.writeMembers("ledger_wallets.json", wallets);
+  store.writeMembers("community_users.json", likers);
+  profiles.emplace_back(author, json{{"username", "the-measured-user"},
+                                     {"display_name", "Measured"},
+                                     {"profile_picture_file_id", ""},
+                                     {"bio", ""},
+                                     {"preferred_language", "en"}});
+  store.writeMembers("community_profiles.json", profiles);
   store.appendRecords("creation_projects.json", projects, kUnbounded);
   store.appendRecords("community_comments.json", comments, kUnbounded);
 }
@@ -260,6 +276,39 @@ void BM_CommentsPage(benchmark::State& state) {
   });
 }
 
+void BM_PostWithEveryonesLikes(benchmark::State& state) {
+  // The post as the user gets it, liked by every other user: the count must be everyone's.
+  Fixture& checked = fixture(static_cast<int>(state.range(0)));
+  const std::string body = R"({"ids":[")" + checked.post + R"("]})";
+  if (checked.ready) {
+    httplib::Client client("127.0.0.1", checked.server->port());
+    const Reply reply = call(client, "POST", "/social/posts", body, checked.token);
+    const json posts = reply.status == 200 ? json::parse(reply.body) : json();
+    if (!posts.is_array() || posts.size() != 1 || posts[0].value("nb_likes", std::int64_t{-1}) != state.range(0)) {
+      state.SkipWithError(("not the post with everyone's likes: " + reply.body.substr(0, 200)).c_str());
+      return;
+    }
+  }
+  measure(state, 200,
+          [&](Fixture& f, httplib::Client& client) { return call(client, "POST", "/social/posts", body, f.token); });
+}
+
+void BM_ProfileFollowedByEveryone(benchmark::State& state) {
+  // The measured user's profile, followed by every other user: the count must be everyone's.
+  Fixture& checked = fixture(static_cast<int>(state.range(0)));
+  if (checked.ready) {
+    httplib::Client client("127.0.0.1", checked.server->port());
+    const Reply reply = call(client, "GET", "/social/profiles/me", "", checked.token);
+    const json profile = reply.status == 200 ? json::parse(reply.body) : json();
+    if (!profile.is_object() || profile.value("nb_followers", std::int64_t{-1}) != state.range(0)) {
+      state.SkipWithError(("not the profile everyone follows: " + reply.body.substr(0, 200)).c_str());
+      return;
+    }
+  }
+  measure(state, 200,
+          [](Fixture& f, httplib::Client& client) { return call(client, "GET", "/social/profiles/me", "", f.token); });
+}
+
 // GET /account/state, with `signUps` clients signing up with a password the whole time.
 void signedInBeside(benchmark::State& state, int signUps) {
   Fixture& f = fixture(static_cast<int>(state.range(0)));
@@ -305,6 +354,8 @@ DOTWELL_RECORDS_BENCH(BM_SignUp);
 DOTWELL_RECORDS_BENCH(BM_BalanceRead);
 DOTWELL_RECORDS_BENCH(BM_OtherUsersProjectLookup);
 DOTWELL_RECORDS_BENCH(BM_CommentsPage);
+DOTWELL_RECORDS_BENCH(BM_PostWithEveryonesLikes);
+DOTWELL_RECORDS_BENCH(BM_ProfileFollowedByEveryone);
 DOTWELL_RECORDS_BENCH(BM_SignedInWhileSignUpsHash);
 BENCHMARK(BM_SignedInWithNoSignUps)
     ->Arg(kMany)
@@ -322,6 +373,12 @@ DOTWELL_BENCH_RATIO("another user's project, 10,000 projects against 10",
                     "BM_OtherUsersProjectLookup/10/repeats:9/real_time", 1.5);
 DOTWELL_BENCH_RATIO("page of 100 comments, 10,000 more comments against 10",
                     "BM_CommentsPage/10000/repeats:9/real_time", "BM_CommentsPage/10/repeats:9/real_time", 1.5);
+DOTWELL_BENCH_RATIO("a post liked by every other user, 10,000 users against 10",
+                    "BM_PostWithEveryonesLikes/10000/repeats:9/real_time",
+                    "BM_PostWithEveryonesLikes/10/repeats:9/real_time", 1.5);
+DOTWELL_BENCH_RATIO("a profile followed by every other user, 10,000 users against 10",
+                    "BM_ProfileFollowedByEveryone/10000/repeats:9/real_time",
+                    "BM_ProfileFollowedByEveryone/10/repeats:9/real_time", 1.5);
 DOTWELL_BENCH_RATIO("signed in while 16 sign-ups hash, 10,000 accounts against 10",
                     "BM_SignedInWhileSignUpsHash/10000/repeats:9/real_time",
                     "BM_SignedInWhileSignUpsHash/10/repeats:9/real_time", 1.5);

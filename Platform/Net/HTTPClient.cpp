@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <condition_variable>
 #include <cstring>
 #include <thread>
 #include <unordered_map>
@@ -67,7 +68,9 @@ struct ProgressState {
 };
 
 // One request/response exchange. Built by the calling task; once handed to the engine it is touched
-// only on the engine thread until its completion runs, which hands it back to the task.
+// only by the thread driving the engine until it has ended, which hands it back to the task: through
+// its completion, or, for a transfer its own caller drives (or one that ended before its caller
+// began to wait), through `ended` and `result`.
 struct Transfer {
   ~Transfer() { discardFile(); }
 
@@ -104,11 +107,27 @@ struct Transfer {
   std::exception_ptr failure;  // why a callback aborted the transfer
 
   std::mutex mutex;
-  Completion completion;
+  Completion completion;      // guarded by mutex
+  bool ended = false;         // guarded by mutex
+  std::exception_ptr result;  // guarded by mutex: how it ended when no completion was waiting
 
-  Completion takeCompletion() {
+  // Ends the transfer once: hands `error` (null for success) to the waiting completion, or keeps
+  // it for the caller that waits later (or drives the transfer itself). A second end is ignored.
+  void complete(std::exception_ptr error) {
+    Completion c;
+    {
+      std::lock_guard lock(mutex);
+      if (ended) return;
+      ended = true;
+      c = std::move(completion);
+      if (!c) result = error;
+    }
+    if (c) c(std::move(error));
+  }
+
+  bool hasEnded() {
     std::lock_guard lock(mutex);
-    return std::move(completion);
+    return ended;
   }
 
   void discardFile() {
@@ -275,13 +294,21 @@ URLError mapCurlError(CURLcode code, const Transfer& t) {
 
 // MARK: - Engine
 
-// Drives every transfer of one client on its own thread, over one curl multi handle whose
-// connection cache is the client's pool. Other threads talk to it through `add` and `abort`.
+// How long a caller on the I/O pool may drive its own transfer before it hands it to the engine
+// thread and waits like any other caller. Small answers over a near link come well within it; a
+// slow one costs the pool thread no more than this.
+constexpr auto kInlineWindow = std::chrono::milliseconds(2);
+
+// Drives every transfer of one client over one curl multi handle whose connection cache is the
+// client's pool. One thread at a time drives it (holds `driving_`): the engine's own thread, or a
+// caller on the I/O pool that runs its own transfer while nothing else is in flight (see
+// `runHere`), which spares the two hand-overs between threads that a small request would cost
+// otherwise. Other threads talk to whichever drives through `add` and `abort`.
 //
-// The thread starts with the first command, not with the client: a client made at start-up and
-// used later (or never) costs no thread until then. It holds the engine until it has stopped, so
-// an engine whose last other holder lets go on the engine thread itself (a caller's coroutine
-// dropped there) is not freed under its loop.
+// The thread starts with the first command it must drive, not with the client: a client made at
+// start-up and used later (or never) costs no thread until then. It holds the engine until it has
+// stopped, so an engine whose last other holder lets go on the engine thread itself (a caller's
+// coroutine dropped there) is not freed under its loop.
 class Engine : public std::enable_shared_from_this<Engine> {
  public:
   static std::shared_ptr<Engine> make(int maxConnectionsPerHost) {
@@ -311,6 +338,7 @@ class Engine : public std::enable_shared_from_this<Engine> {
       stopping_ = true;
     }
     curl_multi_wakeup(multi_);
+    turn_.notify_all();
     // `thread_` is only set before `stopping_`, under the lock: it is settled by now.
     if (!thread_.joinable()) {
       // Never started: no command ever came.
@@ -321,6 +349,11 @@ class Engine : public std::enable_shared_from_this<Engine> {
     } else {
       thread_.join();
     }
+    if (tDriving != this) {
+      // A caller driving its own transfer sees the stop at its loop's next turn and lets go.
+      std::unique_lock lock(mutex_);
+      released_.wait(lock, [&] { return !driving_; });
+    }
     const auto cancelled = [] {
       return std::make_exception_ptr(URLError(URLError::Cancelled, "the client was destroyed"));
     };
@@ -328,7 +361,7 @@ class Engine : public std::enable_shared_from_this<Engine> {
       curl_multi_remove_handle(multi_, easy);
       release(*t);
       t->discardFile();
-      if (auto c = t->takeCompletion()) c(cancelled());
+      t->complete(cancelled());
     }
     active_.clear();
     std::vector<std::pair<Command, std::shared_ptr<Transfer>>> pending;
@@ -336,8 +369,7 @@ class Engine : public std::enable_shared_from_this<Engine> {
       std::lock_guard lock(mutex_);
       pending.swap(pending_);
     }
-    for (auto& [cmd, t] : pending)
-      if (auto c = t->takeCompletion()) c(cancelled());
+    for (auto& [cmd, t] : pending) t->complete(cancelled());
   }
 
   Engine(const Engine&) = delete;
@@ -346,8 +378,31 @@ class Engine : public std::enable_shared_from_this<Engine> {
   void add(std::shared_ptr<Transfer> t) { command(Command::Add, std::move(t)); }
   void abort(std::shared_ptr<Transfer> t) { command(Command::Abort, std::move(t)); }
 
+  enum class Inline {
+    NotTaken,   // another thread drives the engine, or has work for it: wait as usual
+    Ended,      // the transfer ended here: its result is in `t.result`
+    HandedOff,  // it is still running and now belongs to the engine thread: wait for its end
+  };
+
+  // Drives `t` on the calling thread when no other transfer is in flight, for at most
+  // kInlineWindow. Meant for a caller on the I/O pool, whose thread is there to block on I/O.
+  Inline runHere(const std::shared_ptr<Transfer>& t) {
+    {
+      std::lock_guard lock(mutex_);
+      if (stopping_ || driving_ || handoff_ || !pending_.empty()) return Inline::NotTaken;
+      driving_ = true;
+    }
+    start(t);
+    drive(t.get(), RealClock::now() + kInlineWindow);
+    return t->hasEnded() ? Inline::Ended : Inline::HandedOff;
+  }
+
  private:
   enum class Command { Add, Abort };
+
+  // The engine this thread drives, if any: a stop asked from inside a completion it runs must
+  // not wait for itself to let go.
+  static thread_local Engine* tDriving;
 
   void command(Command c, std::shared_ptr<Transfer> t) {
     bool sleeping = false;
@@ -356,26 +411,64 @@ class Engine : public std::enable_shared_from_this<Engine> {
       if (!stopping_) {
         pending_.emplace_back(c, std::move(t));
         t = nullptr;
-        sleeping = polling_;
-        if (!thread_.joinable()) thread_ = std::thread([self = shared_from_this()] { self->run(); });
+        if (driving_) {
+          sleeping = polling_;
+        } else {
+          startThread();
+          turn_.notify_one();
+        }
       }
     }
     if (!t) {
-      // A thread that is not polling looks at the commands before it polls again.
+      // A driver that is not polling looks at the commands before it polls again.
       if (sleeping) curl_multi_wakeup(multi_);
       return;
     }
-    if (auto completion = t->takeCompletion())
-      completion(std::make_exception_ptr(URLError(URLError::Cancelled, "the client was destroyed")));
+    t->complete(std::make_exception_ptr(URLError(URLError::Cancelled, "the client was destroyed")));
+  }
+
+  // Under mutex_.
+  void startThread() {
+    if (!thread_.joinable()) thread_ = std::thread([self = shared_from_this()] { self->run(); });
   }
 
   void run() {
     ::pthread_setname_np(::pthread_self(), kEngineThreadName);
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      turn_.wait(lock, [&] { return stopping_ || (!driving_ && (handoff_ || !pending_.empty())); });
+      if (stopping_) return;
+      driving_ = true;
+      handoff_ = false;
+      lock.unlock();
+      drive(nullptr, {});
+      lock.lock();
+    }
+  }
+
+  // Lets go of the engine (under mutex_): the engine thread takes over what is still in flight
+  // or asked for.
+  void letGo() {
+    driving_ = false;
+    if (stopping_) {
+      released_.notify_all();
+    } else if (!active_.empty() || !pending_.empty()) {
+      handoff_ = !active_.empty();
+      startThread();
+      turn_.notify_one();
+    }
+  }
+
+  // Drives the transfers until `mine` has ended or `until` has passed (a caller's own transfer),
+  // or until nothing is in flight or asked for (the engine thread), or the engine stops. Holds
+  // `driving_` on entry and has let go on return.
+  void drive(Transfer* mine, RealClock::time_point until) {
+    tDriving = this;
     for (;;) {
       std::vector<std::pair<Command, std::shared_ptr<Transfer>>> commands;
       {
         std::lock_guard lock(mutex_);
-        if (stopping_) return;
+        if (stopping_) break;
         commands.swap(pending_);
       }
       for (auto& [c, t] : commands) {
@@ -395,7 +488,17 @@ class Engine : public std::enable_shared_from_this<Engine> {
         const CURLcode code = msg->data.result;
         finish(t, code);
       }
-      const auto wait = expireIdle();
+      long wait = expireIdle();
+      if (mine != nullptr) {
+        const auto now = RealClock::now();
+        if (mine->hasEnded() || now >= until) break;
+        wait = std::min<long>(wait,
+                              static_cast<long>(std::chrono::ceil<std::chrono::milliseconds>(until - now).count()));
+      } else if (active_.empty()) {
+        std::lock_guard lock(mutex_);
+        if (pending_.empty() || stopping_) break;
+        continue;
+      }
       long curlWait = -1;
       curl_multi_timeout(multi_, &curlWait);
       long waitMs = curlWait < 0 ? 1000 : std::min<long>(curlWait, 1000);
@@ -411,6 +514,9 @@ class Engine : public std::enable_shared_from_this<Engine> {
         polling_ = false;
       }
     }
+    tDriving = nullptr;
+    std::lock_guard lock(mutex_);
+    letGo();
   }
 
   // Fails the transfers that moved no byte for their idle timeout; returns the milliseconds
@@ -433,14 +539,15 @@ class Engine : public std::enable_shared_from_this<Engine> {
       active_.erase(t->easy);
       release(*t);
       t->discardFile();
-      if (auto c = t->takeCompletion())
-        c(std::make_exception_ptr(
-            URLError(URLError::TimedOut, "the request timed out (no data within its timeout interval)")));
+      t->complete(std::make_exception_ptr(
+          URLError(URLError::TimedOut, "the request timed out (no data within its timeout interval)")));
     }
     return next;
   }
 
   void start(std::shared_ptr<Transfer> t) {
+    // Cancelled before it was started: nobody waits for it any more.
+    if (t->hasEnded()) return;
     CURL* easy = nullptr;
     if (!spare_.empty()) {
       easy = spare_.back();
@@ -488,8 +595,8 @@ class Engine : public std::enable_shared_from_this<Engine> {
   void cancel(Transfer& t) {
     auto it = active_.find(t.easy);
     if (t.easy == nullptr || it == active_.end() || it->second.get() != &t) {
-      // Not started yet or already finished: only an unfinished one still has its completion.
-      if (auto c = t.takeCompletion()) c(std::make_exception_ptr(CancellationError()));
+      // Not started yet or already finished: only an unfinished one is ended here.
+      t.complete(std::make_exception_ptr(CancellationError()));
       return;
     }
     auto keep = it->second;
@@ -497,7 +604,7 @@ class Engine : public std::enable_shared_from_this<Engine> {
     active_.erase(it);
     release(t);
     t.discardFile();
-    if (auto c = t.takeCompletion()) c(std::make_exception_ptr(CancellationError()));
+    t.complete(std::make_exception_ptr(CancellationError()));
   }
 
   void finish(const std::shared_ptr<Transfer>& t, CURLcode code) {
@@ -516,7 +623,7 @@ class Engine : public std::enable_shared_from_this<Engine> {
       t->fd = -1;
     }
     if (error) t->discardFile();
-    if (auto c = t->takeCompletion()) c(error);
+    t->complete(error);
   }
 
   // Gives the easy handle back for the next transfer; the connection stays in the multi's pool.
@@ -538,17 +645,29 @@ class Engine : public std::enable_shared_from_this<Engine> {
   bool stopping_ = false;  // guarded by mutex_
   bool polling_ = false;   // guarded by mutex_: in (or about to enter) curl_multi_poll, so a command must wake it
   std::vector<std::pair<Command, std::shared_ptr<Transfer>>> pending_;  // guarded by mutex_
-  std::unordered_map<CURL*, std::shared_ptr<Transfer>> active_;         // engine thread
-  std::vector<CURL*> spare_;                                            // engine thread
+  bool driving_ = false;                                                // guarded by mutex_: a thread drives the engine
+  bool handoff_ = false;              // guarded by mutex_: let go with transfers in flight, for the engine thread
+  std::condition_variable turn_;      // the engine thread's: work for it, or the stop
+  std::condition_variable released_;  // a driver let go after the stop
+  std::unordered_map<CURL*, std::shared_ptr<Transfer>> active_;  // the driving thread
+  std::vector<CURL*> spare_;                                     // the driving thread
 };
 
-// Awaits one transfer on the engine; cancelling the awaiting task aborts it.
-Task<void> runTransfer(std::shared_ptr<Engine> engine, std::shared_ptr<Transfer> transfer) {
-  auto initiation = [engine, transfer](auto handler) {
+thread_local Engine* Engine::tDriving = nullptr;
+
+// Awaits one transfer on the engine (added to it here, or already running in it when `added`);
+// cancelling the awaiting task aborts it.
+Task<void> runTransfer(std::shared_ptr<Engine> engine, std::shared_ptr<Transfer> transfer, bool added) {
+  auto initiation = [engine, transfer, added](auto handler) {
     auto slot = asio::get_associated_cancellation_slot(handler);
     auto executor = asio::get_associated_executor(handler);
     {
       std::lock_guard lock(transfer->mutex);
+      if (transfer->ended) {
+        // It ended before this began to wait (a transfer handed to the engine thread).
+        asio::post(executor, [h = std::move(handler), error = transfer->result]() mutable { h(error); });
+        return;
+      }
       transfer->completion = [h = std::move(handler), executor](std::exception_ptr error) mutable {
         asio::post(executor, [h = std::move(h), error]() mutable { h(error); });
       };
@@ -558,7 +677,7 @@ Task<void> runTransfer(std::shared_ptr<Engine> engine, std::shared_ptr<Transfer>
         if (auto e = weak.lock()) e->abort(transfer);
       });
     }
-    engine->add(transfer);
+    if (!added) engine->add(transfer);
   };
   co_await asio::async_initiate<decltype(asio::use_awaitable), void(std::exception_ptr)>(std::move(initiation),
                                                                                          asio::use_awaitable);
@@ -684,7 +803,21 @@ Task<Response> perform(std::shared_ptr<HTTPClient::Impl> impl, URLRequest reques
     if (left <= Nanoseconds::zero()) throw URLError(URLError::TimedOut, "the resource timeout ran out");
     auto transfer = impl->makeTransfer(request, destination, left);
     transfer->progress = progressState;
-    co_await runTransfer(impl->engine, transfer);
+    // A small in-memory exchange asked on the I/O pool is driven right here when the engine is
+    // idle; a download to a file or a streamed upload runs caller callbacks and stays with the
+    // engine thread.
+    auto ran = Engine::Inline::NotTaken;
+    if (destination.empty() && !request.bodySource && isRunningIn(ioPool())) ran = impl->engine->runHere(transfer);
+    if (ran == Engine::Inline::Ended) {
+      std::exception_ptr error;
+      {
+        std::lock_guard lock(transfer->mutex);
+        error = transfer->result;
+      }
+      if (error) std::rethrow_exception(error);
+    } else {
+      co_await runTransfer(impl->engine, transfer, ran == Engine::Inline::HandedOff);
+    }
 
     Response response{HTTPURLResponse{transfer->status, std::move(transfer->headers), request.url},
                       std::move(transfer->body)};

@@ -151,6 +151,11 @@ TEST_F(ProjectsAndProfilesTest, ProfilesFollowSearchAndRankTheStudioFirst) {
   EXPECT_EQ(seen["nb_followers"], 1);
   EXPECT_EQ(seen["followed"], true);
   EXPECT_EQ(seen["is_me"], false);
+  // Who follows whom and the names taken are read again from the store when the services start.
+  server_.reset();
+  startServer();
+  EXPECT_EQ(call(bob_, "GET", "/social/profiles/" + aliceId).json()["nb_followers"], 1) << "after a restart";
+  EXPECT_EQ(call(bob_, "PUT", "/social/profiles/me", std::string(profile)).status, 409) << "alice is still taken";
   EXPECT_EQ(call(alice_, "GET", "/social/profiles/" + aliceId + "/followers?size=5").json()["data"][0]["username"],
             "bob");
   EXPECT_EQ(call(bob_, "GET", "/social/profiles/me/follows?size=5").json()["data"].size(), 2u);
@@ -170,6 +175,7 @@ TEST_F(ProjectsAndProfilesTest, ProfilesFollowSearchAndRankTheStudioFirst) {
   EXPECT_EQ(call(alice_, "DELETE", "/social/profiles/me").status, 204);
   EXPECT_EQ(call(bob_, "GET", "/social/profiles/" + aliceId).status, 404);
   EXPECT_EQ(call(bob_, "GET", "/social/profiles/me/follows?size=5").json()["data"].size(), 1u);
+  EXPECT_EQ(call(bob_, "PUT", "/social/profiles/me", std::string(profile)).status, 200) << "alice's name is free";
 }
 
 }  // namespace

@@ -173,8 +173,16 @@ TEST_F(CommunityServiceTest, LikesAndBookmarksAreEachUsersOwnAndConflictWhenAlre
   EXPECT_TRUE(call("GET", "/social/bookmarks/posts?size=10", other).json()["data"].empty());
   EXPECT_THAT(idsOf(call("GET", "/recommendation/posts/might-like?size=10").json()["data"]), ElementsAre("p2", "p3"));
 
+  // Everyone's likes are counted again from the store when the services start.
+  EXPECT_EQ(call("POST", "/social/posts/p1/likes", other).status, 204);
+  server_.reset();
+  startServer();
+  EXPECT_EQ(call("POST", "/social/posts", other, R"({"ids":["p1"]})").json()[0]["nb_likes"], 7) << "after a restart";
+
   EXPECT_EQ(call("DELETE", "/social/posts/p1/likes").status, 204);
   EXPECT_EQ(call("DELETE", "/social/posts/p1/likes").status, 409);
+  EXPECT_EQ(call("POST", "/social/posts", other, R"({"ids":["p1"]})").json()[0]["nb_likes"], 6);
+  EXPECT_EQ(call("DELETE", "/social/posts/p1/likes", other).status, 204);
   EXPECT_EQ(call("POST", "/social/posts", other, R"({"ids":["p1"]})").json()[0]["nb_likes"], 5);
 }
 

@@ -2,15 +2,12 @@
 
 #include <Game/GameContent.h>
 #include <Game/GameLog.h>
+#include <Game/StoreResultServices.h>
 #include <Theme/AppFont.h>
 #include <Theme/Palette.h>
 
 #include <Content/Analytics.h>
-#include <Content/MurraBridge.h>
 #include <Overlay/OverlayStrings.h>
-#include <Progress/CoinsReceivedCenter.h>
-#include <Progress/BonusInventory.h>
-#include <Progress/Wallet.h>
 
 #include <Platform/Core/Published.h>
 #include <Platform/UI/Declarative/Button.h>
@@ -81,42 +78,11 @@ class StandInPanels final : public GamePanelFactories {
   platform::Task<void> preloadResultRecommendations(std::string) override { co_return; }
 };
 
-// The community members go to the shared bridge when there is one, coins and tools to the
-// progress stores. Nothing else of the neighbours: no profile, no gift, no catalog lists, no
-// rewarded video; cells are cards with the post's title.
-class StandInResult final : public GameResultServices {
+// The stores' members as the app has them. Nothing else of the neighbours: no profile, no gift,
+// no rewarded video; cells are cards with the post's title.
+class StandInResult final : public StoreResultServices {
  public:
-  std::optional<GameCommunityProject> projectByLocalId(const std::string& projectId) const override {
-    const auto bridge = MurraBridge::shared();
-    if (!bridge) return std::nullopt;
-    const auto project = bridge->projectByLocalId(projectId);
-    if (project.id.empty()) return std::nullopt;  // the library holds none
-    GameCommunityProject out{.isBook = project.isBook,
-                             .drawingIds = {},
-                             .saveStatuses = {},
-                             .parentPostId = project.parentPostId,
-                             .originType = project.originType};
-    for (const auto& drawing : project.drawings) out.drawingIds.push_back(drawing.id);
-    for (const auto& save : project.saves) out.saveStatuses.emplace_back(save.status);
-    return out;
-  }
-  std::optional<std::string> publishProject(const std::string& projectId) override {
-    const auto bridge = MurraBridge::shared();
-    if (!bridge) return std::nullopt;
-    return bridge->publishProject(projectId);
-  }
-  void sendColoringEndedFeedback(const std::string& postId) override {
-    if (const auto bridge = MurraBridge::shared()) bridge->sendColoringEndedFeedback(postId);
-  }
-  void updatePostStatus(const std::string& postId, bool published) override {
-    if (const auto bridge = MurraBridge::shared()) bridge->updatePostStatus(postId, published);
-  }
   bool profileComplete() const override { return false; }
-  void presentReceivedCoins(std::int64_t count, bool animate, bool grant) override {
-    CoinsReceivedCenter::shared().present(count, animate, grant);
-  }
-  void addLocalCoins(std::int64_t amount) override { Wallet::shared().addLocalCoins(amount); }
-  void addBonus(BoardTool tool, std::int64_t count) override { BonusInventory::shared().add(tool, count); }
   std::optional<CatalogPost> giftPost() const override { return std::nullopt; }
   void unlockGift(const CatalogPost&) override {}
   void requestPlay(const CatalogPost&) override {}
@@ -124,14 +90,6 @@ class StandInResult final : public GameResultServices {
   platform::Publisher<std::int64_t> drawingSignals() const override { return signals_.publisher(); }
   std::vector<std::string> observedCategoryOrder() const override { return {}; }
   std::vector<CatalogPost> resultForYouPosts() const override { return {}; }
-  std::vector<CatalogPost> loadedCategoryPosts(const std::string& categoryId) const override {
-    std::vector<CatalogPost> out;
-    const auto bridge = MurraBridge::shared();
-    if (!bridge) return out;
-    for (const auto& post : bridge->loadedPosts(MurraCollection::Post::category(categoryId)))
-      if (auto converted = CatalogPost::fromCommunityPost(post)) out.push_back(std::move(*converted));
-    return out;
-  }
   void requestRatingIfEligible() override {}
   void setDailyTutorialVisible(bool) override {}
   platform::Task<bool> showRewarded(std::string, std::optional<std::string>) override { co_return false; }

@@ -5,6 +5,7 @@
 #include <Catalog/DrawingCell.h>
 #include <Community/MyProfileStore.h>
 #include <Content/MurraBridge.h>
+#include <Game/StoreResultServices.h>
 #include <Overlay/DrawingTile.h>
 #include <Platform/Core/Cancellable.h>
 #include <Platform/UI/Declarative/Hosted.h>
@@ -13,10 +14,7 @@
 #include <Previews/PreviewContentAdapters.h>
 #include <Previews/PreviewFrameRate.h>
 #include <Previews/PreviewSaveRecords.h>
-#include <Progress/BonusInventory.h>
 #include <Progress/BookmarkStore.h>
-#include <Progress/CoinsReceivedCenter.h>
-#include <Progress/Wallet.h>
 #include <Progress/GiftsStore.h>
 #include <Progress/SecretDrawings.h>
 #include <Progress/UnlockedDrawings.h>
@@ -36,54 +34,13 @@ namespace decl = platform::ui::decl;
 
 std::string localizedText(std::string_view key) { return Localization::localized(key); }
 
-class AppResultServices final : public GameResultServices {
+class AppResultServices final : public StoreResultServices {
  public:
   AppResultServices() {
     // One signal for the cells: either list changing raises it.
     auto raise = [this](const std::int64_t&) { signals_.set(signals_.get() + 1); };
     secretSub_ = SecretDrawingsSignal::shared().revision.publisher().dropFirst().sink(raise);
     unlockedSub_ = UnlockedDrawingsSignal::shared().revision.publisher().dropFirst().sink(raise);
-  }
-
-  // Community members go to the shared bridge when there is one (none: the library holds nothing
-  // to open or publish); coins and tools to the progress stores.
-  std::optional<GameCommunityProject> projectByLocalId(const std::string& projectId) const override {
-    const auto bridge = MurraBridge::shared();
-    if (!bridge) return std::nullopt;
-    const auto project = bridge->projectByLocalId(projectId);
-    if (project.id.empty()) return std::nullopt;  // the library holds none
-    GameCommunityProject out{.isBook = project.isBook,
-                             .drawingIds = {},
-                             .saveStatuses = {},
-                             .parentPostId = project.parentPostId,
-                             .originType = project.originType};
-    for (const auto& drawing : project.drawings) out.drawingIds.push_back(drawing.id);
-    for (const auto& save : project.saves) out.saveStatuses.emplace_back(save.status);
-    return out;
-  }
-  std::optional<std::string> publishProject(const std::string& projectId) override {
-    const auto bridge = MurraBridge::shared();
-    if (!bridge) return std::nullopt;
-    return bridge->publishProject(projectId);
-  }
-  void sendColoringEndedFeedback(const std::string& postId) override {
-    if (const auto bridge = MurraBridge::shared()) bridge->sendColoringEndedFeedback(postId);
-  }
-  void updatePostStatus(const std::string& postId, bool published) override {
-    if (const auto bridge = MurraBridge::shared()) bridge->updatePostStatus(postId, published);
-  }
-  void presentReceivedCoins(std::int64_t count, bool animate, bool grant) override {
-    CoinsReceivedCenter::shared().present(count, animate, grant);
-  }
-  void addLocalCoins(std::int64_t amount) override { Wallet::shared().addLocalCoins(amount); }
-  void addBonus(BoardTool tool, std::int64_t count) override { BonusInventory::shared().add(tool, count); }
-  std::vector<CatalogPost> loadedCategoryPosts(const std::string& categoryId) const override {
-    std::vector<CatalogPost> out;
-    const auto bridge = MurraBridge::shared();
-    if (!bridge) return out;
-    for (const auto& post : bridge->loadedPosts(MurraCollection::Post::category(categoryId)))
-      if (auto converted = CatalogPost::fromCommunityPost(post)) out.push_back(std::move(*converted));
-    return out;
   }
 
   // Profile and progress.
