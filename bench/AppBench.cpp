@@ -458,9 +458,12 @@ int main(int argc, char** argv) {
   } else {
     std::printf("launch, in a window: not measured (no DISPLAY)\n");
   }
+  // One long play a run, whatever the repetitions asked: its figures are resident sets read
+  // along the play, not a time that needs a median, and a play takes minutes.
   benchmark::RegisterBenchmark("BM_LongPlayMemory", BM_LongPlayMemory)
       ->UseManualTime()
       ->Iterations(1)
+      ->Repetitions(1)
       ->Unit(benchmark::kSecond);
 
   dotwell::bench::RatioReporter reporter;

@@ -31,11 +31,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <set>
 #include <string>
@@ -180,8 +182,12 @@ class AppLaunch {
   bool closeAnAd() {
     const auto close = driver_.findAll("ad.close");
     if (close.empty() || close.front()->window() == nullptr) return false;
+    // A rewarded video is watched until its countdown ends ("Reward earned" then stays on it).
     const auto countdown = driver_.findAll("ad.countdown");
-    if (!countdown.empty() && countdown.front()->window() != nullptr && !countdown.front()->isHidden()) return false;
+    if (!countdown.empty() && countdown.front()->window() != nullptr) {
+      const auto text = platform::ui::TestDriver::textOf(*countdown.front());
+      if (text && text->starts_with("Reward in")) return false;
+    }
     driver_.tap(*close.front());
     return true;
   }
@@ -211,11 +217,23 @@ class AppLaunch {
   }
 
   /// From the catalog, the next picture not in `played` whose tile lies whole on the screen
-  /// (scrolling down to one): its tile, its preview's play, until its board shows. Its post id.
+  /// (scrolling down to one, and to the next category once one has none left): its tile, its
+  /// preview's play, until its board shows. Its post id.
   std::string playFromCatalog(const std::string& step, const std::set<std::string>& played) {
     const double screenHeight = driver_.device().screenHeight;
     std::string postId;
-    for (int scroll = 0; postId.empty() && scroll < 40; ++scroll) {
+    for (int scroll = 0; postId.empty() && scroll < 80; ++scroll) {
+      // A category played out (the shortlist holds a dozen): the next one, as its pill would.
+      if (scroll % 10 == 9) {
+        auto& catalog = CatalogModel::shared();
+        const auto categories = catalog.categories.get();
+        const auto at = std::find(categories.begin(), categories.end(), catalog.selected.get());
+        if (at != categories.end() && std::next(at) != categories.end()) {
+          catalog.select(*std::next(at));
+          waitFor(step + ": the next category", [&] { return !catalog.posts.get().empty(); });
+          settleFor(1.5);
+        }
+      }
       for (const auto& post : CatalogModel::shared().posts.get()) {
         if (played.contains(post.post_id) || catalogPostIsBook(post)) continue;
         const auto frame = nodeFrame("catalog.tile." + post.post_id);
@@ -251,8 +269,11 @@ class AppLaunch {
              [&] { return !nodeFrame("coins.continue").has_value(); });
     // The result's page settles (its chrome fades in, its scroll comes to rest) before it takes a tap.
     settleFor(5);
-    tapUntil(step + ": back in the catalog", "result.gallery",
-             [&] { return catalogShown() && driver_.findAll("ad.close").empty(); });
+    // The catalog, not its first tile: a category whose pictures were all coloured shows none.
+    tapUntil(step + ": back in the catalog", "result.gallery", [&] {
+      return nodeFrame("catalog").has_value() && !nodeFrame("game.result").has_value() &&
+             driver_.findAll("ad.close").empty();
+    });
   }
 
   /// The app's container is the launch's first piece of state: everything after writes there.
