@@ -103,8 +103,17 @@ void GameContent::finishUnlockPanel(BoardTool tool) {
     services().progress->saveBonuses();
   }
   unlockPanelTool.set(std::nullopt);
+  // The panel calls in when its time is up, which may come after the drawing ended under it: a
+  // tutorial then would point at a booster the result screen does not show, and its scrim would
+  // take every touch of the result screen, which could never be left.
+  if (drawingEnded()) return;
   tutorialTool.set(tool);
   tutorialPhase.set(1);
+}
+
+bool GameContent::drawingEnded() const {
+  const auto& board = *model();
+  return showResult.get() || (board.foreground() >= 1 && board.paintedCount.get() >= board.foreground());
 }
 
 void GameContent::closeRefillPanel(BoardTool tool) {
@@ -167,9 +176,7 @@ void GameContent::unlockToolsForProgress() {
 }
 
 void GameContent::advanceUnlockQueue() {
-  const auto& board = *model();
-  const bool complete = board.foreground() >= 1 && board.paintedCount.get() >= board.foreground();
-  if (showResult.get() || complete) {
+  if (drawingEnded()) {
     if (!pendingUnlocks.get().empty()) pendingUnlocks.set({});
     return;
   }

@@ -288,8 +288,11 @@ class GameContent : public platform::ui::decl::ObservableObject, public std::ena
   void tapBooster(BoardTool tool, std::int64_t value, std::uint8_t state);
   /// The transient tooltip of a locked booster, hidden 1.65 s later unless replaced.
   void showLockedTooltip(const std::string& text);
-  /// The unlock panel's done action: the tool's tutorial begins.
+  /// The unlock panel's done action: the tool's tutorial begins, unless the drawing ended while
+  /// the panel still showed.
   void finishUnlockPanel(BoardTool tool);
+  /// Whether the drawing is complete or its result shows: no panel or tutorial starts then.
+  bool drawingEnded() const;
   /// The refill panel of `tool` closed (refilled or not).
   void closeRefillPanel(BoardTool tool);
   void retryValidated();

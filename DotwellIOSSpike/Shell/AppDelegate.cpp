@@ -6,6 +6,7 @@
 #include <Platform/Vendors/CrashReporter.h>
 #include <AppContext/AppInfo.h>
 #include <Shell/AppPreloader.h>
+#include <Shell/LaunchTrace.h>
 #include <AppContext/CrashContext.h>
 #include <Shell/LocalNotifications.h>
 
@@ -55,18 +56,23 @@ bool AppDelegate::didFinishLaunching(const std::optional<platform::system::Launc
   platform::assertOnMainLoop();
   // 1. The crash reporter is configured from the start.
   if (services_.runMigrationPhaseOne) services_.runMigrationPhaseOne();
+  markLaunchStep("import-phase-one");
   CrashContext::recordLaunch(platform::UserDefaults::standard().string(kInstallationIdKey));
   if (services_.initializePublishingFacade) services_.initializePublishingFacade(options);
+  markLaunchStep("publishing-facade");
   if (services_.setUpDependencies) services_.setUpDependencies(options);
+  markLaunchStep("kit-dependencies");
   std::optional<std::string> installationId;
   if (services_.coreInstallationId) installationId = services_.coreInstallationId();
   if (installationId) CrashContext::setUserId(*installationId);
   if (services_.flushMigrationTelemetry) services_.flushMigrationTelemetry();
   if (services_.setUpSessions) services_.setUpSessions(sessionsAppVersion(), installationId.value_or(""));
+  markLaunchStep("sessions");
 
   auto& center = platform::system::UserNotificationCenter::current();
   center.setDelegate(LocalNotifications::shared());
   center.removeAllPendingNotificationRequests();
+  markLaunchStep("notification-centre");
 
   if (!appDelegateInterstitialClockSet) {
     appDelegateInterstitialClockSet = true;
@@ -95,6 +101,7 @@ bool AppDelegate::didFinishLaunching(const std::optional<platform::system::Launc
     }
   }
 
+  markLaunchStep("advertising");
   AppPreloader::startPreload();
   return true;
 }

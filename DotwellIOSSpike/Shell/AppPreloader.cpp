@@ -4,6 +4,7 @@
 #include <Platform/Core/Executor.h>
 #include <Platform/Core/RunLoop.h>
 #include <Platform/Storage/Container.h>
+#include <Shell/LaunchTrace.h>
 #include <Shell/MurraBootstrapRecoveryState.h>
 
 #include <algorithm>
@@ -69,15 +70,22 @@ platform::Task<void> runIfSet(const std::function<platform::Task<void>()>& step)
 
 platform::Task<void> preloadBody() {
   co_await bootstrapWithRecovery();
+  markLaunchStep("community-bootstrap");
   const auto services = state().services;
   co_await runIfSet(services.runMigrationPhaseTwo);
+  markLaunchStep("import-phase-two");
   co_await runIfSet(services.waitForSaves);
+  markLaunchStep("saves-loaded");
   if (services.isSignedIn && services.isSignedIn() && services.fetchMyProjects)
     state().projectsFetch = platform::spawn(platform::mainExecutor(), services.fetchMyProjects());
   co_await runIfSet(services.preloadShortEvent);
+  markLaunchStep("short-event");
   co_await runIfSet(services.refreshUnlockedGifts);
+  markLaunchStep("gifts");
   co_await runIfSet(services.loadDailyMonthsIfNeeded);
+  markLaunchStep("daily-months");
   co_await runIfSet(services.waitForFirstCatalogPage);
+  markLaunchStep("first-catalog-page");
 }
 
 }  // namespace

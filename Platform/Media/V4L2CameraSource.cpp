@@ -6,15 +6,16 @@
 
 #include <atomic>
 #include <cerrno>
-#include <mutex>
+#include <string>
 #include <thread>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
-#include <libavdevice/avdevice.h>
+#include <libavdevice/version.h>
 #include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
 #include <libswscale/swscale.h>
@@ -22,6 +23,29 @@ extern "C" {
 
 namespace platform::media {
 namespace {
+
+// FFmpeg's device layer is loaded when a camera is first opened, not with the program: with the
+// capture, filter and speech libraries it brings (some fifty) it would add tens of milliseconds to
+// every launch, for a camera most launches never open. It stays loaded: the formats it registers
+// live in it.
+bool devicesRegistered() {
+  static const bool registered = [] {
+    const std::string name = "libavdevice.so." + std::to_string(LIBAVDEVICE_VERSION_MAJOR);
+    void* library = ::dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) {
+      mediaLog().error("the camera's device layer cannot be loaded: {}", ::dlerror());
+      return false;
+    }
+    auto* registerAll = reinterpret_cast<void (*)()>(::dlsym(library, "avdevice_register_all"));
+    if (registerAll == nullptr) {
+      mediaLog().error("the camera's device layer has no avdevice_register_all");
+      return false;
+    }
+    registerAll();
+    return true;
+  }();
+  return registered;
+}
 
 class V4L2CameraSource final : public CameraSource {
  public:
@@ -36,8 +60,7 @@ class V4L2CameraSource final : public CameraSource {
     const int fd = ::open(path_.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return errno == EACCES || errno == EPERM ? OpenResult::Denied : OpenResult::Failed;
     ::close(fd);
-    static std::once_flag registered;
-    std::call_once(registered, [] { avdevice_register_all(); });
+    if (!devicesRegistered()) return OpenResult::Failed;
     const AVInputFormat* format = av_find_input_format("video4linux2");
     if (format == nullptr) return OpenResult::Failed;
     // 1280 × 720 when the camera offers it, else whatever it gives by default.

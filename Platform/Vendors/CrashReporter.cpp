@@ -150,7 +150,9 @@ struct CrashReporter::Impl {
     root["errors"] = errorList;
     try {
       createPrivateFolder(file.parent_path());
-      writeFileAtomically(file, root.dump(2));
+      // Rewritten at every change, often on the main loop: the report is read after the process
+      // ended, which the system's own writing survives, so no caller waits for the disk.
+      writeFileAtomically(file, root.dump(2), kDefaultFileMode, AtomicWriteFlush::bySystem);
     } catch (const std::exception& e) {
       vendorsLog().error("could not write the crash report: {}", e.what());
     }

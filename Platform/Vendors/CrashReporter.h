@@ -4,7 +4,8 @@
 // user info. A crash report would carry all of them.
 //
 // The stand-in keeps the current context in one JSON file in the container (rewritten
-// atomically at every change), so it can be read after the process ends. It is configured from
+// atomically at every change, the disk left to the system: never half-written, whenever the
+// process ends), so it can be read after the process ends. It is configured from
 // the start, as the service is once the app has configured its default app; tests switch that off
 // to see callers skip it.
 //

@@ -206,6 +206,13 @@ TEST_F(GameBoosterTest, AQueuedUnlockIsDroppedAtCompletionAndTheAdminSwitchCance
   for (std::int64_t n = 1; n <= board().paletteCount(); ++n) paintColour(board(), n);
   c->advanceUnlockQueue();
   EXPECT_TRUE(c->pendingUnlocks.get().empty()) << "a finished drawing drops the queue";
+  // A panel whose time runs out after the end records the unlock but starts no tutorial over the
+  // result.
+  c->tutorialTool.set(std::nullopt);
+  c->finishUnlockPanel(BoardTool::bomb);
+  EXPECT_EQ(progress->features.get().count("BonusTutorialBomb"), 1u);
+  EXPECT_FALSE(c->tutorialTool.get().has_value());
+  EXPECT_EQ(c->tutorialPhase.get(), 0);
 
   auto d = content();
   d->pendingUnlocks.set({BoardTool::fireworks});

@@ -1,5 +1,6 @@
 #include <Shell/Onboarding/OnboardingLaunchLoader.h>
 
+#include <Shell/LaunchTrace.h>
 #include <Shell/Localization.h>
 #include <Shell/Onboarding/OnboardingLog.h>
 
@@ -137,6 +138,7 @@ AnyView OnboardingLaunchLoader::body() const {
                           if (const auto* success = std::get_if<Loader::LoadSuccess>(&model->state.get());
                               success && success->completion) {
                             auto completion = success->completion;
+                            markLaunchStep("launch-loader-filled");
                             completion();
                           }
                         });

@@ -27,6 +27,7 @@
 #include <Rewards/RewardPanels.h>
 #include <Shell/AppDelegate.h>
 #include <Shell/AppPreloader.h>
+#include <Shell/LaunchTrace.h>
 #include <Shell/LocalNotifications.h>
 #include <Shell/Localization.h>
 #include <Shell/PublishingStartup.h>
@@ -64,12 +65,14 @@ platform::Task<void> askPermissions() {
     std::shared_ptr<orvik::LaunchSequence> consent = std::make_shared<orvik::GDPRLaunchStep>()->then(
         std::make_shared<orvik::PostGDPRAttConsentLaunchStep>());
     co_await orvik::startAndWait(consent, nullptr);
+    markLaunchStep("consent");
   } else {
     platform::UniqueFunction<void(platform::Continuation<void>)> tracking = [](platform::Continuation<void> done) {
       platform::system::TrackingAuthorization::shared().requestTrackingAuthorization(
           [done](platform::system::TrackingAuthorizationStatus) { done.resume(); });
     };
     co_await platform::withContinuation<void>(std::move(tracking));
+    markLaunchStep("tracking-permission");
   }
   platform::UniqueFunction<void(platform::Continuation<bool>)> notifications = [](platform::Continuation<bool> done) {
     platform::system::UserNotificationCenter::current().requestAuthorization(
@@ -78,12 +81,14 @@ platform::Task<void> askPermissions() {
   const bool granted = co_await platform::withContinuation<bool>(std::move(notifications));
   Analytics::notificationAuthorization(granted);
   if (granted) platform::UserDefaults::standard().setBool(LocalNotifications::ACCEPTED_KEY, true);
+  markLaunchStep("notification-permission");
 }
 
 // The launch sequence's second step, after the permissions: the preload, then the drawing the
 // game screen opens with.
 platform::Task<void> launchSequence(std::optional<std::string> drawing) {
   co_await AppPreloader::waitForPreload();
+  markLaunchStep("preload");
   resumeAIGenerations();
   if (drawing) co_await loadStartDrawing(servicesBase(), *drawing);
 }

@@ -11,11 +11,13 @@
 #include <Platform/Media/PhotoLibrary.h>
 #include <Platform/System/MediaAuthorization.h>
 #include <Platform/Core/DeviceProfile.h>
+#include <Platform/Core/Executor.h>
 #include <Platform/Core/LocalServices.h>
 #include <Platform/Core/Log.h>
 #include <Platform/Core/RunLoop.h>
 #include <Platform/Storage/Container.h>
 #include <Platform/Storage/ContainerLock.h>
+#include <Platform/UI/Graphics/FrameBuffer.h>
 #include <Platform/UI/Hosts/HeadlessHost.h>
 #include <Platform/UI/Hosts/InputScript.h>
 #include <Platform/UI/Hosts/WindowHost.h>
@@ -43,6 +45,7 @@
 #include <Shell/AdminEntryInstaller.h>
 #include <Shell/AppPreloader.h>
 #include <Shell/AppShell.h>
+#include <Shell/LaunchTrace.h>
 #include <Shell/LocalNotifications.h>
 #include <Shell/PublishingStartup.h>
 #include <OrvikAdvertisingSDK/AdvertisingLaunchSteps.h>
@@ -58,6 +61,7 @@
 #include "AIWiring.h"
 #include "AdminWiring.h"
 #include "AppComposition.h"
+#include "CatalogFirstFrame.h"
 #include "CatalogWiring.h"
 #include "CommunityWiring.h"
 #include "DailyWiring.h"
@@ -78,10 +82,13 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -340,6 +347,8 @@ int main(int argc, char** argv) {
   int exitCode = 0;
   const auto options = parseOptions(argc, argv, exitCode);
   if (!options) return exitCode;
+  // The launch's steps are timed from here (the options are read in microseconds).
+  dotwell::markLaunchStep(dotwell::kLaunchStepMain);
   // Before anything builds a client: the kits and clients read their development hosts from it.
   if (!platform::LocalServices::setFromEnvironment() && std::getenv("DOTWELL_SERVICES_PORT") != nullptr) {
     std::fprintf(stderr, "dotwell: DOTWELL_SERVICES_PORT is not a port from 1 to 65535; using %s\n",
@@ -404,6 +413,7 @@ int main(int argc, char** argv) {
   dotwell::installAppDelegate();
   dotwell::startLaunchWarmUps();
   dotwell::watchMemoryPressure();
+  dotwell::markLaunchStep("composed");
   // The scene phase: reminders on the way to the background, withdrawn on return; the sound
   // effects pause with the app.
   auto scenePhase = platform::system::ApplicationLifecycle::shared().addObserver(
@@ -418,6 +428,7 @@ int main(int argc, char** argv) {
   if (options->openURL)
     launchOptions = platform::system::LaunchOptions{.url = options->openURL, .remoteNotification = std::nullopt};
   application.finishLaunching(launchOptions);
+  dotwell::markLaunchStep("launched");
   if (options->continueURL)
     application.continueUserActivity(
         {.activityType = platform::UserActivity::browsingWebType, .webpageURL = options->continueURL});
@@ -446,20 +457,36 @@ int main(int argc, char** argv) {
   const bool headless = options->headless || options->once || platform::ui::WindowHost::chooseDisplay().driver.empty();
   std::unique_ptr<platform::ui::WindowHost> windowHost;
   std::unique_ptr<platform::ui::HeadlessHost> headlessHost;
+  std::future<bool> firstShotWritten;
   try {
     if (headless) {
       headlessHost = std::make_unique<platform::ui::HeadlessHost>();
-      auto writeShot = [&headlessHost, shot, &exitCode] {
-        headlessHost->renderFrame();
+      headlessHost->setFrameShownHandler(dotwell::catalogFirstFrameWatcher());
+      // Whether a frame's PNG was written, said once it was tried.
+      const auto writePNG = [shot](const platform::ui::FrameBuffer& frame) {
         try {
-          headlessHost->writePNG(shot);
+          frame.writePNG(shot);
         } catch (const std::exception& e) {
           std::fprintf(stderr, "dotwell: cannot write the screenshot: %s\n", e.what());
-          exitCode = 1;
-          return;
+          return false;
         }
         std::printf("screenshot: %s\n", shot.c_str());
         std::fflush(stdout);
+        return true;
+      };
+      auto writeShot = [&headlessHost, writePNG, &exitCode] {
+        if (!writePNG(headlessHost->drawFrame())) exitCode = 1;
+      };
+      // The launch's first frame is encoded and written on the I/O pool from a copy: its encoding
+      // takes a tenth of a second the launch's work on the main loop would otherwise wait for. The
+      // process waits for it before it ends, and a failed write still ends it with 1.
+      const auto writeFirstShot = [&headlessHost, writePNG, &firstShotWritten] {
+        const auto& drawn = headlessHost->drawFrame();
+        auto copy = std::make_shared<platform::ui::FrameBuffer>(drawn.width(), drawn.height());
+        std::memcpy(copy->data(), drawn.data(), drawn.stride() * static_cast<std::size_t>(drawn.height()));
+        auto written = std::make_shared<std::promise<bool>>();
+        firstShotWritten = written->get_future();
+        platform::post(platform::ioPool(), [copy, written, writePNG] { written->set_value(writePNG(*copy)); });
       };
       if (options->screenshotAfter && !options->once) {
         // The frame shown after that long, then the app ends as if closed.
@@ -473,7 +500,7 @@ int main(int argc, char** argv) {
           loop.stop();
         });
       } else {
-        writeShot();
+        writeFirstShot();
         if (!options->once) headlessHost->start();
       }
     } else {
@@ -483,6 +510,7 @@ int main(int argc, char** argv) {
         passThroughBackground();
         loop.stop();
       });
+      windowHost->setFrameShownHandler(dotwell::catalogFirstFrameWatcher());
       windowHost->start();
       // A person at a desktop reads the settings' pages in their browser; headless runs only
       // record what was opened.
@@ -501,7 +529,10 @@ int main(int argc, char** argv) {
     exitCode = 1;
   }
 
-  if (exitCode == 0) log.info("[Lifecycle] state=active");
+  if (exitCode == 0) {
+    dotwell::markLaunchStep("shown");
+    log.info("[Lifecycle] state=active");
+  }
   // Scripted gestures reach the screen as a person's would, in a window or headless.
   std::shared_ptr<void> inputPlay = options->input ? options->input->play() : nullptr;
   if (options->once) loop.post([&] { loop.stop(); });
@@ -512,6 +543,7 @@ int main(int argc, char** argv) {
     dotwell::PixelEditorStore::shared().waitForFileOperations(std::chrono::seconds(5));
   }
 
+  if (firstShotWritten.valid() && !firstShotWritten.get()) exitCode = 1;
   // Quit (window closed, SIGINT, SIGTERM, --once): the long-lived owners stop here, in order and
   // while the main loop still exists, rather than as statics in whatever order the process ends
   // them: first what draws and plays, then the music player's fetches (joined), then the window

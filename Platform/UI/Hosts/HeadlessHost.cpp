@@ -86,6 +86,7 @@ void HeadlessHost::tick() {
   drawFrame();
   ++pacedFrames_;
   if (frameHandler_) frameHandler_(lastFrame());
+  if (frameShownHandler_) frameShownHandler_();
 }
 
 void HeadlessHost::runFor(Nanoseconds duration) {

@@ -75,6 +75,9 @@ class HeadlessHost {
 
   /// Called with each frame the display link draws (not with `renderFrame`'s own).
   void setFrameHandler(std::function<void(const Bitmap&)> handler) { frameHandler_ = std::move(handler); }
+  /// Called after each frame the display link draws, without the frame: costs no conversion, so it
+  /// may watch every frame (the first frame of a screen) without slowing them.
+  void setFrameShownHandler(std::function<void()> handler) { frameShownHandler_ = std::move(handler); }
   /// The last frame drawn by the link, `drawFrame()` or `renderFrame()` (empty before the first),
   /// as a bitmap: converted from the frame buffer when first asked for after a frame.
   const Bitmap& lastFrame() const;
@@ -97,6 +100,7 @@ class HeadlessHost {
   Color background_ = Color::black();
   std::unique_ptr<DisplayLink> link_;
   std::function<void(const Bitmap&)> frameHandler_;
+  std::function<void()> frameShownHandler_;
   FrameBuffer frame_;
   // `frame_` as a bitmap, when `lastFrameCurrent_`.
   mutable Bitmap lastFrame_;

@@ -135,6 +135,7 @@ struct WindowHost::Impl {
   // A frame that could not be put on the screen was logged; the next failure in a row is not.
   bool presentFailureLogged = false;
   std::function<void()> closeHandler;
+  std::function<void()> frameShownHandler;
   // Drawn over in place each frame and uploaded as it is: SDL's ARGB8888 is the canvas's layout.
   FrameBuffer frame;
   // `frame` as a bitmap, made when asked for after a frame.
@@ -256,6 +257,7 @@ struct WindowHost::Impl {
     SDL_RenderPresent(renderer);
     presentFailureLogged = false;
     if (watchdog) watchdog->frameDrawn();
+    if (frameShownHandler) frameShownHandler();
   }
 
   // The stack was drawn (its display state cleared) but the picture never reached the screen:
@@ -571,6 +573,8 @@ void WindowHost::stop() {
 bool WindowHost::isRunning() const { return impl_->link != nullptr; }
 
 void WindowHost::setCloseHandler(std::function<void()> handler) { impl_->closeHandler = std::move(handler); }
+
+void WindowHost::setFrameShownHandler(std::function<void()> handler) { impl_->frameShownHandler = std::move(handler); }
 
 void WindowHost::pumpOnce() {
   assertOnMainLoop();

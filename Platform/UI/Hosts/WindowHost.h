@@ -108,6 +108,9 @@ class WindowHost {
   /// Called on the main loop when the user closes the window. The handler must not destroy the
   /// host (it runs inside the host's frame): stop the loop and let the host go after it returns.
   void setCloseHandler(std::function<void()> handler);
+  /// Called on the main loop after each frame the window presents (the first frame of a screen
+  /// is watched with it). The handler must not destroy the host either.
+  void setFrameShownHandler(std::function<void()> handler);
 
   /// Polls pending events and draws a frame if one is due, now (what each display-link tick does).
   void pumpOnce();

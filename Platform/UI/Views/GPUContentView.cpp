@@ -83,11 +83,13 @@ void GPUContentView::draw(Canvas& canvas, const Rect&) {
   if (const auto pixels = source_->currentFrameBuffer(); pixels && !pixels->isEmpty()) {
     show(pixels->width(), pixels->height(),
          [&](const Rect& r, Interpolation i) { canvas.drawFrameBuffer(*pixels, r, i); });
+    shownFrame_ = true;
     return;
   }
   const auto frame = source_->currentFrame();
   if (!frame || frame->isEmpty()) return;
   show(frame->width(), frame->height(), [&](const Rect& r, Interpolation i) { canvas.drawBitmap(*frame, r, i); });
+  shownFrame_ = true;
 }
 
 }  // namespace platform::ui

@@ -41,6 +41,10 @@ class GPUContentView : public View {
   /// between frames says so.
   virtual bool showsOnlyToldChanges() const { return false; }
 
+  /// Whether a frame of a source has been drawn here (more than the background): what a screen
+  /// waits for before it counts as shown with its pictures.
+  bool hasShownFrame() const { return shownFrame_; }
+
   void draw(Canvas& canvas, const Rect& dirty) override;
   bool drawsContent() const override { return source_ != nullptr; }
 
@@ -51,6 +55,7 @@ class GPUContentView : public View {
   std::function<void()> changeHandler_;
   Interpolation interpolation_ = Interpolation::High;
   ContentMode contentMode_ = ContentMode::ScaleToFill;
+  bool shownFrame_ = false;
 };
 
 }  // namespace platform::ui

@@ -9,6 +9,8 @@
 #include <Shell/main/OnboardingWiring.h>
 
 #include <BoardModel/BoardModel.h>
+#include <Catalog/CatalogLayout.h>
+#include <Catalog/CatalogModel.h>
 #include <OrvikCore/StorageKeys.h>
 #include <Services/AdsModule.h>
 #include <Services/ServicesServer.h>
@@ -29,12 +31,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -67,18 +72,22 @@ class AppLaunch {
  public:
   /// `startDrawing`: a post the game screen opens over the app at start, as `--drawing` does.
   /// `consent`: what the consent server answers (the "consent" entry of the ads script); by
-  /// default GDPR does not apply and no consent question is asked.
+  /// default GDPR does not apply and no consent question is asked. `servicesOrigin`: local
+  /// services another process runs (whose own memory is then not the launch's), in place of the
+  /// launch's own; their owner writes their ads script (`writeAdsScript`).
   explicit AppLaunch(const fs::path& root, std::optional<std::string> startDrawing = std::nullopt,
-                     std::optional<nlohmann::json> consent = std::nullopt)
-      : root_(withContainer(root)),
-        server_(services::ServicesOptions{.port = 0, .contentDir = {}, .stateDir = root / "state"}) {
-    server_.start();
-    local_.emplace(server_.baseUrl());
+                     std::optional<nlohmann::json> consent = std::nullopt,
+                     std::optional<std::string> servicesOrigin = std::nullopt)
+      : root_(withContainer(root)) {
+    if (servicesOrigin) {
+      local_.emplace(*servicesOrigin);
+    } else {
+      server_.emplace(services::ServicesOptions{.port = 0, .contentDir = {}, .stateDir = root / "state"});
+      server_->start();
+      local_.emplace(server_->baseUrl());
+      writeAdsScript(server_->state(), consent);
+    }
     // Tracking and reminders are answered as a person would.
-    server_.state().write(
-        services::AdsModule::kScriptFile,
-        nlohmann::json{{"consent", consent.value_or(nlohmann::json{
-                                       {"gdpr_applies", false}, {"status", "not_required"}, {"delay_ms", 0}})}});
     platform::system::TrackingAuthorization::shared().setPromptScript(
         {.answer = platform::system::TrackingAuthorizationStatus::Authorized,
          .delay = {},
@@ -98,7 +107,17 @@ class AppLaunch {
     platform::system::ApplicationLifecycle::shared().apply(platform::system::WindowActivity::FocusGained);
   }
 
-  services::ServicesServer& server() { return server_; }
+  /// The launch's own local services (not with `servicesOrigin`).
+  services::ServicesServer& server() { return server_.value(); }
+
+  /// What the local ad server answers: `consent` as the consent server's answer (GDPR does not
+  /// apply by default).
+  static void writeAdsScript(services::StateStore& state, const std::optional<nlohmann::json>& consent) {
+    state.write(
+        services::AdsModule::kScriptFile,
+        nlohmann::json{{"consent", consent.value_or(nlohmann::json{
+                                       {"gdpr_applies", false}, {"status", "not_required"}, {"delay_ms", 0}})}});
+  }
   platform::ui::TestDriver& driver() { return driver_; }
 
   /// Moves on until `done` holds: the loop drains, the local services answer in real time, and
@@ -156,6 +175,107 @@ class AppLaunch {
     driver_.tap(*shown(text));
   }
 
+  // ---- A person's way through the catalog and a result ----------------------------------------
+
+  /// Closes a full-screen ad that shows (the interstitial after a result, the rewarded video that
+  /// unlocks a picture) once it may be closed, as a person who watched it would; whether it did.
+  bool closeAnAd() {
+    const auto close = driver_.findAll("ad.close");
+    if (close.empty() || close.front()->window() == nullptr) return false;
+    // A rewarded video is watched until its countdown ends ("Reward earned" then stays on it).
+    const auto countdown = driver_.findAll("ad.countdown");
+    if (!countdown.empty() && countdown.front()->window() != nullptr) {
+      const auto text = platform::ui::TestDriver::textOf(*countdown.front());
+      if (text && text->starts_with("Reward in")) return false;
+    }
+    driver_.tap(*close.front());
+    return true;
+  }
+
+  /// Taps `identifier` until `done` holds, again each virtual second while it is still there (a
+  /// touch that met the end of an animation, or a panel that came up over it, is tapped again as a
+  /// person would), closing the ads that show meanwhile.
+  void tapUntil(const std::string& step, std::string_view identifier, const std::function<bool()>& done) {
+    double sinceTap = 1;
+    waitFor(step, [&] {
+      closeAnAd();
+      if (done()) return true;
+      if (const auto frame = nodeFrame(identifier); frame && sinceTap >= 1) {
+        driver_.tap(frame->center());
+        sinceTap = 0;
+      }
+      sinceTap += 0.02;
+      return false;
+    });
+  }
+
+  /// The catalog on screen: its first tile, no result over it.
+  bool catalogShown() const {
+    const auto& posts = CatalogModel::shared().posts.get();
+    return !posts.empty() && nodeFrame("catalog.tile." + posts.front().post_id).has_value() &&
+           !nodeFrame("game.result").has_value();
+  }
+
+  /// From the catalog, the next picture not in `played` whose tile lies whole on the screen
+  /// (scrolling down to one, and to the next category once one has none left): its tile, its
+  /// preview's play, until its board shows. Its post id.
+  std::string playFromCatalog(const std::string& step, const std::set<std::string>& played) {
+    const double screenHeight = driver_.device().screenHeight;
+    std::string postId;
+    for (int scroll = 0; postId.empty() && scroll < 80; ++scroll) {
+      // A category played out (the shortlist holds a dozen): the next one, as its pill would.
+      if (scroll % 10 == 9) {
+        auto& catalog = CatalogModel::shared();
+        const auto categories = catalog.categories.get();
+        const auto at = std::find(categories.begin(), categories.end(), catalog.selected.get());
+        if (at != categories.end() && std::next(at) != categories.end()) {
+          catalog.select(*std::next(at));
+          waitFor(step + ": the next category", [&] { return !catalog.posts.get().empty(); });
+          settleFor(1.5);
+        }
+      }
+      for (const auto& post : CatalogModel::shared().posts.get()) {
+        if (played.contains(post.post_id) || catalogPostIsBook(post)) continue;
+        const auto frame = nodeFrame("catalog.tile." + post.post_id);
+        if (frame && frame->y() > 140 && frame->y() + frame->height() < screenHeight - 120) {
+          postId = post.post_id;
+          break;
+        }
+      }
+      if (postId.empty()) {
+        driver_.drag({195, screenHeight * 0.7}, {195, screenHeight * 0.35}, 0.3);
+        settleFor(1.5);
+      }
+    }
+    require(!postId.empty(), step + ": a tile to play");
+    tapNode(step + ": its tile", "catalog.tile." + postId);
+    waitFor(step + ": its preview", [&] { return nodeFrame("preview.play").has_value(); });
+    settleFor(0.6);
+    tapNode(step + ": play", "preview.play");
+    waitFor(step + ": its board", [&] {
+      closeAnAd();
+      const auto board = BoardModel::current();
+      return board != nullptr && board->drawingId() == postId;
+    });
+    return postId;
+  }
+
+  /// The result of a finished picture left as a person leaves it: its coins collected, then its
+  /// catalog button, until the catalog shows with no ad over it.
+  void leaveResult(const std::string& step) {
+    waitFor(step + ": the result's coins", [&] { return nodeFrame("coins.continue").has_value(); });
+    settleFor(1.5);
+    tapUntil(step + ": the coins collected", "coins.continue",
+             [&] { return !nodeFrame("coins.continue").has_value(); });
+    // The result's page settles (its chrome fades in, its scroll comes to rest) before it takes a tap.
+    settleFor(5);
+    // The catalog, not its first tile: a category whose pictures were all coloured shows none.
+    tapUntil(step + ": back in the catalog", "result.gallery", [&] {
+      return nodeFrame("catalog").has_value() && !nodeFrame("game.result").has_value() &&
+             driver_.findAll("ad.close").empty();
+    });
+  }
+
   /// The app's container is the launch's first piece of state: everything after writes there.
   static fs::path withContainer(const fs::path& root) {
     platform::Container::setUp(root / "container");
@@ -174,7 +294,7 @@ class AppLaunch {
  private:
   fs::path root_;
   platform::test::TestLoop loop_;
-  services::ServicesServer server_;
+  std::optional<services::ServicesServer> server_;
   std::optional<platform::ScopedLocalServices> local_;
   platform::ui::TestDriver driver_{loop_, platform::DeviceProfile::phone()};
 };

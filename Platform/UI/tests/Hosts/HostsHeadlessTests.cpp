@@ -152,6 +152,9 @@ TEST_F(HostsHeadlessTest, PacedFramesAreDrawnOnlyWhenTheScreenChangesOrAnimates)
   HeadlessHost host;
   std::vector<RGBA> corners;
   host.setFrameHandler([&](const Bitmap& frame) { corners.push_back(frame.pixel(0, 0)); });
+  // Told of the same frames, without them.
+  std::uint64_t shown = 0;
+  host.setFrameShownHandler([&] { ++shown; });
   host.start();
   EXPECT_TRUE(host.isRunning());
 
@@ -159,6 +162,7 @@ TEST_F(HostsHeadlessTest, PacedFramesAreDrawnOnlyWhenTheScreenChangesOrAnimates)
   EXPECT_EQ(host.pacedFrameCount(), 1u);
   driver.advance(1.0);  // nothing changes: no frame
   EXPECT_EQ(host.pacedFrameCount(), 1u);
+  EXPECT_EQ(shown, 1u);
 
   window->setBackgroundColor(Color::rgb(0, 0, 255));
   driver.advance(1.0 / 60);
@@ -180,6 +184,7 @@ TEST_F(HostsHeadlessTest, PacedFramesAreDrawnOnlyWhenTheScreenChangesOrAnimates)
   window->setBackgroundColor(Color::rgb(0, 255, 0));
   driver.advance(1.0);
   EXPECT_EQ(host.pacedFrameCount(), stoppedAt);
+  EXPECT_EQ(shown, stoppedAt);
 }
 
 TEST_F(HostsHeadlessTest, RunForStepsTheVirtualClockAndEndsOnAnUpToDateFrame) {

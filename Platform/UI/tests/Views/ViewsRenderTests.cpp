@@ -255,6 +255,38 @@ TEST_F(ViewsRenderTest, GPUContentTakesItsViewsPlaceInTheWindowStack) {
   EXPECT_EQ(screen.pixel(15, 25), (Bitmap::RGBA{255, 255, 255, 255}));
 }
 
+// A screen counts as shown with its pictures only once each GPU view drew a frame of its source:
+// before the source's first frame the view draws nothing of it (a placeholder would show).
+TEST_F(ViewsRenderTest, AGPUViewHasShownAFrameOnlyOnceItDrewOneOfItsSource) {
+  struct LateSource : GPUContentSource {
+    std::shared_ptr<const Bitmap> frame;
+    std::shared_ptr<const Bitmap> currentFrame() override { return frame; }
+    Size pixelSize() const override { return {4, 4}; }
+  };
+  auto window = View::make<Window>();
+  auto gpu = View::make<GPUContentView>(Rect{0, 0, 4, 4});
+  window->addSubview(gpu);
+  window->makeKeyAndVisible();
+  const auto draw = [] {
+    Bitmap screen(100, 200);
+    Canvas canvas(screen, 1);
+    WindowStack::shared().render(canvas);
+  };
+  EXPECT_FALSE(gpu->hasShownFrame());
+  draw();
+  EXPECT_FALSE(gpu->hasShownFrame()) << "no source";
+
+  auto source = std::make_shared<LateSource>();
+  gpu->setSource(source);
+  draw();
+  EXPECT_FALSE(gpu->hasShownFrame()) << "the source has no frame yet";
+
+  source->frame = std::make_shared<Bitmap>(4, 4);
+  gpu->frameDidChange();
+  draw();
+  EXPECT_TRUE(gpu->hasShownFrame());
+}
+
 TEST_F(ViewsRenderTest, AnAspectFitFrameKeepsItsProportionsCentred) {
   auto root = scene();
   // A 20 x 10 frame in a 40 x 60 view: drawn 40 x 20, centred from y 20 to 40.

@@ -1,0 +1,76 @@
+// The frame that ends a launch: the catalog's first tile on screen with the pictures of its tiles
+// drawn. Only the tiles' own pictures count, so a screen kept mounted under the catalog (its
+// previews paused, never drawing) cannot hold the launch back for ever.
+#include <Shell/main/CatalogFirstFrame.h>
+
+#include <Platform/TestSupport/TestLoop.h>
+#include <Platform/UI/Declarative/Hosted.h>
+#include <Platform/UI/Declarative/HostingView.h>
+#include <Platform/UI/Declarative/ScrollView.h>
+#include <Platform/UI/Declarative/Stack.h>
+#include <Platform/UI/Hosts/TestDriver.h>
+#include <Platform/UI/Views/GPUContentView.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace dotwell::test {
+namespace {
+
+namespace ui = platform::ui;
+namespace decl = platform::ui::decl;
+
+// A source whose frame arrives when the test says.
+struct TestSource : ui::GPUContentSource {
+  std::shared_ptr<const ui::Bitmap> frame;
+  std::shared_ptr<const ui::Bitmap> currentFrame() override { return frame; }
+  ui::Size pixelSize() const override { return {8, 8}; }
+};
+
+std::shared_ptr<ui::GPUContentView> picture(bool hasFrame) {
+  auto view = std::make_shared<ui::GPUContentView>();
+  auto source = std::make_shared<TestSource>();
+  if (hasFrame) source->frame = std::make_shared<ui::Bitmap>(8, 8);
+  view->setSource(source);
+  return view;
+}
+
+TEST(CatalogFirstFrameTest, CountsOnlyThePicturesOfTheTilesOnScreen) {
+  struct Case {
+    const char* name;
+    bool tileDrawn;
+    bool pictureUnderTile;  // another screen's paused preview, lying under the tile, never drawn
+    bool tileOffScreen;
+    bool tileHasPicture;
+    bool shown;
+  };
+  const Case cases[] = {
+      {"the tile's picture drawn", true, false, false, true, true},
+      {"a picture of another screen under the tile", true, true, false, true, true},
+      {"the tile's picture not drawn yet", false, false, false, true, false},
+      {"the first tile below the screen", true, false, true, true, false},
+      {"a tile without a picture yet", true, false, false, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::test::TestLoop loop;
+    ui::TestDriver driver{loop, ui::TestDriver::customDevice({200, 300}, 1)};
+    std::vector<decl::AnyView> layers;
+    if (c.pictureUnderTile) layers.push_back(decl::Hosted(picture(false)).frame(100, 100));
+    auto tile = c.tileHasPicture ? decl::Hosted(picture(c.tileDrawn)).frame(100, 100)
+                                 : decl::AnyView(ui::Color::rgb(0, 0, 255)).frame(100, 100);
+    // The catalog scrolls: a tile below the screen is laid out there, out of sight.
+    auto above = decl::AnyView(ui::Color::clear()).frame(100, c.tileOffScreen ? 1000 : 0);
+    layers.push_back(decl::ScrollView(
+        decl::VStack({above, decl::VStack({tile}, 0).accessibilityIdentifier("catalog.tile.first")}, 0)));
+    auto host = std::make_shared<decl::HostingView>(decl::ZStack(std::move(layers), decl::Alignment::top()));
+    driver.install(host);
+    driver.settle();
+    driver.render();
+    EXPECT_EQ(tilesShownWithDrawnPictures({"catalog.tile.first", "catalog.tile.second"}), c.shown);
+  }
+}
+
+}  // namespace
+}  // namespace dotwell::test
