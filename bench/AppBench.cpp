@@ -79,9 +79,16 @@ struct ChildRun {
   std::string output;  // everything it wrote, for the message of a failed run
 };
 
-std::string appBenchSelf() {
+/// How this program runs itself as a child with `args`: its own file, and, where it is a group of
+/// the one bench program, the group's name before them.
+std::vector<std::string> selfCommand(std::vector<std::string> args) {
   std::error_code error;
-  return fs::read_symlink("/proc/self/exe", error).string();
+  std::vector<std::string> command{fs::read_symlink("/proc/self/exe", error).string()};
+#ifdef DOTWELL_BENCH_GROUP
+  command.emplace_back(DOTWELL_BENCH_GROUP);
+#endif
+  command.insert(command.end(), std::make_move_iterator(args.begin()), std::make_move_iterator(args.end()));
+  return command;
 }
 
 /// Runs `argv` with this process's environment changed by `set` (an empty value removes the
@@ -187,8 +194,7 @@ fs::path preparedContainer(const std::string& name) {
   static platform::test::TempDir root;
   const auto path = root.path() / name;
   const auto run = runChild(
-      {appBenchSelf(), "--prepare", path.string()}, {}, [](std::string_view) { return false; },
-      std::chrono::seconds(60));
+      selfCommand({"--prepare", path.string()}), {}, [](std::string_view) { return false; }, std::chrono::seconds(60));
   if (run.status != 0) std::fprintf(stderr, "app bench: cannot prepare %s: %s\n", path.c_str(), run.output.c_str());
   return path;
 }
@@ -347,7 +353,7 @@ void BM_LongPlayMemory(benchmark::State& state) {
     const auto container = preparedContainer("long-play-" + std::to_string(++plays));
     const auto started = Clock::now();
     const auto run = runChild(
-        {appBenchSelf(), "--long-play", container.string(), appBenchServices().baseUrl(), std::to_string(pictures)},
+        selfCommand({"--long-play", container.string(), appBenchServices().baseUrl(), std::to_string(pictures)}),
         {{"DOTWELL_LOG", "warning"}}, [](std::string_view) { return false; }, std::chrono::seconds(1800));
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - started).count());
     const auto readings = longPlayReadings(run);

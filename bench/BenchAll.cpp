@@ -68,8 +68,10 @@ int main(int argc, char** argv) {
     ++registered;
   }
   heldBenchmarks().clear();
-  // A group none of whose benchmarks were held would pass as a smoke test that ran nothing.
-  if (registered == 0) {
+  // A group none of whose benchmarks were held would pass as a smoke test that ran nothing. A
+  // program's own main may register its benchmarks as it runs (the launch's, which depend on what
+  // the machine can open), through the library's call this file's hold does not reach.
+  if (registered == 0 && group->second == nullptr) {
     std::fprintf(stderr, "bench_all: %s has no benchmarks\n", argv[1]);
     return 1;
   }
