@@ -457,15 +457,23 @@ TEST_F(DeclarativeDrawReuseTest, AViewDescribedAsBeforeIsNeitherBuiltNorDrawnAga
   ASSERT_EQ(*in->firstBodies, 1);
   ASSERT_EQ(*in->secondBodies, 1);
 
-  // The screen described again with the same cards: neither is asked for its body, and both
-  // compose what they kept (the screen around them is drawn afresh).
+  // The screen described again with the same cards: neither is asked for its body, and each,
+  // unchanged, keeps a drawing of its own (drawn inside the screen's until now); described again
+  // once more, the screen around them is drawn afresh and both cards are composed from those.
   in->tick->set(1);
   settle();
   EXPECT_EQ(*in->firstBodies, 1);
   EXPECT_EQ(*in->secondBodies, 1);
+  frame();
+  EXPECT_EQ(recorded(), recordedBefore + 2);
+  in->tick->set(2);
+  settle();
   const std::uint64_t composedBefore = composed();
   const Bitmap same = frame();
-  EXPECT_GE(composed(), composedBefore + 2);
+  EXPECT_EQ(recorded(), recordedBefore + 2);
+  EXPECT_EQ(composed(), composedBefore + 2);
+  EXPECT_EQ(*in->firstBodies, 1);
+  EXPECT_EQ(*in->secondBodies, 1);
   EXPECT_LE(largestReuseDifference(same, drawnAfresh()), 2);
 
   // One card described otherwise is built and drawn again; the other still is not.
