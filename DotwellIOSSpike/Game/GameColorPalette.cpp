@@ -33,22 +33,30 @@ void selectPaletteSwatch(GameContent& content, std::int64_t n) {
   if (content.drawingTutorialPhase.get() == 1) content.drawingTutorialPhase.set(2);
 }
 
-decl::AnyView GameColorSwatch::body() const {
+GameColorSwatch::GameColorSwatch(std::shared_ptr<GameContent> c, std::int64_t n, double sz, bool p)
+    : content(std::move(c)), number(n), size(sz), pad(p) {
   const auto& board = *content->model();
-  const bool selected = board.selectedIndex.get() == number;
+  look = {board.selectedIndex.get() == number, board.colorProgress(number), swatchDiscColor(board, number),
+          swatchRingColor(board, number), badgeMarkColor(board, number)};
+}
+
+static_assert(decl::BodyFollowsValue<GameColorSwatch>);
+
+decl::AnyView GameColorSwatch::body() const {
+  const bool selected = look.selected;
   const double x = size;
   const double ring = 0.75 * x;
   const double line = 4.0 / 75.0 * x;
   std::vector<decl::AnyView> layers;
-  layers.push_back(decl::Circle().fill(swatchDiscColor(board, number)).frame(0.8 * x, 0.8 * x));
+  layers.push_back(decl::Circle().fill(look.disc).frame(0.8 * x, 0.8 * x));
   if (selected) layers.push_back(decl::Circle().stroke(Color::white(1, 0.6588), line).frame(ring, ring));
-  layers.push_back(decl::trim(decl::Circle(), 0, board.colorProgress(number))
-                       .stroke(swatchRingColor(board, number), line)
+  layers.push_back(decl::trim(decl::Circle(), 0, look.progress)
+                       .stroke(look.ring, line)
                        .frame(ring, ring)
                        .rotationEffect(-std::numbers::pi / 2));
   layers.push_back(decl::Text(std::to_string(number))
                        .font(AppFont::appRounded((pad ? 0.448 : 0.384) * x, platform::ui::FontWeight::Bold))
-                       .foregroundColor(badgeMarkColor(board, number)));
+                       .foregroundColor(look.mark));
   const auto n = number;
   // Frames of the unscaled x × x swatch, in the screen's space and globally.
   auto reporter = decl::GeometryReader([n](const decl::GeometryProxy& proxy) {

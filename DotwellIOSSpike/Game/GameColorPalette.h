@@ -20,15 +20,30 @@ namespace dotwell {
 /// tutorial's step from 1 to 2.
 void selectPaletteSwatch(GameContent& content, std::int64_t n);
 
+/// One swatch, with what it shows read from the board when it is described: a painted cell
+/// rebuilds the strip, and only the swatch whose look changed is built and drawn again.
 struct GameColorSwatch : platform::ui::decl::View<GameColorSwatch> {
+  static constexpr bool kBodyFollowsValue = true;
+
+  /// What the swatch shows of its colour.
+  struct Look {
+    bool selected = false;
+    double progress = 0;
+    platform::ui::Color disc, ring, mark;
+    friend bool operator==(const Look&, const Look&) = default;
+  };
+
   std::shared_ptr<GameContent> content;
   std::int64_t number = 0;
   double size = 0;
   bool pad = false;
+  Look look;
 
-  GameColorSwatch(std::shared_ptr<GameContent> content, std::int64_t number, double size, bool pad)
-      : content(std::move(content)), number(number), size(size), pad(pad) {}
+  GameColorSwatch(std::shared_ptr<GameContent> content, std::int64_t number, double size, bool pad);
   platform::ui::decl::AnyView body() const;
+  friend bool operator==(const GameColorSwatch& a, const GameColorSwatch& b) {
+    return a.content == b.content && a.number == b.number && a.size == b.size && a.pad == b.pad && a.look == b.look;
+  }
 };
 
 struct GameColorPalette : platform::ui::decl::View<GameColorPalette> {

@@ -129,15 +129,21 @@ double gameToolRowFactor(double width, double designWidth, double hudScale) {
 
 double boosterCostTagWidth(std::int64_t cost) { return 42 + std::max(decimalDigits(cost) - 2, 0) * 6.0; }
 
+BoosterButton::BoosterButton(std::shared_ptr<GameContent> c, BoardTool t, std::string i, double sz)
+    : content(std::move(c)),
+      tool(t),
+      icon(std::move(i)),
+      size(sz),
+      unlock(GameServices::shared().progress->unlockState(t)),
+      armed(content->model()->tool.get() == t),
+      hudScale(gameHudScale(platform::DeviceProfile::current().screenHeight)) {}
+
 decl::AnyView BoosterButton::body() const {
-  const double s = gameHudScale(platform::DeviceProfile::current().screenHeight);
-  const auto& svc = GameServices::shared();
-  const auto unlock = svc.progress->unlockState(tool);
-  const bool armed = content->model()->tool.get() == tool;
+  const double s = hudScale;
   auto label = gameIconImage(icon, 0.63 * size * s).scaleEffect(armed ? 1.2 : 1.0);
   auto face = decl::AnyView(PixelIconButton(
       toolButtonOptions(size, armed ? kToolArmedBlue : kToolRestGrey),
-      [c = content, t = tool, unlock] { c->tapBooster(t, unlock.value, unlock.state); }, label));
+      [c = content, t = tool, u = unlock] { c->tapBooster(t, u.value, u.state); }, label));
   if (unlock.state == 2 && unlock.value == 0) face = face.grayscale(0.55);
   face = face.overlay(boosterBadge(unlock.value, unlock.state, armed, s), decl::Alignment::topTrailing());
   if (unlock.state == 1) face = face.overlay(boosterCostTag(unlock.value, armed, s), decl::Alignment::bottom());
@@ -153,11 +159,22 @@ decl::AnyView BoosterButton::body() const {
                                std::string(BoardBonusDef::find(tool) ? BoardBonusDef::find(tool)->id : "none"));
 }
 
+GameToolRow::GameToolRow(std::shared_ptr<GameContent> c, double w, double h)
+    : content(std::move(c)),
+      width(w),
+      height(h),
+      hudScale(gameHudScale(platform::DeviceProfile::current().screenHeight)),
+      quickClear(GameServices::shared().admin->uaQuickClearButton()),
+      boostersHidden(GameServices::shared().shell->adminHideBonusButtons()),
+      zoomed(content->isZoomed.get()) {
+  if (boostersHidden) return;
+  for (const auto tool : BonusInventory::tools())
+    boosters.emplace_back(content, tool, std::string(BoardBonusDef::find(tool)->icon));
+}
+
 decl::AnyView GameToolRow::body() const {
-  const double s = gameHudScale(platform::DeviceProfile::current().screenHeight);
-  const auto& svc = GameServices::shared();
-  const bool quickClear = svc.admin->uaQuickClearButton();
-  const bool hidden = svc.shell->adminHideBonusButtons();
+  const double s = hudScale;
+  const bool hidden = boostersHidden;
   const int n = quickClear ? 4 : 3;
   const double k = gameToolRowFactor(width, gameToolRowDesignWidth(n, hidden), s);
 
@@ -165,10 +182,8 @@ decl::AnyView GameToolRow::body() const {
   if (hidden) {
     leading.push_back(decl::Spacer(0));
   } else {
-    std::vector<decl::AnyView> boosters;
-    for (const auto tool : BonusInventory::tools())
-      boosters.push_back(BoosterButton(content, tool, std::string(BoardBonusDef::find(tool)->icon)));
-    leading.push_back(decl::HStack(std::move(boosters), 4 * s));
+    std::vector<decl::AnyView> buttons(boosters.begin(), boosters.end());
+    leading.push_back(decl::HStack(std::move(buttons), 4 * s));
     leading.push_back(decl::Spacer(8 * s));
   }
 
@@ -187,7 +202,7 @@ decl::AnyView GameToolRow::body() const {
       trailingButton(gameIconImage("wand_ingame", iconSide), [c] { c->tapTextureWand(); })
           .background(controlReporter(TextureTutorialControl::wand))
           .accessibilityIdentifier("tool.textureWand"),
-      trailingButton(gameIconImage(c->isZoomed.get() ? "expand" : "collapse", iconSide, Color::rgb(75, 75, 75)),
+      trailingButton(gameIconImage(zoomed ? "expand" : "collapse", iconSide, Color::rgb(75, 75, 75)),
                      [c] { c->tapZoom(); })
           .accessibilityIdentifier("tool.zoom"),
   };

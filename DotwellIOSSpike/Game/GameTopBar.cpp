@@ -66,7 +66,17 @@ void GameTopBar::giftCountdownTapped(GameContent& content) {
   });
 }
 
+GameTopBar::GameTopBar(std::shared_ptr<GameContent> c)
+    : content(std::move(c)),
+      hudScale(gameHudScale(platform::DeviceProfile::current().screenHeight)),
+      countdown(GameServices::shared().progress->giftShowsCountdown()),
+      secondsRemaining(countdown ? GameServices::shared().progress->giftSecondsRemaining() : 0),
+      musicIcon(musicIconName(MusicPlayer::shared().currentId().get())),
+      babyMode(GameServices::shared().shell->babyMode()) {}
+
 decl::AnyView GameTopBar::body() const {
+  // Read afresh: the countdown's ticks rebuild the bar through its own state, with the values it
+  // was described with left as they were.
   const double s = gameHudScale(platform::DeviceProfile::current().screenHeight);
   const auto& svc = GameServices::shared();
   const bool countdown = svc.progress->giftShowsCountdown();

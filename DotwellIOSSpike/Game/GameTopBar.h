@@ -13,16 +13,31 @@
 #include <cstdint>
 
 #include <memory>
+#include <string>
 
 namespace dotwell {
 
+/// The bar, with what it shows as read when it is described (the gift countdown, the music
+/// playing, baby mode): described again with all of them as before, it is not built or drawn
+/// again.
 struct GameTopBar : platform::ui::decl::View<GameTopBar> {
+  static constexpr bool kBodyFollowsValue = true;
+
   std::shared_ptr<GameContent> content;
   /// The countdown's last second seen: its change rebuilds the bar.
   platform::ui::decl::State<std::int64_t> giftSeconds{0};
+  double hudScale = 1;
+  bool countdown = false;
+  std::int64_t secondsRemaining = 0;  // while the countdown shows
+  std::string musicIcon;
+  bool babyMode = false;
 
-  explicit GameTopBar(std::shared_ptr<GameContent> content) : content(std::move(content)) {}
+  explicit GameTopBar(std::shared_ptr<GameContent> content);
   platform::ui::decl::AnyView body() const;
+  friend bool operator==(const GameTopBar& a, const GameTopBar& b) {
+    return a.content == b.content && a.hudScale == b.hudScale && a.countdown == b.countdown &&
+           a.secondsRemaining == b.secondsRemaining && a.musicIcon == b.musicIcon && a.babyMode == b.babyMode;
+  }
 
   /// Back: in onboarding, archive the drawing's project and finish onboarding; else leave with
   /// the "ingame_back" interstitial.

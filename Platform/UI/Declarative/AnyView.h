@@ -53,6 +53,13 @@ template <typename V>
 concept HasBody = requires(const V& v) {
   { v.body() } -> std::same_as<AnyView>;
 };
+/// A view whose body follows from its value alone (and the environment and its own state): one
+/// equal to the view it replaces is not asked for its body again, and what it drew is kept. Such a
+/// view sets `static constexpr bool kBodyFollowsValue = true` and compares by `==`.
+template <typename V>
+concept BodyFollowsValue = HasBody<V> && std::equality_comparable<V> && requires {
+  requires V::kBodyFollowsValue;
+};
 template <typename V>
 concept HasToView = requires(const V& v) {
   { v.toView() } -> std::same_as<AnyView>;
@@ -283,6 +290,13 @@ class CustomModel final : public ViewModel {
   explicit CustomModel(V&& view) : collector_(properties_), view_(std::move(view)) { collector_.end(); }
   std::type_index type() const override { return typeid(V); }
   void update(Node& node) const override;
+  bool describesAlike(const ViewModel& previous) const override {
+    if constexpr (BodyFollowsValue<V>) {
+      return previous.type() == type() && static_cast<const CustomModel&>(previous).view_ == view_;
+    } else {
+      return false;
+    }
+  }
 
  private:
   mutable std::vector<DynamicProperty*> properties_;
@@ -532,7 +546,10 @@ template <typename S>
 template <typename T>
 AnyView ViewModifiers<S>::environmentObject(std::shared_ptr<T> o) const {
   return mod::environment(self(), [o = std::move(o)](EnvironmentValues& e) {
-    e.setErased(typeid(std::shared_ptr<T>), std::make_shared<const std::shared_ptr<T>>(o));
+    e.setErased(typeid(std::shared_ptr<T>), std::make_shared<const std::shared_ptr<T>>(o),
+                [](const void* a, const void* b) {
+                  return *static_cast<const std::shared_ptr<T>*>(a) == *static_cast<const std::shared_ptr<T>*>(b);
+                });
   });
 }
 template <typename S>

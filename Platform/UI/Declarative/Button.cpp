@@ -25,6 +25,7 @@ class FunctionStyle final : public ButtonStyle {
 struct ButtonData : NodeData {
   bool pressed = false;
   std::function<void()> action;
+  EnvironmentValues handed;  // what a primitive style's body was last given
 };
 
 void setPressed(const std::weak_ptr<NodeHandle>& weak, bool pressed) {
@@ -99,6 +100,8 @@ class ButtonModel final : public ViewModel {
       // The style builds the whole button; buttons inside its body do not take it again.
       EnvironmentValues inner = env;
       inner.set<PrimitiveButtonStyleKey>(nullptr);
+      auto& kept = node.data<ButtonData>().handed;
+      kept = inner.sharedWith(kept);
       node.gestures.clear();
       const bool enabled = env.get<IsEnabledKey>();
       auto action = action_;
@@ -106,7 +109,7 @@ class ButtonModel final : public ViewModel {
                                              [action, enabled] {
                                                if (enabled && action) action();
                                              }}),
-                        inner);
+                        kept);
       return;
     }
     auto& d = node.data<ButtonData>();

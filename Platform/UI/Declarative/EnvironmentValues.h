@@ -34,7 +34,12 @@ class EnvironmentValues {
     if constexpr (std::equality_comparable<typename K::Value>) {
       if (const void* v = find(typeid(K)); v && *static_cast<const typename K::Value*>(v) == value) return;
     }
-    setErased(typeid(K), std::make_shared<const typename K::Value>(std::move(value)));
+    if constexpr (std::equality_comparable<typename K::Value>) {
+      setErased(typeid(K), std::make_shared<const typename K::Value>(std::move(value)),
+                &equalValues<typename K::Value>);
+    } else {
+      setErased(typeid(K), std::make_shared<const typename K::Value>(std::move(value)));
+    }
   }
   template <typename K>
   bool contains() const {
@@ -44,12 +49,30 @@ class EnvironmentValues {
   /// Whether both hold the very same values (one was copied from the other and neither set
   /// anything since): then they are equal. Others may be equal too.
   bool sharesValuesWith(const EnvironmentValues& other) const { return values_ == other.values_; }
+  /// Whether both hold the same keys with equal values: shared ones, or ones of types that
+  /// compare. A value that cannot be compared (a closure) is equal only to itself.
+  bool holdsEqualValues(const EnvironmentValues& other) const;
+  /// `other` where it holds equal values (so what is derived anew each update stays shared with
+  /// what was handed down before), else this.
+  const EnvironmentValues& sharedWith(const EnvironmentValues& other) const {
+    return holdsEqualValues(other) ? other : *this;
+  }
 
+  /// Compares two values of one key's type.
+  using Equals = bool (*)(const void*, const void*);
   const void* find(std::type_index key) const;
-  void setErased(std::type_index key, std::shared_ptr<const void> value);
+  void setErased(std::type_index key, std::shared_ptr<const void> value, Equals equals = nullptr);
 
  private:
-  using Map = std::map<std::type_index, std::shared_ptr<const void>>;
+  template <typename T>
+  static bool equalValues(const void* a, const void* b) {
+    return *static_cast<const T*>(a) == *static_cast<const T*>(b);
+  }
+  struct Entry {
+    std::shared_ptr<const void> value;
+    Equals equals = nullptr;
+  };
+  using Map = std::map<std::type_index, Entry>;
   std::shared_ptr<const Map> values_;
 };
 

@@ -609,6 +609,12 @@ class ShadowModel final : public Wrapper<ShadowModel> {
 
 // ---- Environment, identity, lifecycle --------------------------------------------------------------
 
+/// The values an environment modifier last handed down: values made anew but equal to them are
+/// handed down as these, so the views below that are described as before are left as they are.
+struct EnvironmentData : NodeData {
+  EnvironmentValues handed;
+};
+
 class EnvironmentModel final : public Wrapper<EnvironmentModel> {
  public:
   EnvironmentModel(AnyView c, std::function<void(EnvironmentValues&)> f)
@@ -616,7 +622,9 @@ class EnvironmentModel final : public Wrapper<EnvironmentModel> {
   void update(Node& node) const override {
     EnvironmentValues env = node.environment();
     change_(env);
-    node.reconcileOne(content_, env);
+    auto& d = node.data<EnvironmentData>();
+    d.handed = env.sharedWith(d.handed);
+    node.reconcileOne(content_, d.handed);
   }
   const AnyView& content() const { return content_; }
   const std::function<void(EnvironmentValues&)>& change() const { return change_; }

@@ -305,8 +305,10 @@ void Node::invalidate() {
 void Node::refresh(const AnyView& view, const EnvironmentValues& env) {
   // The very description it shows, in the same environment, builds what it built: the node is
   // left as it is, so what it keeps of its drawing stays. Its own changes (state, an observed
-  // object) still rebuild it.
-  if (built_ && !invalidated_ && view.sharedModel() == view_.sharedModel() && env.sharesValuesWith(env_)) {
+  // object) still rebuild it. So does a description equal to the one it shows.
+  if (built_ && !invalidated_ &&
+      (view.sharedModel() == view_.sharedModel() || view.model().describesAlike(view_.model())) &&
+      env.sharesValuesWith(env_)) {
     animation_ = host_.currentAnimation();
     updatedPass_ = host_.pass();
     return;

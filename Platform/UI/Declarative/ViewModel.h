@@ -83,6 +83,9 @@ class ViewModel {
   /// spans a safe-area inset's bar and insets its content instead of being laid out short of it.
   /// Default: a modifier's answer is its content's; other views are none.
   virtual Node* insetScroller(Node& node) const;
+  /// Whether this description shows exactly what `previous` (of the node it replaces) showed, so
+  /// the node may keep what it built, laid out and drew. Default: not known, so never.
+  virtual bool describesAlike(const ViewModel& /*previous*/) const { return false; }
 };
 
 class DynamicProperty {

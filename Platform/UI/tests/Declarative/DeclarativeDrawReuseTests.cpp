@@ -405,5 +405,87 @@ TEST_F(DeclarativeDrawReuseTest, ContentOutOfSightInAScrollViewDrawsNothingThatW
   }
 }
 
+/// A card whose body follows from its value: its label and colour.
+struct ValueCard : View<ValueCard> {
+  static constexpr bool kBodyFollowsValue = true;
+  std::string label;
+  Color colour;
+  std::shared_ptr<int> bodies;  // how often its body was asked for
+  AnyView body() const {
+    ++*bodies;
+    return VStack({Text(label), HStack({Circle().fill(colour).frame(20, 20), Capsule().fill(colour).frame(40, 20),
+                                        Rectangle().fill(colour).frame(20, 20)})})
+        .padding(6)
+        .background(RoundedRectangle(8).fill(Color::whiteColor()));
+  }
+  friend bool operator==(const ValueCard& a, const ValueCard& b) {
+    return a.label == b.label && a.colour == b.colour && a.bodies == b.bodies;
+  }
+};
+
+struct ValueCardsInputs {
+  std::optional<Binding<int>> tick;
+  std::optional<Binding<std::string>> second;
+  std::shared_ptr<int> firstBodies = std::make_shared<int>(0);
+  std::shared_ptr<int> secondBodies = std::make_shared<int>(0);
+};
+
+/// Two value cards under an environment modifier, described anew whenever the screen's state
+/// changes (a tick that neither card shows, or the second card's label).
+struct ValueCards : View<ValueCards> {
+  std::shared_ptr<ValueCardsInputs> inputs;
+  State<int> tick{0};
+  State<std::string> second{"Beta"};
+  AnyView body() const {
+    inputs->tick = tick.binding();
+    inputs->second = second.binding();
+    (void)*tick;
+    return VStack({AnyView(ValueCard{{}, "Alpha", Color::rgb(220, 40, 40), inputs->firstBodies}),
+                   AnyView(ValueCard{{}, *second, Color::rgb(30, 90, 230), inputs->secondBodies})})
+        .font(Font::system(15, FontWeight::Bold));
+  }
+};
+
+TEST_F(DeclarativeDrawReuseTest, AViewDescribedAsBeforeIsNeitherBuiltNorDrawnAgain) {
+  auto in = std::make_shared<ValueCardsInputs>();
+  show(AnyView(ValueCards{{}, in}));
+  frame();
+  frame();  // held still: recorded
+  ASSERT_TRUE(in->tick && in->second);
+  const std::uint64_t recordedBefore = recorded();
+  ASSERT_GT(recordedBefore, 0u);
+  ASSERT_EQ(*in->firstBodies, 1);
+  ASSERT_EQ(*in->secondBodies, 1);
+
+  // The screen described again with the same cards: neither is asked for its body, and each,
+  // unchanged, keeps a drawing of its own (drawn inside the screen's until now); described again
+  // once more, the screen around them is drawn afresh and both cards are composed from those.
+  in->tick->set(1);
+  settle();
+  EXPECT_EQ(*in->firstBodies, 1);
+  EXPECT_EQ(*in->secondBodies, 1);
+  frame();
+  EXPECT_EQ(recorded(), recordedBefore + 2);
+  in->tick->set(2);
+  settle();
+  const std::uint64_t composedBefore = composed();
+  const Bitmap same = frame();
+  EXPECT_EQ(recorded(), recordedBefore + 2);
+  EXPECT_EQ(composed(), composedBefore + 2);
+  EXPECT_EQ(*in->firstBodies, 1);
+  EXPECT_EQ(*in->secondBodies, 1);
+  EXPECT_LE(largestReuseDifference(same, drawnAfresh()), 2);
+
+  // One card described otherwise is built and drawn again; the other still is not.
+  in->second->set("Gamma");
+  settle();
+  EXPECT_EQ(*in->firstBodies, 1);
+  EXPECT_EQ(*in->secondBodies, 2);
+  EXPECT_TRUE(showsText("Gamma"));
+  const Bitmap changed = frame();
+  EXPECT_GT(largestReuseDifference(same, changed), 64);
+  EXPECT_LE(largestReuseDifference(changed, drawnAfresh()), 2);
+}
+
 }  // namespace
 }  // namespace platform::ui::decl::test

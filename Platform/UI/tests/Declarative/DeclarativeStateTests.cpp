@@ -8,6 +8,7 @@
 #include <Platform/Core/Published.h>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace platform::ui::decl::test {
@@ -279,6 +280,61 @@ TEST_F(DeclarativeStateTest, ChainedEnvironmentChangesApplyFromTheOutsideIn) {
   EXPECT_TRUE(showsText("1.04 375x812"));
   EXPECT_TRUE(showsText("1.50 390x844"));
   EXPECT_TRUE(showsText("2.50 375x812"));
+}
+
+// Values set anew but equal are told apart from changed ones, so what an environment modifier
+// hands down again can stay shared with what it handed down before.
+TEST_F(DeclarativeStateTest, EnvironmentValuesSetAnewCompareByValue) {
+  struct ActionKey {
+    using Value = std::function<void()>;
+    static Value defaultValue() { return {}; }
+  };
+  EnvironmentValues base;
+  base.set<DesignScaleKey>(2);
+  const std::function<void()> action = [] {};
+  struct Case {
+    const char* name;
+    std::function<void(EnvironmentValues&)> first, second;
+    bool equal;
+  };
+  const Case cases[] = {
+      {"same comparable value",
+       [](EnvironmentValues& e) {
+         e.set<ScreenSizeKey>({390, 844});
+       },
+       [](EnvironmentValues& e) {
+         e.set<ScreenSizeKey>({390, 844});
+       },
+       true},
+      {"other value",
+       [](EnvironmentValues& e) {
+         e.set<ScreenSizeKey>({390, 844});
+       },
+       [](EnvironmentValues& e) {
+         e.set<ScreenSizeKey>({390, 840});
+       },
+       false},
+      {"a key only one sets",
+       [](EnvironmentValues& e) {
+         e.set<ScreenSizeKey>({390, 844});
+       },
+       [](EnvironmentValues&) {}, false},
+      {"one value that cannot be compared", [&](EnvironmentValues& e) { e.set<ActionKey>(action); },
+       [&](EnvironmentValues& e) { e.set<ActionKey>(action); }, false},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    EnvironmentValues a = base, b = base;
+    k.first(a);
+    k.second(b);
+    EXPECT_EQ(a.holdsEqualValues(b), k.equal);
+    EXPECT_EQ(b.holdsEqualValues(a), k.equal);
+    EXPECT_EQ(b.sharedWith(a).sharesValuesWith(a), k.equal);
+  }
+  EnvironmentValues copy = base;
+  copy.set<ActionKey>(action);
+  const EnvironmentValues shared = copy;
+  EXPECT_TRUE(shared.holdsEqualValues(copy));  // the very same value is equal to itself
 }
 
 struct BottomInsetReader : View<BottomInsetReader> {
