@@ -29,6 +29,15 @@ namespace {
 
 constexpr const char* kDamagedPost = "01fa34b9-732a-5f2a-bf6f-4e394f145343";
 
+/// The store's record of the drawing shows every one of `cells` (sorted) painted.
+bool recordShows(const ProjectStore& store, const std::string& drawingId, const std::vector<std::int64_t>& cells) {
+  const auto it = store.records().find(drawingId);
+  if (it == store.records().end()) return false;
+  auto shown = it->second->paintedIndices;
+  std::sort(shown.begin(), shown.end());
+  return std::includes(shown.begin(), shown.end(), cells.begin(), cells.end());
+}
+
 /// A launch that uses the container as a person would: the drawing opened and coloured, saved.
 [[noreturn]] void useTheContainer(const fs::path& root) {
   AppLaunch::withContainer(root);
@@ -50,12 +59,7 @@ constexpr const char* kDamagedPost = "01fa34b9-732a-5f2a-bf6f-4e394f145343";
   // Support folder (the journal's home) is gone can get them only from there.
   app.waitFor("the saves on the service", [&] {
     const auto store = std::dynamic_pointer_cast<ProjectStoreImpl>(ProjectStore::shared());
-    if (store == nullptr || !store->pendingSaves().empty()) return false;
-    const auto it = store->records().find(board->drawingId());
-    if (it == store->records().end()) return false;
-    auto shown = it->second->paintedIndices;
-    std::sort(shown.begin(), shown.end());
-    return std::includes(shown.begin(), shown.end(), numbers.begin(), numbers.end());
+    return store != nullptr && store->pendingSaves().empty() && recordShows(*store, board->drawingId(), numbers);
   });
   platform::UserDefaults::flushAllSuites();
   // What the painting earned is kept with the cells: a damaged file must neither lose it nor count
@@ -213,12 +217,7 @@ struct DamagedState {
   std::sort(cells.begin(), cells.end());
   app.waitFor("the coloured cells", [&] {
     const auto store = ProjectStore::shared();
-    if (!store || !store->projectedOnce()) return false;
-    const auto it = store->records().find(drawingId);
-    if (it == store->records().end()) return false;
-    auto shown = it->second->paintedIndices;
-    std::sort(shown.begin(), shown.end());
-    return std::includes(shown.begin(), shown.end(), cells.begin(), cells.end());
+    return store && store->projectedOnce() && recordShows(*store, drawingId, cells);
   });
   app.settleFor(2);
   app.require(!changed || !readInThisLaunch || !before.stillAt(damaged),
@@ -288,14 +287,7 @@ std::vector<fs::path> foldersOf(const fs::path& container) {
     const auto drawingId = coloured.at("drawing_id").get<std::string>();
     auto cells = coloured.at("cells").get<std::vector<std::int64_t>>();
     std::sort(cells.begin(), cells.end());
-    app.waitFor("the coloured cells", [&] {
-      const auto store = ProjectStore::shared();
-      const auto it = store->records().find(drawingId);
-      if (it == store->records().end()) return false;
-      auto shown = it->second->paintedIndices;
-      std::sort(shown.begin(), shown.end());
-      return std::includes(shown.begin(), shown.end(), cells.begin(), cells.end());
-    });
+    app.waitFor("the coloured cells", [&] { return recordShows(*ProjectStore::shared(), drawingId, cells); });
   }
   app.settleFor(2);
   app.require(!MurraBootstrapRecoveryState::shared().failure.get().has_value(), "still no recovery window");

@@ -40,6 +40,21 @@ std::vector<std::vector<std::int64_t>> servicesProjectsOf(AppLaunch& app, const 
   return found;
 }
 
+/// Paints the board's first five cells not painted yet; their numbers, in board order.
+std::vector<std::int64_t> paintFiveCells(AppLaunch& app, BoardModel& board) {
+  std::vector<BoardCell> painted;
+  std::vector<std::int64_t> cells;
+  for (std::int64_t row = 0; row < board.rows() && painted.size() < 5; ++row)
+    for (std::int64_t col = 0; col < board.cols() && painted.size() < 5; ++col)
+      if (board.value(col, row) > 0 && !board.isPainted(col, row)) {
+        painted.push_back({col, row});
+        cells.push_back(row * board.cols() + col);
+      }
+  app.require(painted.size() == 5, "five cells to colour");
+  board.paintCells(painted);
+  return cells;
+}
+
 /// A launch that colours a few cells of a drawing and is killed right after the board's save
 /// returned: nothing of the app is shut down or flushed.
 [[noreturn]] void colourThenGetKilled(const fs::path& root) {
@@ -52,16 +67,7 @@ std::vector<std::vector<std::int64_t>> servicesProjectsOf(AppLaunch& app, const 
   app.waitFor("the project store's first projection",
               [] { return ProjectStore::shared() != nullptr && ProjectStore::shared()->projectedOnce(); });
   auto board = BoardModel::current();
-  std::vector<BoardCell> painted;
-  std::vector<std::int64_t> cells;
-  for (std::int64_t row = 0; row < board->rows() && painted.size() < 5; ++row)
-    for (std::int64_t col = 0; col < board->cols() && painted.size() < 5; ++col)
-      if (board->value(col, row) > 0 && !board->isPainted(col, row)) {
-        painted.push_back({col, row});
-        cells.push_back(row * board->cols() + col);
-      }
-  app.require(painted.size() == 5, "five cells to colour");
-  board->paintCells(painted);
+  const std::vector<std::int64_t> cells = paintFiveCells(app, *board);
   const std::string drawingId = board->drawingId();
   // The game screen's autosave hands the cells to the store; once its record shows them the
   // save has returned, and it is acknowledged.
@@ -116,16 +122,7 @@ std::vector<std::vector<std::int64_t>> servicesProjectsOf(AppLaunch& app, const 
   app.waitFor("the project store's first projection",
               [] { return ProjectStore::shared() != nullptr && ProjectStore::shared()->projectedOnce(); });
   auto board = BoardModel::current();
-  std::vector<BoardCell> painted;
-  std::vector<std::int64_t> cells;
-  for (std::int64_t row = 0; row < board->rows() && painted.size() < 5; ++row)
-    for (std::int64_t col = 0; col < board->cols() && painted.size() < 5; ++col)
-      if (board->value(col, row) > 0 && !board->isPainted(col, row)) {
-        painted.push_back({col, row});
-        cells.push_back(row * board->cols() + col);
-      }
-  app.require(painted.size() == 5, "five cells to colour");
-  board->paintCells(painted);
+  const std::vector<std::int64_t> cells = paintFiveCells(app, *board);
   const std::string drawingId = board->drawingId();
   app.waitFor(
       "one project of the drawing at the services, with the cells, in the same session",
