@@ -123,16 +123,36 @@ std::string replay(detail::DeviceCore& core, const detail::CommandList& list) {
         const auto& a = c.pass.colorAttachment;
         glBindFramebuffer(GL_FRAMEBUFFER, core.framebufferFor(a.texture->glName()));
         glViewport(0, 0, a.texture->width(), a.texture->height());
-        glDisable(GL_SCISSOR_TEST);  // the clear covers the whole target
-        if (a.loadAction == LoadAction::Clear) {
-          glClearColor(static_cast<float>(a.clearColor.red), static_cast<float>(a.clearColor.green),
-                       static_cast<float>(a.clearColor.blue), static_cast<float>(a.clearColor.alpha));
-          glClear(GL_COLOR_BUFFER_BIT);
-        }
         s.storeDiscarded = a.storeAction == StoreAction::DontCare;
         s.targetHeight = a.texture->height();
         s.area = c.pass.renderArea;
-        if (s.area) applyScissor(*s.area, s.targetHeight);
+        // The clear covers the whole target, so nothing outside the area keeps an older picture.
+        // Where the last whole clear to this colour around this area still stands outside it
+        // (draws stay inside), clearing the area again is enough: on a phone-sized target under
+        // opaque bars, the rows outside are most of the clear's cost.
+        auto& around = core.clearedAround(a.texture->glName());
+        const auto wanted = s.area ? std::optional(detail::DeviceCore::ClearedAround{
+                                         s.area->x, s.area->y, s.area->width, s.area->height, a.clearColor.red,
+                                         a.clearColor.green, a.clearColor.blue, a.clearColor.alpha})
+                                   : std::nullopt;
+        if (a.loadAction == LoadAction::Clear) {
+          glClearColor(static_cast<float>(a.clearColor.red), static_cast<float>(a.clearColor.green),
+                       static_cast<float>(a.clearColor.blue), static_cast<float>(a.clearColor.alpha));
+          if (wanted && around == wanted) {
+            applyScissor(*s.area, s.targetHeight);
+          } else {
+            glDisable(GL_SCISSOR_TEST);
+            around = wanted;
+          }
+          glClear(GL_COLOR_BUFFER_BIT);
+        } else if (!s.area || s.storeDiscarded) {
+          around.reset();
+        }
+        if (s.storeDiscarded) around.reset();
+        if (s.area)
+          applyScissor(*s.area, s.targetHeight);
+        else
+          glDisable(GL_SCISSOR_TEST);
         break;
       }
       case detail::CommandKind::SetPipeline:

@@ -8,6 +8,7 @@
 #include <Platform/UI/Graphics/FrameBuffer.h>
 #include <Platform/UI/Views/GPUContentView.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <span>
@@ -116,6 +117,7 @@ std::shared_ptr<Drawable> GPUView::currentDrawable() {
       if (auto content = self->contentView_.lock()) content->frameDidChange();
     });
   };
+  passArea_[back].reset();
   frameDrawable_ = std::make_shared<Drawable>(textures_[back], std::move(presented));
   handedOut_[back] = frameDrawable_;
   return drawing_ ? frameDrawable_ : std::exchange(frameDrawable_, nullptr);
@@ -130,6 +132,11 @@ std::optional<RenderPassDescriptor> GPUView::currentRenderPassDescriptor() {
   pass.colorAttachment.storeAction = StoreAction::Store;
   pass.colorAttachment.clearColor = clearColor_;
   pass.renderArea = drawnArea_;
+  const int drawn = drawable->texture() == textures_[0] ? 0 : 1;
+  if (drawnArea_)
+    passArea_[drawn] = PassArea{*drawnArea_, clearColor_};
+  else
+    passArea_[drawn].reset();
   return pass;
 }
 
@@ -190,9 +197,23 @@ std::shared_ptr<const ui::FrameBuffer> GPUView::currentFrameBuffer() {
   const auto [front, count] = frontTexture();
   if (!front || count == frameOfPixels_) return pixels_;
   pixels_.reset();
+  const auto* before = pixelsStorage_.get();
   ui::FrameBuffer& pixels = reusedStorage(pixelsStorage_, *front);
-  front->readPixelWordsTopFirst(std::span<std::uint32_t>(
-      pixels.data(), static_cast<std::size_t>(pixels.width()) * static_cast<std::size_t>(pixels.height())));
+  const std::span<std::uint32_t> words(
+      pixels.data(), static_cast<std::size_t>(pixels.width()) * static_cast<std::size_t>(pixels.height()));
+  // Under opaque bars most of the board's rows are the clear colour frame after frame: once they
+  // are read, only the drawn rows change (a full read of a phone-sized frame is most of its cost).
+  const std::optional<PassArea> area = front == textures_[0]   ? passArea_[0]
+                                       : front == textures_[1] ? passArea_[1]
+                                                               : std::nullopt;
+  const bool sameRest = area && pixelsStorage_.get() == before && pixelsArea_ == area;
+  const int top = area ? std::clamp(area->area.y, 0, front->height()) : 0;
+  const int bottom = area ? std::clamp(area->area.y + area->area.height, top, front->height()) : 0;
+  if (sameRest)
+    front->readPixelWordsTopFirst(words, std::pair{top, bottom - top});
+  else
+    front->readPixelWordsTopFirst(words);
+  pixelsArea_ = area;
   pixels_ = pixelsStorage_;
   frameOfPixels_ = count;
   return pixels_;

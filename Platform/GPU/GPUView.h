@@ -64,7 +64,8 @@ class GPUView : public ui::GPUContentSource, public std::enable_shared_from_this
 
   /// The part of the drawable that shows, in pixels from its top-left corner (the rest lies under
   /// opaque views): passes from `currentRenderPassDescriptor` draw only there and clear the rest.
-  /// nullopt (the default): the whole drawable.
+  /// nullopt (the default): the whole drawable. A frame drawn with the area and clear colour of
+  /// the frame read before it is read again only inside the area.
   void setDrawnArea(std::optional<ScissorRect> pixels) { drawnArea_ = pixels; }
   const std::optional<ScissorRect>& drawnArea() const { return drawnArea_; }
 
@@ -108,7 +109,15 @@ class GPUView : public ui::GPUContentSource, public std::enable_shared_from_this
   ClearColor clearColor_;
   std::optional<ScissorRect> drawnArea_;
   std::shared_ptr<Texture> textures_[2];
-  std::weak_ptr<Drawable> handedOut_[2];     // alive while a command buffer still holds it
+  std::weak_ptr<Drawable> handedOut_[2];  // alive while a command buffer still holds it
+  // What each texture's pass drew into, when it drew only an area: the rest of it is the clear
+  // colour alone, so a frame read like the last one needs only the area's rows read again.
+  struct PassArea {
+    ScissorRect area;
+    ClearColor clear;
+    friend bool operator==(const PassArea&, const PassArea&) = default;
+  };
+  std::optional<PassArea> passArea_[2];
   std::shared_ptr<Frames> frames_;           // shared with the GPU thread's present hooks
   std::shared_ptr<Drawable> frameDrawable_;  // the drawable handed out during the current draw
   bool drawing_ = false;
@@ -119,6 +128,7 @@ class GPUView : public ui::GPUContentSource, public std::enable_shared_from_this
   std::uint64_t frameOfBitmap_ = 0;
   std::shared_ptr<const ui::FrameBuffer> pixels_;
   std::shared_ptr<ui::FrameBuffer> pixelsStorage_;  // as frameStorage_, for pixels_
+  std::optional<PassArea> pixelsArea_;              // the pass area of the frame last read into it
   std::uint64_t frameOfPixels_ = 0;
 };
 

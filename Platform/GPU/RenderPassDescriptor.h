@@ -13,6 +13,7 @@ enum class StoreAction { DontCare, Store };
 
 struct ClearColor {
   double red = 0, green = 0, blue = 0, alpha = 0;
+  friend bool operator==(const ClearColor&, const ClearColor&) = default;
 };
 
 struct RenderPassColorAttachment {

@@ -56,7 +56,8 @@ void Texture::replace(const Region& region, const void* bytes, std::size_t bytes
       std::memcpy(rows.data() + rowBytes * static_cast<std::size_t>(y),
                   source + bytesPerRow * static_cast<std::size_t>(y), rowBytes);
   }
-  core_->post([name = name_, region, type = glType(format_), rows = std::move(rows)] {
+  core_->post([core = core_.get(), name = name_, region, type = glType(format_), rows = std::move(rows)] {
+    core->clearedAround(name).reset();
     glBindTexture(GL_TEXTURE_2D, name);
     glTexSubImage2D(GL_TEXTURE_2D, 0, region.x, region.y, region.width, region.height, GL_RGBA, type, rows.data());
   });
@@ -81,19 +82,22 @@ void Texture::readBytes(const Region& region, std::span<std::uint8_t> out) const
   });
 }
 
-void Texture::readPixelWordsTopFirst(std::span<std::uint32_t> out) const {
+void Texture::readPixelWordsTopFirst(std::span<std::uint32_t> out, std::optional<std::pair<int, int>> rows) const {
   if (format_ != PixelFormat::RGBA8Unorm)
     throw std::logic_error("Texture::readPixelWordsTopFirst: only 8-bit textures are read as pixel words");
   if (out.size() != static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_))
     throw std::invalid_argument("Texture::readPixelWordsTopFirst: the buffer is not the texture's size");
-  if (out.empty()) return;
+  const auto [top, count] = rows.value_or(std::pair{0, height_});
+  if (top < 0 || count < 0 || count > height_ - top)
+    throw std::invalid_argument("Texture::readPixelWordsTopFirst: the rows are not inside the texture");
+  if (out.empty() || count == 0) return;
   core_->sync([&] {
     // GL reads rows bottom first: each row is read straight into its place counted from the top,
     // so nothing is turned over afterwards (a flipping blit first costs several times the read
     // on a software rasteriser). On a little-endian machine B, G, R, A bytes are the words.
     glBindFramebuffer(GL_READ_FRAMEBUFFER, core_->framebufferFor(name_));
     const auto readRows = [&](GLenum format) {
-      for (int y = 0; y < height_; ++y)
+      for (int y = height_ - top - count; y < height_ - top; ++y)
         glReadPixels(0, y, width_, 1, format, GL_UNSIGNED_BYTE,
                      out.data() + static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_ - 1 - y));
     };
@@ -105,7 +109,8 @@ void Texture::readPixelWordsTopFirst(std::span<std::uint32_t> out) const {
       core_->setReadsBGRA(false);
     }
     readRows(GL_RGBA);
-    for (std::uint32_t& word : out) {
+    for (std::uint32_t& word : out.subspan(static_cast<std::size_t>(width_) * static_cast<std::size_t>(top),
+                                           static_cast<std::size_t>(width_) * static_cast<std::size_t>(count))) {
       std::uint8_t rgba[4];
       std::memcpy(rgba, &word, 4);
       word = (std::uint32_t{rgba[3]} << 24) | (std::uint32_t{rgba[0]} << 16) | (std::uint32_t{rgba[1]} << 8) |

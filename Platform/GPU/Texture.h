@@ -8,7 +8,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace platform::gpu {
@@ -62,7 +64,9 @@ class Texture {
   /// texel, the last row first: the layout a canvas draws from (`ui::FrameBuffer`), so a render
   /// target's picture arrives right way up with no pass over it after the read. `out` holds exactly
   /// width × height words; waits for the GPU. RGBA8Unorm only (std::logic_error otherwise).
-  void readPixelWordsTopFirst(std::span<std::uint32_t> out) const;
+  /// With `rows` (counted from the top), only those rows of `out` are read; the others are left
+  /// as they were (std::invalid_argument when the rows are not inside the texture).
+  void readPixelWordsTopFirst(std::span<std::uint32_t> out, std::optional<std::pair<int, int>> rows = {}) const;
 
   /// The GL texture name (GPU thread use only).
   unsigned glName() const { return name_; }

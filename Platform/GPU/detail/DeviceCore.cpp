@@ -193,6 +193,7 @@ struct DeviceCore::Impl {
 
   // GPU thread only.
   std::unordered_map<unsigned, unsigned> framebuffers;
+  std::unordered_map<unsigned, std::optional<ClearedAround>> clearedAround;
   std::unordered_map<unsigned, unsigned> uniformBuffers;
   GLuint vertexArray = 0;
   bool readsBGRA = false;
@@ -415,7 +416,12 @@ unsigned DeviceCore::framebufferFor(unsigned texture) {
   return fbo;
 }
 
+std::optional<DeviceCore::ClearedAround>& DeviceCore::clearedAround(unsigned texture) {
+  return impl_->clearedAround[texture];
+}
+
 void DeviceCore::forgetTexture(unsigned texture) {
+  impl_->clearedAround.erase(texture);
   if (auto it = impl_->framebuffers.find(texture); it != impl_->framebuffers.end()) {
     glDeleteFramebuffers(1, &it->second);
     impl_->framebuffers.erase(it);

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,16 @@ class DeviceCore {
   /// read back, uniform buffers per binding point, the empty vertex array.
   unsigned framebufferFor(unsigned texture);
   void forgetTexture(unsigned texture);
+  /// A pass that clears only part of its target: the area (from the target's top) and the clear
+  /// colour of the last whole clear of a texture, while everything outside the area is still what
+  /// that clear left (nothing drawn or copied there since). A pass clearing to the same colour
+  /// around the same area needs to clear only the area.
+  struct ClearedAround {
+    int x = 0, y = 0, width = 0, height = 0;
+    double red = 0, green = 0, blue = 0, alpha = 0;
+    friend bool operator==(const ClearedAround&, const ClearedAround&) = default;
+  };
+  std::optional<ClearedAround>& clearedAround(unsigned texture);
   /// Whether read-backs may ask for B, G, R, A bytes (GL_EXT_read_format_bgra); turned off for
   /// good when a driver that claims it refuses such a read (tests turn it off to run the other way).
   bool readsBGRA() const;

@@ -17,8 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <cstring>
+#include <optional>
 
 namespace platform::gpu {
 namespace {
@@ -53,6 +55,8 @@ class SolidDelegate : public GPUViewDelegate {
     // Frames finish before the next tick, as they would on a phone at these sizes.
     commands->waitUntilCompleted();
   }
+
+  void setColor(std::array<float, 4> color) { color_ = color; }
 
   int draws = 0;
   int skipped = 0;
@@ -137,6 +141,45 @@ TEST_F(GPUViewTest, AFrameIsDrawnOnlyInsideItsDrawnAreaAndClearedAround) {
   frame = view->currentFrame();
   ASSERT_TRUE(frame);
   for (int y = 0; y < 4; ++y) EXPECT_EQ(frame->pixel(3, y), (ui::Bitmap::RGBA{255, 0, 0, 255})) << "row " << y;
+}
+
+TEST_F(GPUViewTest, FramesOfADrawnAreaFollowEveryChangeOfTheAreaAndTheClearColour) {
+  // Later frames of one area clear and read only its rows again: every step must still give the
+  // frame a whole clear and read would, rows outside the area included.
+  using RGBA = ui::Bitmap::RGBA;
+  constexpr RGBA red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255}, clear{0, 0, 0, 0};
+  struct Step {
+    const char* what;
+    std::optional<ScissorRect> area;
+    ClearColor clearColor;
+    std::array<float, 4> color;
+    RGBA rows[4];
+  } steps[] = {
+      {"first frame of the area", ScissorRect{0, 1, 8, 2}, {}, {1, 0, 0, 1}, {clear, red, red, clear}},
+      {"same area, new picture", ScissorRect{0, 1, 8, 2}, {}, {0, 1, 0, 1}, {clear, green, green, clear}},
+      {"same area, new clear colour", ScissorRect{0, 1, 8, 2}, {0, 0, 1, 1}, {0, 1, 0, 1}, {blue, green, green, blue}},
+      {"a smaller area", ScissorRect{0, 0, 8, 1}, {0, 0, 1, 1}, {1, 0, 0, 1}, {red, blue, blue, blue}},
+      {"the smaller area again", ScissorRect{0, 0, 8, 1}, {0, 0, 1, 1}, {0, 1, 0, 1}, {green, blue, blue, blue}},
+      {"the whole drawable", std::nullopt, {0, 0, 1, 1}, {1, 0, 0, 1}, {red, red, red, red}},
+      {"an area past the bottom", ScissorRect{0, 3, 8, 5}, {}, {0, 1, 0, 1}, {clear, clear, clear, green}},
+      {"that area again", ScissorRect{0, 3, 8, 5}, {}, {1, 0, 0, 1}, {clear, clear, clear, red}},
+  };
+  for (const auto& step : steps) {
+    view->setDrawnArea(step.area);
+    view->setClearColor(step.clearColor);
+    delegate->setColor(step.color);
+    view->draw();
+    // Both ways of reading a frame: the canvas's words (rows outside the area read once) and the
+    // bitmap (every row read, so what the target holds outside the area shows).
+    const auto pixels = view->currentFrameBuffer();
+    const auto bitmap = view->currentFrame();
+    ASSERT_TRUE(pixels && bitmap) << step.what;
+    for (int y = 0; y < 4; ++y)
+      for (int x : {0, 7}) {
+        EXPECT_EQ(pixels->pixel(x, y), step.rows[y]) << step.what << ", words, row " << y << ", x " << x;
+        EXPECT_EQ(bitmap->pixel(x, y), step.rows[y]) << step.what << ", bitmap, row " << y << ", x " << x;
+      }
+  }
 }
 
 TEST_F(GPUViewTest, PresentedFramesReadBackTopRowFirst) {
