@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 namespace dotwell::services {
 
@@ -55,17 +56,21 @@ Response AnalyticsModule::receive(const Request& request) {
   const auto events = body.find("events");
   if (events == body.end() || !events->is_array()) throw HttpError(400, "body.events must be an array");
   if (events->size() > kMaxEventsPerBatch) throw HttpError(413, "body.events holds more than 300 events");
-  // Every event is checked before any is stored: a refused batch leaves nothing behind.
+  // Every event is checked before any is stored: a refused batch leaves nothing behind. The text
+  // whose size is checked is the one stored.
+  std::vector<std::string> texts;
+  texts.reserve(events->size());
   for (std::size_t i = 0; i < events->size(); ++i) {
     const std::string what = "body.events[" + std::to_string(i) + "]";
     checkEvent((*events)[i], what);
-    requireStoredSize((*events)[i], kMaxEventBytes, what);
+    texts.push_back(requireStoredText((*events)[i], kMaxEventBytes, what));
   }
 
   const std::string receivedAt = platform::formatISO8601(platform::Clock::shared().now());
   // One transaction of appends for the whole batch.
-  state_.appendWrapped(kRecordsFile, {{"project", project}, {"app_version", appVersion}, {"received_at", receivedAt}},
-                       "event", *events, kMaxRecords);
+  state_.appendWrappedTexts(kRecordsFile,
+                            {{"project", project}, {"app_version", appVersion}, {"received_at", receivedAt}}, "event",
+                            texts, kMaxRecords);
   return Response::json({{"status", "ok"}, {"received", events->size()}});
 }
 

@@ -75,11 +75,13 @@ void recordEvents(StateStore& state, const char* file, const Request& request) {
   const nlohmann::json body = request.jsonBody();
   if (!body.is_array()) throw HttpError(400, "body must be a JSON array of events");
   // Each event is checked before any is stored: a refused batch leaves nothing behind.
+  std::vector<std::string> texts;
+  texts.reserve(body.size());
   for (std::size_t i = 0; i < body.size(); ++i)
-    requireStoredSize(body[i], kMaxEventBytes, "event " + std::to_string(i));
+    texts.push_back(requireStoredText(body[i], kMaxEventBytes, "event " + std::to_string(i)));
   const auto at =
       std::chrono::duration_cast<std::chrono::milliseconds>(platform::Clock::shared().now().time_since_epoch()).count();
-  state.appendWrapped(file, {{"received_at", at}}, "event", body, DynamicScreenModule::kMaxRecords);
+  state.appendWrappedTexts(file, {{"received_at", at}}, "event", texts, DynamicScreenModule::kMaxRecords);
 }
 
 }  // namespace

@@ -37,15 +37,22 @@ std::string requireText(const nlohmann::json& object, std::string_view key, std:
   return text;
 }
 
-std::size_t storedSize(const nlohmann::json& value) {
-  return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).size();
+std::string storedText(const nlohmann::json& value) {
+  return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::size_t storedSize(const nlohmann::json& value) { return storedText(value).size(); }
+
+std::string requireStoredText(const nlohmann::json& value, std::size_t maxBytes, std::string_view what) {
+  std::string text = storedText(value);
+  if (text.size() > maxBytes) {
+    throw HttpError(413, std::string(what) + " is larger than " + std::to_string(maxBytes) + " bytes");
+  }
+  return text;
 }
 
 void requireStoredSize(const nlohmann::json& value, std::size_t maxBytes, std::string_view what) {
-  const std::size_t bytes = storedSize(value);
-  if (bytes > maxBytes) {
-    throw HttpError(413, std::string(what) + " is larger than " + std::to_string(maxBytes) + " bytes");
-  }
+  requireStoredText(value, maxBytes, what);
 }
 
 }  // namespace dotwell::services

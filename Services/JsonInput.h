@@ -24,10 +24,15 @@ void requireOnlyMembers(const nlohmann::json& object, std::initializer_list<std:
 /// A member that must be a non-empty string of at most `maxLength` bytes.
 std::string requireText(const nlohmann::json& object, std::string_view key, std::string_view what,
                         std::size_t maxLength = kMaxTextLength);
+/// `value` written as compact JSON, as the state store keeps it.
+std::string storedText(const nlohmann::json& value);
 /// The bytes `value` takes written as compact JSON, as the state store keeps it.
 std::size_t storedSize(const nlohmann::json& value);
 /// `value` written as compact JSON (as it is stored) must take at most `maxBytes`; 413 naming
 /// `what` and the bound otherwise. Checked before anything is stored.
 void requireStoredSize(const nlohmann::json& value, std::size_t maxBytes, std::string_view what);
+/// As `requireStoredSize`, giving the text it checked (what `StateStore::appendWrappedTexts`
+/// stores as it is, so the value is written once).
+std::string requireStoredText(const nlohmann::json& value, std::size_t maxBytes, std::string_view what);
 
 }  // namespace dotwell::services

@@ -486,7 +486,8 @@ struct StateStore::Impl {
     const auto bound = static_cast<std::int64_t>(
         std::min<std::size_t>(maxRecords, static_cast<std::size_t>(std::numeric_limits<std::int64_t>::max())));
     if (rows > bound) {
-      db.execute("DELETE FROM " + table + " WHERE seq IN (SELECT seq FROM " + table + " ORDER BY seq LIMIT ?)",
+      // One seek for the first row kept, then the oldest rows before it go as a range.
+      db.execute("DELETE FROM " + table + " WHERE seq < (SELECT seq FROM " + table + " ORDER BY seq LIMIT 1 OFFSET ?)",
                  rows - bound);
       rows = bound;
     }
@@ -599,27 +600,45 @@ void StateStore::appendRecords(std::string_view fileName, const std::vector<json
       fileName, records.size(), [&](std::size_t i) { return dump(records[i]); }, maxRecords);
 }
 
-void StateStore::appendWrapped(std::string_view fileName, const json& envelope, std::string_view member,
-                               const json& elements, std::size_t maxRecords) {
-  if (!envelope.is_object() || envelope.contains(member) || !elements.is_array()) {
-    throw std::invalid_argument("appendWrapped takes an object without the member and an array of elements");
-  }
-  // The envelope's text without its closing brace, then the member: each row is one object that
-  // parses back to the envelope with the element added.
+namespace {
+
+// The envelope's text without its closing brace, then the member: each row is one object that
+// parses back to the envelope with the element added.
+std::string wrappingPrefix(const json& envelope, std::string_view member) {
+  if (!envelope.is_object() || envelope.contains(member))
+    throw std::invalid_argument("a wrapped append takes an object without the member");
   std::string prefix = dump(envelope);
   prefix.pop_back();
   if (!envelope.empty()) prefix += ',';
   prefix += dump(json(std::string(member)));
   prefix += ':';
+  return prefix;
+}
+
+std::string wrapped(const std::string& prefix, std::string_view element) {
+  std::string row;
+  row.reserve(prefix.size() + element.size() + 1);
+  row += prefix;
+  row += element;
+  row += '}';
+  return row;
+}
+
+}  // namespace
+
+void StateStore::appendWrapped(std::string_view fileName, const json& envelope, std::string_view member,
+                               const json& elements, std::size_t maxRecords) {
+  if (!elements.is_array()) throw std::invalid_argument("appendWrapped takes an array of elements");
+  const std::string prefix = wrappingPrefix(envelope, member);
   appendRows(
-      fileName, elements.size(),
-      [&](std::size_t i) {
-        std::string row = prefix;
-        row += dump(elements[i]);
-        row += '}';
-        return row;
-      },
-      maxRecords);
+      fileName, elements.size(), [&](std::size_t i) { return wrapped(prefix, dump(elements[i])); }, maxRecords);
+}
+
+void StateStore::appendWrappedTexts(std::string_view fileName, const json& envelope, std::string_view member,
+                                    const std::vector<std::string>& elementTexts, std::size_t maxRecords) {
+  const std::string prefix = wrappingPrefix(envelope, member);
+  appendRows(
+      fileName, elementTexts.size(), [&](std::size_t i) { return wrapped(prefix, elementTexts[i]); }, maxRecords);
 }
 
 void StateStore::appendRows(std::string_view fileName, std::size_t count,

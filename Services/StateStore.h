@@ -88,6 +88,10 @@ class StateStore {
   /// and no record is built, which is what keeps large batches cheap.
   void appendWrapped(std::string_view name, const nlohmann::json& envelope, std::string_view member,
                      const nlohmann::json& elements, std::size_t maxRecords);
+  /// As `appendWrapped`, with each element given as its compact JSON text (as `storedText` writes
+  /// it, checked by the caller), stored as it is.
+  void appendWrappedTexts(std::string_view name, const nlohmann::json& envelope, std::string_view member,
+                          const std::vector<std::string>& elementTexts, std::size_t maxRecords);
   /// The records of a list collection, oldest first; empty when there is none.
   nlohmann::json records(std::string_view name) const;
   /// The newest `count` records of a list collection, oldest of them first.

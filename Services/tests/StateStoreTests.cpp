@@ -1,4 +1,5 @@
 // The state folder: bounded record lists, atomic rewrites, and files that are never clobbered.
+#include <Services/JsonInput.h>
 #include <Services/StateStore.h>
 
 #include <Platform/TestSupport/TempDir.h>
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <limits>
 #include <sstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -144,6 +146,13 @@ TEST(StateStoreTest, WrappedRecordsReadBackAsTheEnvelopeWithTheElement) {
     {"at":5,"from":"x","event":"two"}, {"at":5,"from":"x","event":[3]}, {"at":5,"from":"x","event":null}])"));
   EXPECT_EQ(StateStore(dir.path()).records("bare.json"), nlohmann::json::parse(R"([{"event":1}])"));
   EXPECT_THROW(store.appendWrapped("events.json", {{"event", 1}}, "event", elements, 3), std::invalid_argument);
+
+  // Elements handed on as the texts their size was checked on make the same records.
+  std::vector<std::string> texts;
+  for (const auto& element : elements) texts.push_back(storedText(element));
+  store.appendWrappedTexts("texts.json", {{"at", 5}, {"from", "x"}}, "event", texts, 3);
+  EXPECT_EQ(store.records("texts.json"), store.records("events.json"));
+  EXPECT_THROW(store.appendWrappedTexts("texts.json", {{"event", 1}}, "event", texts, 3), std::invalid_argument);
 }
 
 TEST(StateStoreTest, RowLevelReadsAndChangesTouchOnlyTheirRecords) {
