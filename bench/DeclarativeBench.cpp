@@ -1,6 +1,7 @@
 // One state change on a screen of 100 styled buttons and 100 texts at 390 x 844 points, scale
 // 3: the declarative level's rebuild, layout and draw, against redrawing the same tree without a
-// rebuild (the peer). Target: the full rebuild and redraw under 16 ms.
+// rebuild (the peer), both into a frame buffer as the app's hosts draw. Target: the full rebuild
+// and redraw under 16 ms.
 #include <Platform/Core/RunLoop.h>
 #include <Platform/UI/Declarative/Button.h>
 #include <Platform/UI/Declarative/HostingView.h>
@@ -9,6 +10,7 @@
 #include <Platform/UI/Declarative/State.h>
 #include <Platform/UI/Declarative/Text.h>
 #include <Platform/UI/Graphics/Canvas.h>
+#include <Platform/UI/Graphics/FrameBuffer.h>
 #include <Platform/UI/Views/Renderer.h>
 
 #include <benchmark/benchmark.h>
@@ -61,7 +63,8 @@ struct Screen : decl::View<Screen> {
 struct Fixture {
   std::shared_ptr<std::optional<Binding<int>>> tick = std::make_shared<std::optional<Binding<int>>>();
   std::shared_ptr<HostingView> host;
-  Bitmap pixels{static_cast<int>(kWidth * kScale), static_cast<int>(kHeight* kScale)};
+  // The pixel layout the app's hosts draw their frames into.
+  FrameBuffer pixels{static_cast<int>(kWidth * kScale), static_cast<int>(kHeight* kScale)};
 
   Fixture() {
     onMain([&] {
