@@ -180,8 +180,8 @@ TEST_F(ProfileLoopbackTest, ACommunityProfileIsCreatedWithAPhotoPastATakenNameAn
   const auto picture = profile()->pictureFileId;
   // The pencil opens the edit screen; a new name is saved to the services.
   tap("profile.pencil");
-  advance(0.6);
-  ASSERT_TRUE(shows("editProfile"));
+  // Its sheet comes up as the loop turns, which under load takes more than its animation's time.
+  pacedUntil([this] { return shows("editProfile"); }, "the edit screen");
   tap("editProfile.username");
   driver->typeText("3");
   settle();
