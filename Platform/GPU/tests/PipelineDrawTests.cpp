@@ -11,17 +11,18 @@
 
 #include <gtest/gtest.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
-#else
 #include <malloc.h>
-#endif
 
 #include <array>
 #include <cstring>
 #include <optional>
 #include <stdexcept>
 #include <thread>
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer runtime's own count (its interface header is not always installed with GCC).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 namespace platform::gpu {
 namespace {
