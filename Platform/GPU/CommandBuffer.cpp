@@ -247,8 +247,13 @@ void CommandBuffer::commit() {
   }
   core_->post([core = core_.get(), list = std::move(list_), state = state_] {
     const std::string error = replay(*core, *list);
-    // Texture reads after this buffer wait for its commands; the flush lets them start now.
-    glFlush();
+    // Finished here, not only flushed. A driver that rasterises on threads of its own (llvmpipe)
+    // keeps what a frame used (its target, the textures it read) until it takes that frame's slot
+    // again, and it takes the first free slot: frames flushed while earlier ones were still drawn
+    // open further slots that may then hold dropped textures' storage indefinitely, growing with
+    // each burst of frames. Finishing each buffer keeps one slot in use, released by the next.
+    glFinish();
+    core->frameFinished();
     {
       std::lock_guard lock(state->mutex);
       state->status = error.empty() ? CommandBufferStatus::Completed : CommandBufferStatus::Error;

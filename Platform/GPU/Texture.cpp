@@ -27,8 +27,10 @@ Texture::Texture(std::shared_ptr<detail::DeviceCore> core, unsigned name, int wi
     : core_(std::move(core)), name_(name), width_(width), height_(height), format_(format) {}
 
 Texture::~Texture() {
-  core_->post([core = core_, name = name_] {
-    core->forgetTexture(name);
+  const std::size_t bytes = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) *
+                            bytesPerTexel(format_);
+  core_->post([core = core_, name = name_, bytes] {
+    core->forgetTexture(name, bytes);
     glDeleteTextures(1, &name);
   });
 }

@@ -10,6 +10,7 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <GLES3/gl3.h>
+#include <malloc.h>
 
 #include <charconv>
 #include <condition_variable>
@@ -195,6 +196,7 @@ struct DeviceCore::Impl {
   std::unordered_map<unsigned, unsigned> framebuffers;
   std::unordered_map<unsigned, std::optional<ClearedAround>> clearedAround;
   std::unordered_map<unsigned, unsigned> uniformBuffers;
+  std::size_t deletedTextureBytes = 0;  // since memory was last handed back
   GLuint vertexArray = 0;
   bool readsBGRA = false;
   bool rendersToFloat = false;
@@ -420,12 +422,25 @@ std::optional<DeviceCore::ClearedAround>& DeviceCore::clearedAround(unsigned tex
   return impl_->clearedAround[texture];
 }
 
-void DeviceCore::forgetTexture(unsigned texture) {
+void DeviceCore::forgetTexture(unsigned texture, std::size_t bytes) {
   impl_->clearedAround.erase(texture);
   if (auto it = impl_->framebuffers.find(texture); it != impl_->framebuffers.end()) {
     glDeleteFramebuffers(1, &it->second);
     impl_->framebuffers.erase(it);
   }
+  impl_->deletedTextureBytes += bytes;
+}
+
+void DeviceCore::frameFinished() {
+  if (impl_->deletedTextureBytes < kReturnFreedBytes) return;
+  {
+    std::lock_guard lock(impl_->mutex);
+    if (!impl_->jobs.empty()) return;  // a later frame, when the GPU thread has nothing waiting
+  }
+  impl_->deletedTextureBytes = 0;
+  // After a finished frame: the driver has let go of what the frames before it used, so the
+  // storage of the textures deleted since is free by now.
+  ::malloc_trim(0);
 }
 
 bool DeviceCore::readsBGRA() const { return impl_->readsBGRA; }

@@ -6,6 +6,7 @@
 // unsigned integers. Lives on any thread; the GL state belongs to the GPU thread.
 #include <Platform/Core/UniqueFunction.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -60,7 +61,15 @@ class DeviceCore {
   /// Objects of the GPU thread's own: a framebuffer for a texture used as a render target or
   /// read back, uniform buffers per binding point, the empty vertex array.
   unsigned framebufferFor(unsigned texture);
-  void forgetTexture(unsigned texture);
+  /// A texture of `bytes` about to be deleted: its framebuffer goes, and its storage counts
+  /// towards the next return of freed memory (`frameFinished`).
+  void forgetTexture(unsigned texture, std::size_t bytes);
+  /// A command buffer's work has finished (GPU thread). Once textures of kReturnFreedBytes or more
+  /// were deleted since the last time, and no job waits, the memory the process has freed is
+  /// handed back to the system: the storage of large textures, freed on this thread, would
+  /// otherwise stay in the allocator's arenas as free but resident pages.
+  void frameFinished();
+  static constexpr std::size_t kReturnFreedBytes = std::size_t{32} << 20;
   /// A pass that clears only part of its target: the area (from the target's top) and the clear
   /// colour of the last whole clear of a texture, while everything outside the area is still what
   /// that clear left (nothing drawn or copied there since). A pass clearing to the same colour

@@ -11,14 +11,31 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <array>
 #include <cstring>
 #include <optional>
 #include <stdexcept>
 #include <thread>
 
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer runtime's own count (its interface header is not always installed with GCC).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 namespace platform::gpu {
 namespace {
+
+/// The bytes the process holds from the allocator now (the sanitizer's own when it owns it).
+std::size_t allocatedBytes() {
+#if defined(__SANITIZE_ADDRESS__)
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  const auto info = ::mallinfo2();
+  return info.uordblks + info.hblkhd;
+#endif
+}
 
 using test::pipelineDescriptor;
 using Texels = std::vector<std::uint8_t>;
@@ -28,13 +45,14 @@ class GPUPipelineTest : public ::testing::Test {
   Device& device = Device::shared();
   std::shared_ptr<CommandQueue> queue = device.makeCommandQueue();
 
-  // One pass into `target` drawing one triangle with the given pipeline and arguments.
+  // One pass into `target` drawing one triangle (`instances` times) with the given pipeline and
+  // arguments, waited for unless `wait` is false.
   std::shared_ptr<CommandBuffer> drawOnce(const std::shared_ptr<Texture>& target,
                                           const std::shared_ptr<RenderPipelineState>& pipeline,
                                           const std::vector<float>& fragment, ClearColor clear = {},
                                           const std::shared_ptr<Texture>& texture = nullptr,
-                                          const std::shared_ptr<SamplerState>& sampler = nullptr,
-                                          bool setVertex = true) {
+                                          const std::shared_ptr<SamplerState>& sampler = nullptr, bool setVertex = true,
+                                          int instances = 1, bool wait = true) {
     auto commands = queue->makeCommandBuffer();
     RenderPassDescriptor pass;
     pass.colorAttachment.texture = target;
@@ -47,12 +65,12 @@ class GPUPipelineTest : public ::testing::Test {
     encoder->setFragmentBuffer(uniforms, 0, 0);
     if (texture) encoder->setFragmentTexture(texture, 0);
     if (sampler) encoder->setFragmentSamplerState(sampler, 0);
-    encoder->drawPrimitives(PrimitiveType::Triangle, 0, 3);
+    encoder->drawPrimitives(PrimitiveType::Triangle, 0, 3, instances);
     encoder->endEncoding();
     // Rewriting the buffer after commit must not reach this frame.
     commands->commit();
     std::memset(uniforms->contents(), 0, uniforms->length());
-    commands->waitUntilCompleted();
+    if (wait) commands->waitUntilCompleted();
     return commands;
   }
 };
@@ -318,6 +336,49 @@ TEST_F(GPUPipelineTest, APipelinePrewarmedOnAWorkerThreadIsNotBuiltAgain) {
   });
   failing.join();
   EXPECT_TRUE(error);
+}
+
+// A driver that rasterises on threads of its own may keep the resources of each frame it drew
+// until it takes that frame's slot again, and a slot it took because the others were still busy
+// may wait long for that. Textures drawn into while a long frame was still being drawn must not
+// keep their storage once they are dropped and the GPU has moved on.
+TEST_F(GPUPipelineTest, TexturesDrawnBehindALongFrameAreFreedOnceDroppedAndTheGPUMovesOn) {
+  auto pipeline = device.makeRenderPipelineState(pipelineDescriptor("textured_frag"));
+  auto sampler = device.makeSamplerState({});
+  auto small = device.makeTexture({4, 4});
+  const std::vector<float> uniforms = {1, 0, 0, 0, 0, 0, 0, 1};
+  const auto pass = [&](const std::shared_ptr<Texture>& target, int instances, bool wait) {
+    return drawOnce(target, pipeline, uniforms, {}, small, sampler, true, instances, wait);
+  };
+  constexpr int kSide = 1024;
+  constexpr std::size_t kTextureBytes = std::size_t{kSide} * kSide * 4;
+  constexpr int kLongFrame = 40;  // instances of a full-target triangle
+  constexpr int kBehind = 8;
+  const auto moveOn = [&] {
+    for (int i = 0; i < 3; ++i) pass(small, 1, true);
+    device.waitUntilIdle();
+  };
+  // Each frame once first, so that what the driver builds for them is there before.
+  {
+    auto target = device.makeTexture({kSide, kSide});
+    pass(target, kLongFrame, true);
+    pass(target, 1, true);
+  }
+  moveOn();
+  const auto before = allocatedBytes();
+  {
+    auto busy = device.makeTexture({kSide, kSide});
+    std::vector<std::shared_ptr<Texture>> behind;
+    for (int i = 0; i < kBehind; ++i) behind.push_back(device.makeTexture({kSide, kSide}));
+    // None waited for: the later frames are committed while the long first one is still drawn.
+    pass(busy, kLongFrame, false);
+    for (const auto& texture : behind) pass(texture, 1, false);
+    device.waitUntilIdle();
+  }
+  moveOn();
+  const auto after = allocatedBytes();
+  EXPECT_LT(after, before + kBehind * kTextureBytes / 2)
+      << "held " << (after > before ? after - before : 0) << " bytes more";
 }
 
 }  // namespace
