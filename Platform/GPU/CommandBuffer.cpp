@@ -247,12 +247,21 @@ void CommandBuffer::commit() {
   }
   core_->post([core = core_.get(), list = std::move(list_), state = state_] {
     const std::string error = replay(*core, *list);
-    // Finished here, not only flushed. A driver that rasterises on threads of its own (llvmpipe)
-    // keeps what a frame used (its target, the textures it read) until it takes that frame's slot
-    // again, and it takes the first free slot: frames flushed while earlier ones were still drawn
-    // open further slots that may then hold dropped textures' storage indefinitely, growing with
-    // each burst of frames. Finishing each buffer keeps one slot in use, released by the next.
-    glFinish();
+    // At most one buffer is drawn behind the one being sent. A driver that rasterises on threads
+    // of its own (llvmpipe) keeps what a frame used (its target, the textures it read) until it
+    // takes that frame's slot again, and it takes the first free slot: frames flushed while
+    // earlier ones were still drawn open further slots that may then hold dropped textures'
+    // storage indefinitely, growing with each burst of frames. Waiting for the previous buffer
+    // before this one goes keeps two slots in turn, each released by the next use; this buffer's
+    // commands were recorded for the driver meanwhile, while the previous one was drawn.
+    static thread_local GLsync previous = nullptr;
+    if (previous) {
+      glClientWaitSync(previous, 0, GL_TIMEOUT_IGNORED);
+      glDeleteSync(previous);
+    }
+    previous = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    // Texture reads after this buffer wait for its commands; the flush lets them start now.
+    glFlush();
     core->frameFinished();
     {
       std::lock_guard lock(state->mutex);

@@ -64,7 +64,7 @@ class DeviceCore {
   /// A texture of `bytes` about to be deleted: its framebuffer goes, and its storage counts
   /// towards the next return of freed memory (`frameFinished`).
   void forgetTexture(unsigned texture, std::size_t bytes);
-  /// A command buffer's work has finished (GPU thread). Once textures of kReturnFreedBytes or more
+  /// A command buffer was sent on, the one before it drawn (GPU thread). Once textures of kReturnFreedBytes or more
   /// were deleted since the last time, and no job waits, the memory the process has freed is
   /// handed back to the system: the storage of large textures, freed on this thread, would
   /// otherwise stay in the allocator's arenas as free but resident pages.
