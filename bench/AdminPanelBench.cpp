@@ -64,6 +64,11 @@ void drawAdminFirstFrames(benchmark::State& state, MakeRoot makeRoot) {
     host->setFrame({0, 0, 390, 844});
     host->updateNow();
     dotwell::bench::drawPhoneFrame(driver, target, *host);
+    // Taking the screen down belongs to its closing, not to its first frame: the tree of one
+    // run goes before the next is timed.
+    state.PauseTiming();
+    host.reset();
+    state.ResumeTiming();
   }
   dotwell::Account::setShared(nullptr);
   dotwell::ContentClient::setShared(nullptr);

@@ -733,11 +733,15 @@ struct Canvas::Impl {
             const MaskKeyWriter* shadowKey = nullptr) {
     const bool masked = state.mask != nullptr;
     if (!settled) {
-      // Drawn within its bounds: the clear owed beneath them (and a pixel of antialiasing round).
-      if (userBounds && !masked && !hasShadow())
-        settle(deviceBoxOf(*userBounds).outset(2).intersect(deviceClip()));
-      else
+      // Drawn within its bounds: the clear owed beneath them (and a pixel of antialiasing round),
+      // and with a shadow also beneath the blurred, offset mask it casts.
+      if (userBounds && !masked) {
+        const PixelBox clip = deviceClip();
+        settle(deviceBoxOf(*userBounds).outset(2).intersect(clip));
+        if (hasShadow()) settle(shadowReach(*userBounds, *state.shadow).intersect(clip));
+      } else {
         settleAll();
+      }
     }
     mark();
     if (masked) cairo_push_group(cr);
@@ -752,11 +756,26 @@ struct Canvas::Impl {
     }
   }
 
+  // How far, in pixels, the blur spreads a shadow past what casts it.
+  int shadowMargin(const Shadow& shadow) const {
+    const double sigma = std::max(0.0, shadow.blurRadius) * scale / 2;
+    return static_cast<int>(std::ceil(3 * sigma)) + 1;
+  }
+  // The pixels the shadow of what is drawn within `userBounds` can land on: the blurred mask's
+  // box moved by the offset, a pixel of its sampling round (the offset need not be whole).
+  PixelBox shadowReach(const Rect& userBounds, const Shadow& shadow) const {
+    const double ox = shadow.offset.width * scale, oy = shadow.offset.height * scale;
+    return deviceBoxOf(userBounds)
+        .outset(shadowMargin(shadow))
+        .shifted(static_cast<int>(std::floor(ox)), static_cast<int>(std::floor(oy)))
+        .outset(2);
+  }
+
   // `describe`, when given, keys what `op` draws; it makes the blurred mask reusable from the cache.
   void drawShadow(const Op& op, const std::optional<Rect>& userBounds, const Shadow& shadow,
                   const MaskKeyWriter* describe = nullptr) {
     const double sigma = std::max(0.0, shadow.blurRadius) * scale / 2;
-    const int margin = static_cast<int>(std::ceil(3 * sigma)) + 1;
+    const int margin = shadowMargin(shadow);
     const double ox = shadow.offset.width * scale, oy = shadow.offset.height * scale;
     // The shape pixels whose shadow can land inside the clip.
     PixelBox box =

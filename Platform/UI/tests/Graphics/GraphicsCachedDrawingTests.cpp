@@ -469,6 +469,28 @@ TEST(GraphicsCachedDrawing, AClearPaintedLateGivesThePictureAClearAtOnceGives) {
          line.width = 3;
          c.strokePath(Path::rect({5.5, 5.5, 60, 100}), Color::rgb(10, 160, 60), line);
        }},
+      // A shadow paints the clear only where it falls: offset up and left by parts of a pixel,
+      // widely blurred, by the canvas's edge, with blends after it far away and over it.
+      {"ShadowsFallingAwayFromTheirShapes", background,
+       [&](Canvas& c) {
+         c.save();
+         c.setShadow({{-7.3, -5.6}, 9, Color::black().withAlpha(0.6)});
+         c.fillPath(Path::ellipse({40.2, 30.7, 25, 20}), Color::rgb(240, 240, 240));
+         c.setShadow({{3.5, 11.25}, 0, Color::rgb(0, 0, 200).withAlpha(0.5)});
+         c.fillPath(Path::roundedRect({110.5, 95.3, 30, 20}, 6), Color::rgb(40, 40, 40));
+         c.restore();
+         veil(c);
+         c.fillPath(Path::ellipse({2, 80, 20, 20}), Color::rgb(0, 90, 20).withAlpha(0.5));
+       }},
+      {"AKeptDrawingCastingAShadow", background,
+       [&](Canvas& c) {
+         c.fillPath(Path::ellipse({100, 5, 30, 20}), Color::rgb(0, 90, 20).withAlpha(0.5));
+         c.save();
+         c.setShadow({{1.5, 2.25}, 4, Color::black().withAlpha(0.4)});
+         ASSERT_TRUE(c.drawCachedCastingShadow(*card));
+         c.restore();
+         veil(c);
+       }},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.name);
