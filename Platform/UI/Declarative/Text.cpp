@@ -59,11 +59,7 @@ void appendColor(std::string& key, const Color& c) {
 /// Layouts shared by every text view: one string in one style at one size is shaped once. A
 /// screen rebuilt after a change mostly shows strings it showed before (often in other nodes:
 /// a list whose labels shift by one), and shaping is most of the cost of text. Least recently
-/// used layouts go first. A string that lies on one line at its full size, uncut, lays out the
-/// same in every box at least as wide as that line (the box's width only places the line, which
-/// a drawing and a size do not see), so the one layout serves every such box: a layout pass
-/// proposes many widths to each label, and it is drawn in its frame, a width of its own again.
-/// Lives on the main run loop.
+/// used layouts go first. Lives on the main run loop.
 class SharedLayouts {
  public:
   static SharedLayouts& main() {
@@ -89,26 +85,17 @@ class SharedLayouts {
     appendBytes(key, style.outlineColor.has_value());
     appendColor(key, style.outlineColor.value_or(Color{}));
     appendBytes(key, style.outlineWidth);
-    const std::size_t styled = key.size();
     appendBytes(key, width);
     appendBytes(key, height);
-    if (auto layout = find(key)) return layout;
-    std::string textAndStyle = key.substr(0, styled);
-    if (const auto line = oneLine_.find(textAndStyle); line != oneLine_.end()) {
-      // Within a hundredth of a point of the box, Pango's rounding could wrap the line.
-      const auto layout = find(line->second);
-      if (layout && layout->size().width + 0.01 <= width) return layout;
+    if (auto it = index_.find(key); it != index_.end()) {
+      order_.splice(order_.begin(), order_, it->second);
+      return it->second->second;
     }
     auto layout = std::make_shared<TextLayout>(text, style, width, height);
-    if (layout->lineCount() == 1 && !layout->isTruncated() && layout->appliedScale() == 1)
-      oneLine_.insert_or_assign(std::move(textAndStyle), key);
     order_.emplace_front(key, layout);
     index_.emplace(std::move(key), order_.begin());
     if (order_.size() > kCapacity) {
-      const std::string& evicted = order_.back().first;
-      const auto line = oneLine_.find(evicted.substr(0, evicted.size() - kBoxBytes));
-      if (line != oneLine_.end() && line->second == evicted) oneLine_.erase(line);
-      index_.erase(evicted);
+      index_.erase(order_.back().first);
       order_.pop_back();
     }
     return layout;
@@ -116,20 +103,9 @@ class SharedLayouts {
 
  private:
   static constexpr std::size_t kCapacity = 2048;
-  static constexpr std::size_t kBoxBytes = 2 * sizeof(double);  // the width and height ending a key
   using Entry = std::pair<std::string, std::shared_ptr<TextLayout>>;
-
-  std::shared_ptr<TextLayout> find(const std::string& key) {
-    const auto it = index_.find(key);
-    if (it == index_.end()) return nullptr;
-    order_.splice(order_.begin(), order_, it->second);
-    return it->second->second;
-  }
-
   std::list<Entry> order_;
   std::unordered_map<std::string, std::list<Entry>::iterator> index_;
-  // For a string in a style (a key without its box): the key of its layout on one uncut line.
-  std::unordered_map<std::string, std::string> oneLine_;
 };
 
 struct TextData : NodeData {

@@ -1,6 +1,5 @@
 // Text shrunk to fit (a minimum scale factor): drawn where it was laid out, centred in its frame
-// as text that fits is. One string in one style shown in boxes of several widths: on one line
-// wherever it fits, wrapped where it does not.
+// as text that fits is.
 #include "DeclarativeTestSupport.h"
 
 #include <Platform/UI/Graphics/Text.h>
@@ -44,40 +43,6 @@ TEST_F(DeclarativeTextScaleTest, ShrunkTextStaysCentredInItsFrame) {
     EXPECT_NEAR((minX + maxX + 1) / 2.0, frame.midX(), 2.5) << "ink from " << minX << " to " << maxX;
     EXPECT_GE(minX, frame.minX() - 1);
     EXPECT_LE(maxX, frame.maxX() + 1);
-  }
-}
-
-// The first label lays the string out on one line; the narrower box must still wrap it and the
-// wider one still centre it.
-TEST_F(DeclarativeTextScaleTest, OneStringWrapsInANarrowBoxAfterLyingOnOneLineInAWideOne) {
-  const auto label = [](const char* id, double width) {
-    return AnyView(Text("A new picture is waiting")
-                       .font(Font::system(20, FontWeight::Bold))
-                       .foregroundColor(Color::black())
-                       .multilineTextAlignment(TextAlignment::Center)
-                       .frame(width, std::nullopt)
-                       .fixedSize(false, true)
-                       .accessibilityIdentifier(id));
-  };
-  show(VStack({AnyView(Color::whiteColor()).frame(1, 1), label("wide", 300), label("wider", 340), label("narrow", 90)},
-              0));
-  const Rect wide = host->windowFrame(node("wide"));
-  const Rect wider = host->windowFrame(node("wider"));
-  const Rect narrow = host->windowFrame(node("narrow"));
-  EXPECT_DOUBLE_EQ(wide.height(), wider.height());
-  EXPECT_GT(narrow.height(), 2 * wide.height() - 1) << "wrapped onto more lines";
-
-  // Drawn in either wide box, the line's ink sits in the middle of its box.
-  const Bitmap shot = driver.render();
-  for (const Rect& box : {wide, wider}) {
-    int minX = shot.width(), maxX = -1;
-    for (int y = static_cast<int>(box.minY()); y < static_cast<int>(box.maxY()); ++y)
-      for (int x = 0; x < shot.width(); ++x) {
-        const auto p = shot.pixel(x, y);
-        if (p.r < 100 && p.g < 100 && p.b < 100) minX = std::min(minX, x), maxX = std::max(maxX, x);
-      }
-    ASSERT_GE(maxX, minX) << "nothing drawn";
-    EXPECT_NEAR((minX + maxX + 1) / 2.0, box.midX(), 2.5);
   }
 }
 
