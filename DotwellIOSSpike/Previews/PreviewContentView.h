@@ -33,7 +33,10 @@ class PreviewContentView final : public platform::ui::GPUContentView {
 
   void layoutSubviews() override {
     GPUContentView::layoutSubviews();
-    syncDrawable();
+    // A still preview laid out at a new size asks for its frame; it is drawn here, at once, so
+    // the GPU renders it while the rest of the screen is drawn rather than after, and the screen's
+    // next frame can show it.
+    if (syncDrawable() && gpu->isPaused()) gpu->displayIfNeeded();
   }
   void draw(platform::ui::Canvas& canvas, const platform::ui::Rect& dirty) override {
     syncDrawable();
@@ -42,10 +45,13 @@ class PreviewContentView final : public platform::ui::GPUContentView {
   platform::ui::View* hitTest(platform::ui::Point, const platform::ui::Event*) override { return nullptr; }
 
  private:
-  void syncDrawable() {
-    if (!gpu) return;
+  /// Whether the drawable's size changed.
+  bool syncDrawable() {
+    if (!gpu) return false;
     const platform::ui::Size want = platform::ui::DisplayScale::pixels(bounds().size);
-    if (gpu->drawableSize() != want) gpu->setDrawableSize(want);
+    if (gpu->drawableSize() == want) return false;
+    gpu->setDrawableSize(want);
+    return true;
   }
 };
 

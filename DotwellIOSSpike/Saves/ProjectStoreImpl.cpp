@@ -425,16 +425,27 @@ platform::Task<void> ProjectStoreImpl::waitUntilLoaded(double timeoutSeconds) {
   auto self = shared_from_this();
   const auto loaded = [&self] { return self->projectedOnce_.get() && !self->records_.get().empty(); };
   if (loaded()) co_return;
-  double waited = 0;
-  for (;;) {
+  // The time that passed is read from the clock, and each poll falls due 50 ms after the one
+  // before was due: a main loop busy drawing resumes every poll a little late, and counting polls
+  // instead would stretch the 0.6 s and the time-out by all those delays.
+  auto& clock = platform::Clock::shared();
+  const auto started = clock.monotonicNow();
+  const auto timeout = std::chrono::duration_cast<platform::Nanoseconds>(
+      std::chrono::duration<double>(std::min(timeoutSeconds, 86400.0)));
+  constexpr auto kPoll = std::chrono::nanoseconds(50ms);
+  constexpr auto kEmptyLibrary = std::chrono::nanoseconds(600ms);
+  for (platform::Nanoseconds due = kPoll;; due += kPoll) {
     try {
-      co_await platform::sleep(50ms);
+      co_await platform::sleep(std::max(platform::Nanoseconds(0), started + due - clock.monotonicNow()));
     } catch (const std::exception&) {
       co_return;  // a cancelled wait returns at once
     }
-    waited += 0.05;
-    if (waited >= timeoutSeconds || loaded()) co_return;
-    if (waited >= 0.6 && self->projectedOnce_.get() && self->options_.bridge->myProjectIds().ids.empty()) co_return;
+    const auto waited = clock.monotonicNow() - started;
+    if (waited >= timeout || loaded()) co_return;
+    if (waited >= kEmptyLibrary && self->projectedOnce_.get() && self->options_.bridge->myProjectIds().ids.empty())
+      co_return;
+    // A poll resumed later than the next one was due is the next one.
+    while (started + due + kPoll <= clock.monotonicNow()) due += kPoll;
   }
 }
 

@@ -74,10 +74,15 @@ void GPUView::setNeedsDisplay() {
   displayRequested_ = true;
   loop_->post([weak = weak_from_this()] {
     auto self = weak.lock();
-    if (!self) return;
-    self->displayRequested_ = false;
-    self->draw();
+    if (self) self->displayIfNeeded();
   });
+}
+
+void GPUView::displayIfNeeded() {
+  assertOnMainLoop();
+  if (!displayRequested_) return;
+  displayRequested_ = false;
+  draw();
 }
 
 void GPUView::draw() {

@@ -61,6 +61,8 @@ class GPUView : public ui::GPUContentSource, public std::enable_shared_from_this
   bool isPaused() const { return paused_; }
   /// While paused: draw once on the main loop's next turn (requests in between coalesce).
   void setNeedsDisplay();
+  /// A draw asked for by `setNeedsDisplay` that has not run yet runs now instead (once).
+  void displayIfNeeded();
 
   /// The part of the drawable that shows, in pixels from its top-left corner (the rest lies under
   /// opaque views): passes from `currentRenderPassDescriptor` draw only there and clear the rest.

@@ -5,6 +5,7 @@
 
 #include <Previews/DrawingPreviewDisplayLinks.h>
 #include <Previews/DrawingPreviewRenderer.h>
+#include <Previews/PreviewContentView.h>
 #include <Previews/PreviewFrameRate.h>
 #include <Previews/TilePreviewView.h>
 #include <Previews/UnityDrawingPreview.h>
@@ -98,6 +99,24 @@ TEST_F(PreviewDisplayLinkTest, APausedPreviewDrawsWhenLaidOutAndChangingOnlySecr
   loop.runUntilIdle();
   EXPECT_EQ(p.frames->draws, 2);
   EXPECT_EQ(p.preview->coordinator()->mainTexture(), texture);
+}
+
+// A still preview shown in its content view draws its frame while the view is laid out, not on
+// the loop's next turn, so the GPU renders it while the rest of the screen is drawn; the turn that
+// asked for it then draws nothing more.
+TEST_F(PreviewDisplayLinkTest, AStillPreviewDrawsWhileItsContentViewIsLaidOutAndOnlyOnce) {
+  UnityDrawingPreview preview(post, PreviewSaveState::unstarted(), kStatic, false, true, plain.gpu, links);
+  const auto frames = test::countFrames(*preview.view(), preview.coordinator());
+  const auto content = PreviewContentView::showing(preview.view());
+  content->setFrame({0, 0, 8, 8});
+  content->layoutIfNeeded();
+  EXPECT_GT(preview.view()->drawableSize().width, 0);
+  EXPECT_EQ(frames->draws, 1) << "drawn during the layout";
+  loop.runUntilIdle();
+  EXPECT_EQ(frames->draws, 1) << "the posted request found it drawn";
+  content->layoutIfNeeded();
+  loop.runUntilIdle();
+  EXPECT_EQ(frames->draws, 1) << "laid out again at the same size: nothing to draw";
 }
 
 // An animated preview draws every frame from the drawing and save state it holds at that frame:

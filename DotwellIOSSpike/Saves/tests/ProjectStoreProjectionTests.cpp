@@ -60,6 +60,25 @@ TEST_F(ProjectStoreProjection, EmptyListPublishesAtOnceAndTheWaitEndsEarly) {
   EXPECT_LT(loop.clock().now() - started, std::chrono::milliseconds(700)) << "no project: no record will come";
 }
 
+TEST_F(ProjectStoreProjection, TheWaitKeepsToTheClockWhenItsPollsResumeLate) {
+  store = openStore();
+  ASSERT_TRUE(store->projectedOnce());
+  // A main loop busy drawing: each poll resumes only once the clock has moved 70 ms on, not when
+  // it fell due.
+  loop.clock().setSettleHook(nullptr);
+  const auto started = loop.clock().now();
+  auto wait = platform::spawn(loop.executor(), store->waitUntilLoaded(3));
+  loop.runUntilIdle();
+  while (!wait.isDone() && loop.clock().now() - started < std::chrono::seconds(2)) {
+    loop.clock().advance(std::chrono::milliseconds(70));
+    loop.runUntilIdle();
+  }
+  loop.clock().setSettleHook([this] { loop.runUntilIdle(); });
+  EXPECT_TRUE(wait.isDone());
+  EXPECT_EQ(loop.clock().now() - started, std::chrono::milliseconds(630))
+      << "the first poll resumed once 0.6 s have passed on the clock, not after twelve late polls";
+}
+
 TEST_F(ProjectStoreProjection, OnlyTheNewestContentPhasePublishes) {
   store = openStore();
   const DrawingRaw first = savesDrawing("first");

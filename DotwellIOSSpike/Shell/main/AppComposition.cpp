@@ -17,11 +17,17 @@
 #include "SettingsWiring.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
+#include <utility>
 #include <BoardRender/BoardRenderer.h>
 #include <Content/Analytics.h>
+#include <BoardModel/TileTextureDef.h>
 #include <Game/GameServices.h>
+#include <Previews/PreviewFrameRate.h>
+#include <Previews/PreviewGPU.h>
 #include <Overlay/OverlayStrings.h>
 #include <Results/ResultsWiring.h>
 #include <Rewards/RewardPanels.h>
@@ -41,6 +47,7 @@
 #include <OrvikPublishingSDK/Orvik.h>
 #include <OrvikSessions/OrvikSessions.h>
 
+#include <Platform/Core/Clock.h>
 #include <Platform/Core/Executor.h>
 #include <Platform/Core/LocalServices.h>
 #include <Platform/Core/Log.h>
@@ -170,7 +177,13 @@ struct LaunchWarmUps {
   std::condition_variable done;
   bool running = false;
   std::atomic<bool> stop{false};
+  std::optional<platform::TimerId> previews;  // the main loop's part, while it is still to come
 };
+
+// When the main loop's part of the warm-up runs: once the window shows and the launch's timed waits
+// have begun (the window shows a few hundred milliseconds at most after the app is composed, and
+// the waits last 0.9 s), so it fills time the loop spends waiting instead of holding up a step.
+constexpr auto kMainLoopWarmUpDelay = std::chrono::milliseconds(300);
 LaunchWarmUps& launchWarmUps() {
   static LaunchWarmUps state;
   return state;
@@ -185,6 +198,14 @@ void startLaunchWarmUps() {
     state.running = true;
     state.stop = false;
   }
+  // The previews' GPU objects (their shaders compiled, a few tens of milliseconds) and the tile
+  // image most drawings use live on the main loop; made before the catalog is, they are not part
+  // of its first frame.
+  state.previews = platform::Clock::shared().schedule(kMainLoopWarmUpDelay, platform::mainExecutor(), [&state] {
+    state.previews.reset();
+    const auto& tiles = TileTextureDef::all();
+    PreviewGPU::shared().tileTexture(tiles[static_cast<std::size_t>(classicTileTextureIndex())].file);
+  });
   // Off the main loop, so the first frame never waits for a font scan or a shader compile: a board
   // opened before the warm-up ends compiles what it needs itself.
   platform::post(platform::ioPool(), [&state] {
@@ -200,6 +221,7 @@ void startLaunchWarmUps() {
 
 void stopLaunchWarmUps() {
   auto& state = launchWarmUps();
+  if (state.previews) platform::Clock::shared().cancel(*std::exchange(state.previews, std::nullopt));
   state.stop = true;
   std::unique_lock lock(state.mutex);
   state.done.wait(lock, [&state] { return !state.running; });

@@ -26,7 +26,8 @@ void composeApp();
 void installAppDelegate();
 
 /// The start-up's warm-ups, off the first frame's path: the app's fonts checked and the board's
-/// GPU pipelines built once, on the I/O pool. Before the launch callback.
+/// GPU pipelines built once, on the I/O pool, and the previews' GPU objects made on the main loop
+/// while the launch waits. Before the launch callback.
 void startLaunchWarmUps();
 /// Ends the warm-ups at quit: the pipeline being built finishes, the rest are skipped, and this
 /// returns once nothing of them runs. Before the GPU is drained.

@@ -96,6 +96,9 @@
 
 namespace {
 
+/// How long after the window shows the menu tune starts (see where it is scheduled).
+constexpr auto kMenuTuneDelay = std::chrono::milliseconds(50);
+
 struct Options {
   bool once = false;
   bool headless = false;
@@ -458,6 +461,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<platform::ui::WindowHost> windowHost;
   std::unique_ptr<platform::ui::HeadlessHost> headlessHost;
   std::future<bool> firstShotWritten;
+  std::optional<platform::TimerId> menuTune;
   try {
     if (headless) {
       headlessHost = std::make_unique<platform::ui::HeadlessHost>();
@@ -515,12 +519,17 @@ int main(int argc, char** argv) {
       // A person at a desktop reads the settings' pages in their browser; headless runs only
       // record what was opened.
       platform::system::URLOpener::shared().setOpensWebURLsOnDesktop(true);
-      // The menu tune plays under the app's screens, as the root view starts it when shown.
-      try {
-        dotwell::MusicPlayer::shared().updatePlayback();
-      } catch (const std::exception& e) {
-        log.warning("[Music] the menu tune cannot play: {}", e.what());
-      }
+      // The menu tune plays under the app's screens, as the root view starts it when shown. It
+      // starts once the launch's first steps have run: opening the sound device can take a tenth
+      // of a second on the main loop, which the launch's timed waits then cover instead of
+      // following (the community's start, which the waits come after, takes a few milliseconds).
+      menuTune = platform::Clock::shared().schedule(kMenuTuneDelay, loop.executor(), [&log] {
+        try {
+          dotwell::MusicPlayer::shared().updatePlayback();
+        } catch (const std::exception& e) {
+          log.warning("[Music] the menu tune cannot play: {}", e.what());
+        }
+      });
     }
   } catch (const std::exception& e) {
     // The launch has started the kits' work: the app still stops through the steps below, or
@@ -550,6 +559,7 @@ int main(int argc, char** argv) {
   // tree; the loop then runs what their stopping posted. Only then may the statics go.
   log.info("[Lifecycle] state=stopping");
   signals.cancel();
+  if (menuTune) platform::Clock::shared().cancel(*menuTune);
   inputPlay.reset();
   if (windowHost) windowHost->stop();
   if (headlessHost) headlessHost->stop();

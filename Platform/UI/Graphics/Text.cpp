@@ -348,21 +348,53 @@ struct TextLayout::Impl {
     return fittingLines(layout, limitLines(), maxHeight) == 0;
   }
 
+  // Whether the text fits at factor `f`, judged at the full size in a box 1/f as large. Unhinted
+  // text scales linearly with its size (to a unit of rounding per glyph), so the answer is the
+  // same as at `f` but comes from the fonts already loaded: every new size costs Pango a font
+  // match of a millisecond or more, and a search at true sizes loads a dozen of them. Only the
+  // line spacing does not scale with the font, so text with any keeps to true sizes.
+  bool fitsAtFullSize(PangoLayout* layout, double f) {
+    const double width = maxWidth, height = maxHeight;
+    maxWidth = width / f;
+    maxHeight = height / f;
+    const bool fit = fits(layout, 1);
+    maxWidth = width;
+    maxHeight = height;
+    return fit;
+  }
+
+  // The largest factor from `minimum` to 1 that fits, to within half a percent, each try made by
+  // `tryFit`; nullopt when not even the minimum fits.
+  template <typename TryFit>
+  static std::optional<double> largestFittingFactor(double minimum, TryFit tryFit) {
+    double lo = minimum, hi = 1;
+    if (!tryFit(lo)) return std::nullopt;
+    for (int i = 0; i < 10 && hi - lo > 0.005; ++i) {
+      const double mid = (lo + hi) / 2;
+      (tryFit(mid) ? lo : hi) = mid;
+    }
+    return lo;
+  }
+
   void layOut() {
     if (text.empty()) return;
     LayoutPtr layout = measuringLayout();
     const double minimum = std::clamp(std::isfinite(style.minimumScaleFactor) ? style.minimumScaleFactor : 1.0, 0.01,
                                       1.0);
     if (!fits(layout.get(), 1) && minimum < 1) {
-      // The largest factor that fits, to within half a percent.
-      double lo = minimum, hi = 1;
-      if (fits(layout.get(), lo)) {
-        for (int i = 0; i < 10 && hi - lo > 0.005; ++i) {
-          const double mid = (lo + hi) / 2;
-          (fits(layout.get(), mid) ? lo : hi) = mid;
-        }
+      const auto atTrueSize = [&](double f) { return fits(layout.get(), f); };
+      std::optional<double> settled;
+      if (!(std::isfinite(style.lineSpacing) && style.lineSpacing > 0)) {
+        // The search at full size, its answer then checked once at its true size, so only a
+        // factor that truly fits is kept (a rounding unit at the very edge of the box could tip
+        // a try); the minimum, taken when nothing fits, is checked the same way. A check that
+        // disagrees leaves the search to true sizes.
+        const auto found = largestFittingFactor(minimum, [&](double f) { return fitsAtFullSize(layout.get(), f); });
+        if (found ? atTrueSize(*found) : !atTrueSize(minimum)) settled = found.value_or(minimum);
       }
-      factor = lo;
+      // The largest factor that fits, to within half a percent; the minimum when none does.
+      if (!settled) settled = largestFittingFactor(minimum, atTrueSize).value_or(minimum);
+      factor = *settled;
     } else {
       factor = 1;
     }

@@ -107,6 +107,62 @@ TEST(GraphicsText, MinimumScaleFactorShrinksUntilItFits) {
   EXPECT_EQ(TextLayout("Hi", style, 200).appliedScale(), 1);
 }
 
+// The factor chosen is the largest that fits at the text's true size: laid out again at that size
+// in the same box, the text fits whole, and a size one percent larger no longer does (it wraps past
+// its line limit or is cut). Wrapped text in a height, kerned runs and line spacing (which does not
+// grow with the font) all keep to it.
+TEST(GraphicsText, ShrunkTextIsTheLargestSizeThatFitsItsBox) {
+  struct Case {
+    std::string text;
+    double size;
+    int lineLimit;
+    double lineSpacing;
+    double kerning;
+    double widthShare;   // of the text's natural width
+    double heightLines;  // the box's height in lines of the natural size; 0 for none
+  };
+  const Case cases[] = {
+      {"LATER", 18.72, 1, 0, 0, 0.96, 0},
+      {"Winter Wonderland", 22.88, 1, 0, 0, 0.71, 0},
+      {"SIGN IN", 17.68, 1, 0, 1.5, 0.83, 0},
+      {kLong, 15.6, 2, 0, 0, 0.38, 2.2},
+      {kLong, 15.6, 0, 0, 0, 0.3, 3.1},
+      {kLong, 15.6, 2, 6, 0, 0.41, 0},
+      {"Congratulations, you did it", 13.52, 2, 0, 0, 0.33, 2.6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 20) + " at " + std::to_string(c.size));
+    const auto styleAt = [&](double size, double minimumScale) {
+      TextStyle s = styled(Font::system(size, FontWeight::Semibold));
+      s.lineLimit = c.lineLimit;
+      s.lineSpacing = c.lineSpacing;
+      s.minimumScaleFactor = minimumScale;
+      return s;
+    };
+    const auto layout = [&](double size, double minimumScale, double width, double height) {
+      if (c.kerning == 0) return TextLayout(c.text, styleAt(size, minimumScale), width, height);
+      const double kerning = c.kerning * size / c.size;  // given for the full size, shrinking with it
+      return TextLayout(std::vector<TextRun>{{.text = c.text, .kerning = kerning}}, styleAt(size, minimumScale), width,
+                        height);
+    };
+    const TextLayout natural = layout(c.size, 1, TextLayout::kUnbounded, TextLayout::kUnbounded);
+    const double lineHeight = natural.size().height / std::max(1, natural.lineCount());
+    const double width = natural.size().width * c.widthShare;
+    const double height = c.heightLines > 0 ? lineHeight * c.heightLines : TextLayout::kUnbounded;
+
+    const TextLayout shrunk = layout(c.size, 0.2, width, height);
+    const double factor = shrunk.appliedScale();
+    ASSERT_LT(factor, 1);
+    EXPECT_FALSE(shrunk.isTruncated());
+    EXPECT_LE(shrunk.size().width, width);
+    const TextLayout atFactor = layout(c.size * factor, 1, width, height);
+    EXPECT_FALSE(atFactor.isTruncated());
+    EXPECT_NEAR(atFactor.size().width, shrunk.size().width, 1e-9);
+    const TextLayout larger = layout(c.size * (factor + 0.01), 1, width, height);
+    EXPECT_TRUE(larger.isTruncated()) << "factor " << factor;
+  }
+}
+
 TEST(GraphicsText, AttributedRunsAndKerning) {
   const TextStyle style = styled(Font::system(17));
   const TextLayout plain("ABCDEF", style);
