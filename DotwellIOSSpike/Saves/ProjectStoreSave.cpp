@@ -13,7 +13,6 @@
 #include <Platform/Core/Executor.h>
 #include <Platform/Core/JsonAppend.h>
 #include <Platform/Core/RunLoop.h>
-#include <Platform/Core/SerialQueue.h>
 #include <Platform/Core/Task.h>
 #include <Platform/Core/Uuid.h>
 
