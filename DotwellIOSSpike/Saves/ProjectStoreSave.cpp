@@ -6,14 +6,12 @@
 #include <Saves/ProjectStoreDetail.h>
 #include <Saves/SavesLog.h>
 
-#include <Content/MurraBridge.h>
 #include <Content/ProjectData.h>
 
 #include <Platform/Core/Clock.h>
 #include <Platform/Core/Executor.h>
 #include <Platform/Core/JsonAppend.h>
 #include <Platform/Core/RunLoop.h>
-#include <Platform/Core/Task.h>
 #include <Platform/Core/Uuid.h>
 
 #include <algorithm>
@@ -615,12 +613,7 @@ platform::Task<void> ProjectStoreImpl::runResendCycle(std::weak_ptr<ProjectStore
     bridge.reset();
     if (answered) {
       // The fetched list reaches the store through the projection: the saves are sent once it
-      // has located what the account holds, so a fork already there is not made twice. Its
-      // projects are converted on the decode queue first: once a marker has passed that queue,
-      // every conversion before it is on the main loop, ahead of this task, and a phase they
-      // start is running when the task goes on (one turn of the loop is not enough under load,
-      // and a save sent before its project arrived never reached the account).
-      co_await platform::runOn(murraDecodeQueue().executor(), []() -> platform::Task<void> { co_return; }());
+      // has located what the account holds, so a fork already there is not made twice.
       co_await platform::yield();
       const auto self = weak.lock();
       if (!self) co_return;
