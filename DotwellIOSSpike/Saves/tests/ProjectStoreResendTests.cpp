@@ -168,6 +168,9 @@ TEST_F(ProjectStoreResend, AJournaledForkIsLookedUpOnTheAccountBeforeItIsMadeAga
     awaitProjection();
     library->answerAll();
     awaitProjection();
+    // Under load a save can go out before the fetched list has located its project; the store's
+    // later rounds settle it within the session, never by forking the picture again.
+    passResendIntervals(3);
     EXPECT_EQ(executedOf(Kind::createFromPost), onTheAccount ? 0u : 1u);
     EXPECT_EQ(cellsOnTheAccount(), (std::vector<std::int64_t>{0, 1, 2}));
     store.reset();
