@@ -145,10 +145,10 @@ std::string replay(detail::DeviceCore& core, const detail::CommandList& list) {
             around = wanted;
           }
           glClear(GL_COLOR_BUFFER_BIT);
-        } else if (!s.area || s.storeDiscarded) {
-          around.reset();
+        } else if (!s.area) {
+          around.reset();  // its draws may reach anywhere
         }
-        if (s.storeDiscarded) around.reset();
+        if (s.storeDiscarded) around.reset();  // the target's contents are undefined after it
         if (s.area)
           applyScissor(*s.area, s.targetHeight);
         else
