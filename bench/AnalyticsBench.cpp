@@ -33,7 +33,8 @@ namespace {
 
 using namespace orvik::analytics;
 
-constexpr int kEvents = 10000;
+// A smoke run sends a few batches' worth: it goes through every step as well.
+const int kEvents = dotwell::bench::isSmokeRun() ? 200 : 10000;
 constexpr int kBatch = 21;
 
 std::filesystem::path scratchDir(const char* name) {

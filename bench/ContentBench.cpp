@@ -10,6 +10,7 @@
 #include <Platform/Core/Json.h>
 
 #include "BenchRatio.h"
+#include "BenchSmoke.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
@@ -29,7 +30,9 @@ const std::string& catalogText() {
   static const std::string text = [] {
     nlohmann::json posts = nlohmann::json::array();
     std::size_t bytes = 0;
-    for (int p = 0; bytes < 5'000'000; ++p) {
+    // A smoke run decodes a catalog of a few posts: it shows every rule passes as well.
+    const std::size_t size = dotwell::bench::isSmokeRun() ? 250'000 : 5'000'000;
+    for (int p = 0; bytes < size; ++p) {
       nlohmann::json colors = nlohmann::json::object();
       for (int c = 1; c <= 24; ++c) colors[std::to_string(c)] = "#" + std::to_string(100000 + c * 3719 + p);
       nlohmann::json matrix = nlohmann::json::array();

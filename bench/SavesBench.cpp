@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 #include "BenchRatio.h"
+#include "BenchSmoke.h"
 
 namespace {
 
@@ -140,7 +141,9 @@ std::shared_ptr<SavesBenchLibrary> savesBenchThousand() {
   static const auto library = [] {
     auto made = std::make_shared<SavesBenchLibrary>();
     const auto painted = savesBenchPainted(64);
-    for (int i = 0; i < 1000; ++i) {
+    // A smoke run shows the projection over a library of many projects; fifty show it as well.
+    const int count = dotwell::bench::isSmokeRun() ? 50 : 1000;
+    for (int i = 0; i < count; ++i) {
       const std::string id = "project-" + std::to_string(i);
       made->projects[id] = savesBenchProject(id, savesBenchDrawing("drawing-" + std::to_string(i), 64), painted);
       made->ids.push_back(id);

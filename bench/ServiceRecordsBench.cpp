@@ -23,6 +23,7 @@
 #include <nlohmann/json.hpp>
 
 #include "BenchRatio.h"
+#include "BenchSmoke.h"
 
 #include <benchmark/benchmark.h>
 
@@ -43,9 +44,12 @@ using dotwell::services::StateStore;
 using nlohmann::json;
 
 constexpr int kFew = 10;
-constexpr int kMany = 10'000;
+// A smoke run shows every call answered among many records; a hundred show that as well.
+const int kMany = dotwell::bench::isSmokeRun() ? 100 : 10'000;
 constexpr int kPage = 100;
 constexpr int kHashingClients = 16;
+// One repetition of each shows it too.
+const int kRepetitions = dotwell::bench::iterations(9);
 constexpr std::size_t kUnbounded = 1'000'000;
 constexpr const char* kIdentity = R"("app_key":"dotwell-dev","device_type":"ios","installation_id":"bench")";
 
@@ -347,7 +351,7 @@ void BM_SignedInWithNoSignUps(benchmark::State& state) { signedInBeside(state, 0
       ->Arg(kMany)                    \
       ->Unit(benchmark::kMillisecond) \
       ->UseRealTime()                 \
-      ->Repetitions(9)                \
+      ->Repetitions(kRepetitions)     \
       ->ReportAggregatesOnly(true)
 
 DOTWELL_RECORDS_BENCH(BM_SignUp);
@@ -361,7 +365,7 @@ BENCHMARK(BM_SignedInWithNoSignUps)
     ->Arg(kMany)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->Repetitions(9)
+    ->Repetitions(kRepetitions)
     ->ReportAggregatesOnly(true);
 
 DOTWELL_BENCH_RATIO("sign-up, 10,000 accounts against 10", "BM_SignUp/10000/repeats:9/real_time",
