@@ -597,7 +597,7 @@ void StateStore::appendRecord(std::string_view fileName, const json& record, std
 
 void StateStore::appendRecords(std::string_view fileName, const std::vector<json>& records, std::size_t maxRecords) {
   appendRows(
-      fileName, records.size(), [&](std::size_t i) { return dump(records[i]); }, maxRecords);
+      fileName, records.size(), [&](std::size_t i, std::string& row) { row = dump(records[i]); }, maxRecords);
 }
 
 namespace {
@@ -615,13 +615,10 @@ std::string wrappingPrefix(const json& envelope, std::string_view member) {
   return prefix;
 }
 
-std::string wrapped(const std::string& prefix, std::string_view element) {
-  std::string row;
-  row.reserve(prefix.size() + element.size() + 1);
+void writeWrapped(std::string& row, const std::string& prefix, std::string_view element) {
   row += prefix;
   row += element;
   row += '}';
-  return row;
 }
 
 }  // namespace
@@ -631,18 +628,21 @@ void StateStore::appendWrapped(std::string_view fileName, const json& envelope, 
   if (!elements.is_array()) throw std::invalid_argument("appendWrapped takes an array of elements");
   const std::string prefix = wrappingPrefix(envelope, member);
   appendRows(
-      fileName, elements.size(), [&](std::size_t i) { return wrapped(prefix, dump(elements[i])); }, maxRecords);
+      fileName, elements.size(), [&](std::size_t i, std::string& row) { writeWrapped(row, prefix, dump(elements[i])); },
+      maxRecords);
 }
 
 void StateStore::appendWrappedTexts(std::string_view fileName, const json& envelope, std::string_view member,
-                                    const std::vector<std::string>& elementTexts, std::size_t maxRecords) {
+                                    std::span<const std::string_view> elementTexts, std::size_t maxRecords) {
   const std::string prefix = wrappingPrefix(envelope, member);
   appendRows(
-      fileName, elementTexts.size(), [&](std::size_t i) { return wrapped(prefix, elementTexts[i]); }, maxRecords);
+      fileName, elementTexts.size(),
+      [&](std::size_t i, std::string& row) { writeWrapped(row, prefix, elementTexts[i]); }, maxRecords);
 }
 
 void StateStore::appendRows(std::string_view fileName, std::size_t count,
-                            const std::function<std::string(std::size_t)>& rowText, std::size_t maxRecords) {
+                            const std::function<void(std::size_t, std::string& row)>& writeRow,
+                            std::size_t maxRecords) {
   const std::string name = checkedName(fileName);
   if (isConfiguration(name)) throw StateError("state file " + name + " is a configuration file, not a list");
   impl_->withWriter([&](Database& db, auto& changedShape, auto& rowsAfter) {
@@ -653,8 +653,11 @@ void StateStore::appendRows(std::string_view fileName, std::size_t count,
       changedShape.emplace(name, Shape::List);
     }
     auto insert = db.prepare("INSERT INTO " + tableOf(name) + " (key, body) VALUES (NULL, ?)");
+    std::string row;  // one buffer for every row's text
     for (std::size_t i = 0; i < count; ++i) {
-      insert.bindAll(rowText(i));
+      row.clear();
+      writeRow(i, row);
+      insert.bindAll(row);
       insert.run();
       insert.reset();
     }

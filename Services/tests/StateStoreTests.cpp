@@ -148,8 +148,9 @@ TEST(StateStoreTest, WrappedRecordsReadBackAsTheEnvelopeWithTheElement) {
   EXPECT_THROW(store.appendWrapped("events.json", {{"event", 1}}, "event", elements, 3), std::invalid_argument);
 
   // Elements handed on as the texts their size was checked on make the same records.
-  std::vector<std::string> texts;
-  for (const auto& element : elements) texts.push_back(storedText(element));
+  std::vector<std::string> written;
+  for (const auto& element : elements) written.push_back(storedText(element));
+  const std::vector<std::string_view> texts(written.begin(), written.end());
   store.appendWrappedTexts("texts.json", {{"at", 5}, {"from", "x"}}, "event", texts, 3);
   EXPECT_EQ(store.records("texts.json"), store.records("events.json"));
   EXPECT_THROW(store.appendWrappedTexts("texts.json", {{"event", 1}}, "event", texts, 3), std::invalid_argument);
