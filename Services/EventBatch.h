@@ -35,8 +35,8 @@ std::string_view typeName(JsonType type);
 class EventBatch {
  public:
   /// Gives the array of events in the parsed body, or throws the service's HttpError for a body not
-  /// shaped so. It must give the member `member` of a body that is an object with only that member,
-  /// an array (or, for an empty `member`, the body itself when it is an array).
+  /// shaped so. For a body that is an object whose one member, `member`, is an array, it must give
+  /// that array; for an empty `member`, a body that is an array must be given back itself.
   using Locate = std::function<const nlohmann::json&(const nlohmann::json& body)>;
 
   struct Member {
