@@ -1,33 +1,41 @@
 #include <Platform/Core/Clock.h>
 #include <Platform/Core/DateTime.h>
 #include <Services/AnalyticsModule.h>
+#include <Services/EventBatch.h>
 #include <Services/JsonInput.h>
 #include <Services/StateStore.h>
 
 #include <nlohmann/json.hpp>
 #include <string>
-#include <vector>
 
 namespace dotwell::services {
 
 namespace {
 
-void requireMember(const nlohmann::json& event, const char* key, nlohmann::json::value_t type1,
-                   nlohmann::json::value_t type2, const std::string& what) {
-  const auto it = event.find(key);
-  if (it == event.end()) throw HttpError(400, what + "." + key + " is missing");
-  if (it->type() != type1 && it->type() != type2) throw HttpError(400, what + "." + key + " has the wrong type");
+std::string eventName(std::size_t index) { return "body.events[" + std::to_string(index) + "]"; }
+
+void requireMember(const EventBatch& events, std::size_t index, const char* key, JsonType type) {
+  const auto member = events.member(index, key);
+  if (!member) throw HttpError(400, eventName(index) + "." + key + " is missing");
+  if (member->type != type) throw HttpError(400, eventName(index) + "." + key + " has the wrong type");
 }
 
-void checkEvent(const nlohmann::json& event, const std::string& what) {
-  using T = nlohmann::json::value_t;
-  requireObject(event, what);
-  requireMember(event, "event_type", T::string, T::string, what);
-  if (event["event_type"].get_ref<const std::string&>().empty()) throw HttpError(400, what + ".event_type is empty");
-  requireMember(event, "value", T::string, T::string, what);
-  requireMember(event, "local_event_index", T::number_integer, T::number_unsigned, what);
-  requireMember(event, "local_ts_millis", T::number_integer, T::number_unsigned, what);
-  requireMember(event, "online", T::boolean, T::boolean, what);
+void checkEvent(const EventBatch& events, std::size_t index) {
+  if (events.type(index) != JsonType::object) refuseNonObject(eventName(index), typeName(events.type(index)));
+  requireMember(events, index, "event_type", JsonType::string);
+  if (events.member(index, "event_type")->text.empty()) throw HttpError(400, eventName(index) + ".event_type is empty");
+  requireMember(events, index, "value", JsonType::string);
+  requireMember(events, index, "local_event_index", JsonType::integer);
+  requireMember(events, index, "local_ts_millis", JsonType::integer);
+  requireMember(events, index, "online", JsonType::boolean);
+}
+
+const nlohmann::json& eventsOf(const nlohmann::json& body) {
+  requireObject(body, "body");
+  requireOnlyMembers(body, {"events"}, "body");
+  const auto events = body.find("events");
+  if (events == body.end() || !events->is_array()) throw HttpError(400, "body.events must be an array");
+  return *events;
 }
 
 }  // namespace
@@ -50,28 +58,22 @@ Response AnalyticsModule::receive(const Request& request) {
   if (project.size() > kMaxLabelBytes)
     throw HttpError(400, "the project is longer than " + std::to_string(kMaxLabelBytes) + " bytes");
 
-  const nlohmann::json body = request.jsonBody();
-  requireObject(body, "body");
-  requireOnlyMembers(body, {"events"}, "body");
-  const auto events = body.find("events");
-  if (events == body.end() || !events->is_array()) throw HttpError(400, "body.events must be an array");
-  if (events->size() > kMaxEventsPerBatch) throw HttpError(413, "body.events holds more than 300 events");
+  const auto events = EventBatch::read(request, "events", eventsOf, kMaxEventsPerBatch);
+  if (events.size() > kMaxEventsPerBatch) throw HttpError(413, "body.events holds more than 300 events");
   // Every event is checked before any is stored: a refused batch leaves nothing behind. The text
   // whose size is checked is the one stored.
-  std::vector<std::string> texts;
-  texts.reserve(events->size());
-  for (std::size_t i = 0; i < events->size(); ++i) {
-    const std::string what = "body.events[" + std::to_string(i) + "]";
-    checkEvent((*events)[i], what);
-    texts.push_back(requireStoredText((*events)[i], kMaxEventBytes, what));
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    checkEvent(events, i);
+    // Named only when refused: a batch that passes builds no names.
+    if (events.text(i).size() > kMaxEventBytes) requireStoredLength(events.text(i), kMaxEventBytes, eventName(i));
   }
 
   const std::string receivedAt = platform::formatISO8601(platform::Clock::shared().now());
   // One transaction of appends for the whole batch.
   state_.appendWrappedTexts(kRecordsFile,
                             {{"project", project}, {"app_version", appVersion}, {"received_at", receivedAt}}, "event",
-                            texts, kMaxRecords);
-  return Response::json({{"status", "ok"}, {"received", events->size()}});
+                            events.texts(), kMaxRecords);
+  return Response::json({{"status", "ok"}, {"received", events.size()}});
 }
 
 }  // namespace dotwell::services

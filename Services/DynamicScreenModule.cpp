@@ -5,6 +5,7 @@
 #include <Platform/Core/Clock.h>
 #include <Platform/Storage/AtomicFile.h>
 #include <Platform/Storage/ZipArchive.h>
+#include <Services/EventBatch.h>
 #include <Services/JsonInput.h>
 #include <Services/Request.h>
 #include <Services/Response.h>
@@ -72,16 +73,16 @@ std::string screenBaseUrl(const Request& request) {
 
 void recordEvents(StateStore& state, const char* file, const Request& request) {
   requireAppToken(request);
-  const nlohmann::json body = request.jsonBody();
-  if (!body.is_array()) throw HttpError(400, "body must be a JSON array of events");
+  const auto events = EventBatch::read(request, "", [](const nlohmann::json& body) -> const nlohmann::json& {
+    if (!body.is_array()) throw HttpError(400, "body must be a JSON array of events");
+    return body;
+  });
   // Each event is checked before any is stored: a refused batch leaves nothing behind.
-  std::vector<std::string> texts;
-  texts.reserve(body.size());
-  for (std::size_t i = 0; i < body.size(); ++i)
-    texts.push_back(requireStoredText(body[i], kMaxEventBytes, "event " + std::to_string(i)));
+  for (std::size_t i = 0; i < events.size(); ++i)
+    requireStoredLength(events.text(i), kMaxEventBytes, "event " + std::to_string(i));
   const auto at =
       std::chrono::duration_cast<std::chrono::milliseconds>(platform::Clock::shared().now().time_since_epoch()).count();
-  state.appendWrappedTexts(file, {{"received_at", at}}, "event", texts, DynamicScreenModule::kMaxRecords);
+  state.appendWrappedTexts(file, {{"received_at", at}}, "event", events.texts(), DynamicScreenModule::kMaxRecords);
 }
 
 }  // namespace

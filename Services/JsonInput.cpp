@@ -9,9 +9,11 @@
 namespace dotwell::services {
 
 void requireObject(const nlohmann::json& value, std::string_view what) {
-  if (!value.is_object()) {
-    throw HttpError(400, std::string(what) + " must be a JSON object, not " + value.type_name());
-  }
+  if (!value.is_object()) refuseNonObject(what, value.type_name());
+}
+
+void refuseNonObject(std::string_view what, std::string_view typeName) {
+  throw HttpError(400, std::string(what) + " must be a JSON object, not " + std::string(typeName));
 }
 
 void requireOnlyMembers(const nlohmann::json& object, std::initializer_list<std::string_view> allowed,
@@ -43,16 +45,14 @@ std::string storedText(const nlohmann::json& value) {
 
 std::size_t storedSize(const nlohmann::json& value) { return storedText(value).size(); }
 
-std::string requireStoredText(const nlohmann::json& value, std::size_t maxBytes, std::string_view what) {
-  std::string text = storedText(value);
+void requireStoredLength(std::string_view text, std::size_t maxBytes, std::string_view what) {
   if (text.size() > maxBytes) {
     throw HttpError(413, std::string(what) + " is larger than " + std::to_string(maxBytes) + " bytes");
   }
-  return text;
 }
 
 void requireStoredSize(const nlohmann::json& value, std::size_t maxBytes, std::string_view what) {
-  requireStoredText(value, maxBytes, what);
+  requireStoredLength(storedText(value), maxBytes, what);
 }
 
 }  // namespace dotwell::services

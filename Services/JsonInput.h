@@ -18,6 +18,8 @@ inline constexpr std::size_t kMaxEventBytes = 16 * 1024;
 
 /// `value` must be a JSON object; `what` names it in the message ("body", "device_info").
 void requireObject(const nlohmann::json& value, std::string_view what);
+/// The error requireObject throws, for a value of the type named `typeName` ("array").
+[[noreturn]] void refuseNonObject(std::string_view what, std::string_view typeName);
 /// `object` may hold only the listed members.
 void requireOnlyMembers(const nlohmann::json& object, std::initializer_list<std::string_view> allowed,
                         std::string_view what);
@@ -31,8 +33,8 @@ std::size_t storedSize(const nlohmann::json& value);
 /// `value` written as compact JSON (as it is stored) must take at most `maxBytes`; 413 naming
 /// `what` and the bound otherwise. Checked before anything is stored.
 void requireStoredSize(const nlohmann::json& value, std::size_t maxBytes, std::string_view what);
-/// As `requireStoredSize`, giving the text it checked (what `StateStore::appendWrappedTexts`
-/// stores as it is, so the value is written once).
-std::string requireStoredText(const nlohmann::json& value, std::size_t maxBytes, std::string_view what);
+/// As `requireStoredSize`, for a value's stored text already written (what
+/// `StateStore::appendWrappedTexts` stores as it is, so the value is written once).
+void requireStoredLength(std::string_view text, std::size_t maxBytes, std::string_view what);
 
 }  // namespace dotwell::services

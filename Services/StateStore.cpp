@@ -470,28 +470,23 @@ struct StateStore::Impl {
         .value_or(0);
   }
 
-  // Appending `added` rows to the list table of `name` left it with the rows counted before plus
-  // those; deletes the oldest beyond `maxRecords` and gives how many remain.
-  std::int64_t boundRows(Database& db, const std::string& name, std::size_t added, std::size_t maxRecords) {
+  // How many rows the list table of `name` holds: as counted by the writer, else counted now.
+  std::int64_t rowsOf(Database& db, const std::string& name) {
+    if (auto known = listRows.find(name); known != listRows.end()) return known->second;
+    return db.queryOne("SELECT count(*) FROM " + tableOf(name), [](const Row& row) { return row.get<std::int64_t>(0); })
+        .value_or(0);
+  }
+
+  // Deletes the oldest `drop` of the `rows` rows of the list table of `name`.
+  static void dropOldest(Database& db, const std::string& name, std::int64_t rows, std::int64_t drop) {
     const std::string table = tableOf(name);
-    std::int64_t rows = 0;
-    if (auto known = listRows.find(name); known != listRows.end()) {
-      rows = known->second + static_cast<std::int64_t>(added);
-    } else {
-      rows = db.queryOne("SELECT count(*) FROM " + table, [](const Row& row) {
-                 return row.get<std::int64_t>(0);
-               }).value_or(0);
+    if (drop >= rows) {
+      db.execute("DELETE FROM " + table);
+      return;
     }
-    // A bound past what a row count can be is none (cast as it is, it would read as negative).
-    const auto bound = static_cast<std::int64_t>(
-        std::min<std::size_t>(maxRecords, static_cast<std::size_t>(std::numeric_limits<std::int64_t>::max())));
-    if (rows > bound) {
-      // One seek for the first row kept, then the oldest rows before it go as a range.
-      db.execute("DELETE FROM " + table + " WHERE seq < (SELECT seq FROM " + table + " ORDER BY seq LIMIT 1 OFFSET ?)",
-                 rows - bound);
-      rows = bound;
-    }
-    return rows;
+    // One seek for the first row kept, then the oldest rows before it go as a range.
+    db.execute("DELETE FROM " + table + " WHERE seq < (SELECT seq FROM " + table + " ORDER BY seq LIMIT 1 OFFSET ?)",
+               drop);
   }
 };
 
@@ -597,7 +592,7 @@ void StateStore::appendRecord(std::string_view fileName, const json& record, std
 
 void StateStore::appendRecords(std::string_view fileName, const std::vector<json>& records, std::size_t maxRecords) {
   appendRows(
-      fileName, records.size(), [&](std::size_t i) { return dump(records[i]); }, maxRecords);
+      fileName, records.size(), [&](std::size_t i, std::string& row) { row = dump(records[i]); }, maxRecords);
 }
 
 namespace {
@@ -615,13 +610,10 @@ std::string wrappingPrefix(const json& envelope, std::string_view member) {
   return prefix;
 }
 
-std::string wrapped(const std::string& prefix, std::string_view element) {
-  std::string row;
-  row.reserve(prefix.size() + element.size() + 1);
+void writeWrapped(std::string& row, const std::string& prefix, std::string_view element) {
   row += prefix;
   row += element;
   row += '}';
-  return row;
 }
 
 }  // namespace
@@ -631,18 +623,21 @@ void StateStore::appendWrapped(std::string_view fileName, const json& envelope, 
   if (!elements.is_array()) throw std::invalid_argument("appendWrapped takes an array of elements");
   const std::string prefix = wrappingPrefix(envelope, member);
   appendRows(
-      fileName, elements.size(), [&](std::size_t i) { return wrapped(prefix, dump(elements[i])); }, maxRecords);
+      fileName, elements.size(), [&](std::size_t i, std::string& row) { writeWrapped(row, prefix, dump(elements[i])); },
+      maxRecords);
 }
 
 void StateStore::appendWrappedTexts(std::string_view fileName, const json& envelope, std::string_view member,
-                                    const std::vector<std::string>& elementTexts, std::size_t maxRecords) {
+                                    std::span<const std::string_view> elementTexts, std::size_t maxRecords) {
   const std::string prefix = wrappingPrefix(envelope, member);
   appendRows(
-      fileName, elementTexts.size(), [&](std::size_t i) { return wrapped(prefix, elementTexts[i]); }, maxRecords);
+      fileName, elementTexts.size(),
+      [&](std::size_t i, std::string& row) { writeWrapped(row, prefix, elementTexts[i]); }, maxRecords);
 }
 
 void StateStore::appendRows(std::string_view fileName, std::size_t count,
-                            const std::function<std::string(std::size_t)>& rowText, std::size_t maxRecords) {
+                            const std::function<void(std::size_t, std::string& row)>& writeRow,
+                            std::size_t maxRecords) {
   const std::string name = checkedName(fileName);
   if (isConfiguration(name)) throw StateError("state file " + name + " is a configuration file, not a list");
   impl_->withWriter([&](Database& db, auto& changedShape, auto& rowsAfter) {
@@ -652,13 +647,35 @@ void StateStore::appendRows(std::string_view fileName, std::size_t count,
       impl_->createTable(db, name, Shape::List);
       changedShape.emplace(name, Shape::List);
     }
+    // A bound past what a row count can be is none (cast as it is, it would read as negative).
+    const auto bound = static_cast<std::int64_t>(
+        std::min<std::size_t>(maxRecords, static_cast<std::size_t>(std::numeric_limits<std::int64_t>::max())));
+    const auto adding = static_cast<std::int64_t>(count);
+    std::int64_t rows = impl_->rowsOf(db, name);
+    // The oldest rows the batch pushes past the bound go first, so the pages they free take the
+    // new rows in the same transaction: a commit then writes about as many pages as the rows it
+    // adds (deleted after the inserts, nearly twice as many).
+    if (rows > 0 && rows > bound - adding) {
+      const std::int64_t drop = std::min(rows, rows - (bound - adding));
+      Impl::dropOldest(db, name, rows, drop);
+      rows -= drop;
+    }
     auto insert = db.prepare("INSERT INTO " + tableOf(name) + " (key, body) VALUES (NULL, ?)");
+    std::string row;  // one buffer for every row's text
     for (std::size_t i = 0; i < count; ++i) {
-      insert.bindAll(rowText(i));
+      row.clear();
+      writeRow(i, row);
+      insert.bindAll(row);
       insert.run();
       insert.reset();
     }
-    rowsAfter.emplace(name, impl_->boundRows(db, name, count, maxRecords));
+    rows += adding;
+    // A batch larger than the bound keeps only its own newest.
+    if (rows > bound) {
+      Impl::dropOldest(db, name, rows, rows - bound);
+      rows = bound;
+    }
+    rowsAfter.emplace(name, rows);
   });
 }
 

@@ -29,6 +29,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
@@ -91,7 +92,7 @@ class StateStore {
   /// As `appendWrapped`, with each element given as its compact JSON text (as `storedText` writes
   /// it, checked by the caller), stored as it is.
   void appendWrappedTexts(std::string_view name, const nlohmann::json& envelope, std::string_view member,
-                          const std::vector<std::string>& elementTexts, std::size_t maxRecords);
+                          std::span<const std::string_view> elementTexts, std::size_t maxRecords);
   /// The records of a list collection, oldest first; empty when there is none.
   nlohmann::json records(std::string_view name) const;
   /// The newest `count` records of a list collection, oldest of them first.
@@ -161,8 +162,9 @@ class StateStore {
   std::int64_t newestRow(std::string_view name) const;
 
  private:
-  void appendRows(std::string_view name, std::size_t count, const std::function<std::string(std::size_t)>& rowText,
-                  std::size_t maxRecords);
+  /// Appends `count` rows, each written by `writeRow` into the (emptied) text it is given.
+  void appendRows(std::string_view name, std::size_t count,
+                  const std::function<void(std::size_t, std::string& row)>& writeRow, std::size_t maxRecords);
 
   struct Impl;
   std::filesystem::path folder_;

@@ -155,6 +155,24 @@ void BM_StoreBatchOf300(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kBatchEvents);
 }
 
+// The store's part as the analytics batch hands it over: each event's stored text, wrapped in the
+// batch's envelope.
+void BM_StoreWrappedTextsOf300(benchmark::State& state) {
+  platform::test::TempDir dir;
+  dotwell::services::StateStore store(dir.path() / "state");
+  std::vector<std::string> written;
+  const auto batch = nlohmann::json::parse(analyticsBatch(0));
+  for (const auto& event : batch["events"]) written.push_back(event.dump());
+  const std::vector<std::string_view> texts(written.begin(), written.end());
+  const nlohmann::json envelope = {
+      {"project", "bench"}, {"app_version", "1"}, {"received_at", "2026-01-01T00:00:00.000Z"}};
+  for (auto _ : state) {
+    store.appendWrappedTexts(dotwell::services::AnalyticsModule::kRecordsFile, envelope, "event", texts,
+                             dotwell::services::AnalyticsModule::kMaxRecords);
+  }
+  state.SetItemsProcessed(state.iterations() * kBatchEvents);
+}
+
 void BM_Bare300PreparedInserts(benchmark::State& state) {
   platform::test::TempDir dir;
   platform::sql::Database db(dir.path() / "bare.sqlite3");
@@ -254,6 +272,7 @@ BENCHMARK(BM_HealthWithSilentClientsHeld)->Unit(benchmark::kMillisecond)->UseRea
 BENCHMARK(BM_HealthWithNoneHeld)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_AnalyticsBatchOf300)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StoreBatchOf300)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StoreWrappedTextsOf300)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Bare300PreparedInserts)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ServicesConcurrentGetsP99)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_BareHttplibConcurrentGetsP99)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
@@ -268,6 +287,7 @@ int main(int argc, char** argv) {
   const double batchNs = reporter.containing("AnalyticsBatchOf300").realNs;
   const double bareInsertsNs = reporter.containing("Bare300PreparedInserts").realNs;
   const double storeBatchNs = reporter.containing("StoreBatchOf300").realNs;
+  const double storeTextsNs = reporter.containing("StoreWrappedTextsOf300").realNs;
   if (heldNs > 0 && freeNs > 0) {
     std::printf(
         "200 concurrent GETs: %.1f ms with %d silent connections held, %.1f ms with none, ratio %.2fx "
@@ -283,6 +303,10 @@ int main(int argc, char** argv) {
   if (storeBatchNs > 0 && bareInsertsNs > 0) {
     std::printf("the store's part of it (records appended, bound kept): %.2f ms, ratio %.2fx\n", storeBatchNs / 1e6,
                 storeBatchNs / bareInsertsNs);
+  }
+  if (storeTextsNs > 0 && bareInsertsNs > 0) {
+    std::printf("the store's part as the batch hands it over (wrapped texts): %.2f ms, ratio %.2fx\n",
+                storeTextsNs / 1e6, storeTextsNs / bareInsertsNs);
   }
   // The p99 of each side's median repetition (a counter of the run the reporter kept).
   auto p99Of = [&reporter](const char* part) {

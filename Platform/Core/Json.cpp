@@ -2,6 +2,7 @@
 #include <Platform/Core/JsonEvents.h>
 #include <Platform/Core/JsonAppend.h>
 #include <Platform/Core/LogExcerpt.h>
+#include <Platform/Core/Utf8.h>
 
 #include <nlohmann/json.hpp>
 
@@ -151,36 +152,6 @@ J convertKeys(const J& value, Convert convert) {
 
 // ---- writer --------------------------------------------------------------------------------
 
-/// Length of the valid UTF-8 sequence starting at s[i], or 0 when it is not valid.
-std::size_t utf8SequenceLength(std::string_view s, std::size_t i) {
-  const auto b0 = static_cast<unsigned char>(s[i]);
-  std::size_t length = 0;
-  std::uint32_t cp = 0;
-  if (b0 < 0x80) return 1;
-  if (b0 >= 0xC2 && b0 <= 0xDF) {
-    length = 2;
-    cp = b0 & 0x1F;
-  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    length = 3;
-    cp = b0 & 0x0F;
-  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    length = 4;
-    cp = b0 & 0x07;
-  } else {
-    return 0;
-  }
-  if (i + length > s.size()) return 0;
-  for (std::size_t k = 1; k < length; ++k) {
-    const auto b = static_cast<unsigned char>(s[i + k]);
-    if ((b & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (b & 0x3F);
-  }
-  const bool overlong = (length == 3 && cp < 0x800) || (length == 4 && cp < 0x10000);
-  const bool surrogate = cp >= 0xD800 && cp <= 0xDFFF;
-  if (overlong || surrogate || cp > 0x10FFFF) return 0;
-  return length;
-}
-
 class Writer {
  public:
   Writer(std::string& out, const WriteOptions& options) : out_(out), options_(options) {}
@@ -290,7 +261,7 @@ class Writer {
       const char c = s[i];
       const auto byte = static_cast<unsigned char>(c);
       if (byte >= 0x80) {
-        const std::size_t length = utf8SequenceLength(s, i);
+        const std::size_t length = platform::utf8SequenceLength(s, i);
         if (length == 0) {
           throw JsonError(fmt::format("cannot write a string that is not valid UTF-8 (byte {})", i));
         }
@@ -579,21 +550,20 @@ void checkShape(std::string_view text, const ShapeLimits& limits) {
   std::vector<bool> isObject;
   std::size_t members = 0;
   bool inString = false;
-  bool escaped = false;
   using Bound = JsonShapeError::Bound;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
     if (inString) {
-      if (escaped) {
-        escaped = false;
-      } else if (c == '\\') {
-        escaped = true;
-      } else if (c == '"') {
+      // Most of a text is string contents: they are passed over up to the next quote or escape.
+      while (i < text.size() && text[i] != '"' && text[i] != '\\') ++i;
+      if (i == text.size()) break;
+      if (text[i] == '\\') {
+        ++i;  // the escaped character is passed over too
+      } else {
         inString = false;
       }
       continue;
     }
-    switch (c) {
+    switch (text[i]) {
       case '"':
         inString = true;
         break;
@@ -605,7 +575,7 @@ void checkShape(std::string_view text, const ShapeLimits& limits) {
               fmt::format("invalid JSON: nested deeper than {} levels at byte {}", limits.maxDepth, i));
         }
         open.push_back(0);
-        isObject.push_back(c == '{');
+        isObject.push_back(text[i] == '{');
         break;
       case ']':
       case '}':

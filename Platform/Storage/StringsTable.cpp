@@ -1,5 +1,7 @@
 #include <Platform/Storage/StringsTable.h>
 
+#include <Platform/Core/Utf8.h>
+
 #include <cstdint>
 #include <string>
 
@@ -7,23 +9,10 @@ namespace platform {
 
 namespace {
 
-void appendUtf8(std::string& out, std::uint32_t cp) {
+// A code point that is not a Unicode scalar value becomes U+FFFD.
+void appendCodePoint(std::string& out, std::uint32_t cp) {
   if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
+  appendUtf8(out, cp);
 }
 
 // UTF-16 with a byte-order mark becomes UTF-8; anything else is taken as UTF-8 (a UTF-8 mark is
@@ -48,7 +37,7 @@ std::string toUtf8(std::string_view bytes) {
         i += 2;
       }
     }
-    appendUtf8(out, cp);
+    appendCodePoint(out, cp);
   }
   return out;
 }
@@ -155,7 +144,7 @@ class StringsTableReader {
             else
               pos_ = save;
           }
-          appendUtf8(out, cp);
+          appendCodePoint(out, cp);
           break;
         }
         default:

@@ -93,6 +93,61 @@ TEST_F(AnalyticsMetricsServiceTests, MalformedBatchesAreRefusedAndNotRecorded) {
   EXPECT_TRUE(state().records(AnalyticsModule::kRecordsFile).empty());
 }
 
+// Each event's check names the event and member, whether the batch is written as the kit writes it
+// or in another form (members out of order or repeated, reals, spaces), and a batch with any
+// refused event keeps nothing.
+TEST_F(AnalyticsMetricsServiceTests, EachEventIsCheckedAsItsParseHoldsIt) {
+  const std::string good = R"({"event_type":"a","local_event_index":0,"local_ts_millis":1,"online":true,"value":"v"})";
+  struct Case {
+    std::string events;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"[" + good + ",[]]", "body.events[1] must be a JSON object, not array"},
+      {"[" + good + R"(,"x"])", "body.events[1] must be a JSON object, not string"},
+      {R"([{"local_event_index":0,"local_ts_millis":1,"online":true,"value":"v"}])",
+       "body.events[0].event_type is missing"},
+      {R"([{"event_type":"","local_event_index":0,"local_ts_millis":1,"online":true,"value":"v"}])",
+       "body.events[0].event_type is empty"},
+      {R"([{"event_type":"a","event_type":"","local_event_index":0,"local_ts_millis":1,"online":true,"value":"v"}])",
+       "body.events[0].event_type is empty"},
+      {R"([{"event_type":7,"local_event_index":0,"local_ts_millis":1,"online":true,"value":"v"}])",
+       "body.events[0].event_type has the wrong type"},
+      {R"([{"event_type":"a","local_event_index":0,"local_ts_millis":1,"online":true,"value":null}])",
+       "body.events[0].value has the wrong type"},
+      {R"([{"event_type":"a","local_event_index":1.0,"local_ts_millis":1,"online":true,"value":"v"}])",
+       "body.events[0].local_event_index has the wrong type"},
+      {R"([{"event_type":"a","local_event_index":0,"local_ts_millis":18446744073709551616,"online":true,"value":"v"}])",
+       "body.events[0].local_ts_millis has the wrong type"},
+      {R"([{"value":"v","online":true,"local_ts_millis":1,"local_event_index":0,"event_type":"a","online":1}])",
+       "body.events[0].online has the wrong type"},
+      {R"([{"event_type":"a","local_event_index":0,"local_ts_millis":1,"value":"v"}])",
+       "body.events[0].online is missing"},
+      {R"([ { "event_type" : "a" , "local_event_index" : -3 , "local_ts_millis" : 1 , "online" : "yes" , "value" : "" } ])",
+       "body.events[0].online has the wrong type"},
+  };
+  for (const auto& c : cases) {
+    const auto answer = client().send("POST", "/analytics/p/ios/insert", kAnalyticsHeaders,
+                                      R"({"events":)" + c.events + "}");
+    EXPECT_EQ(answer.status, 400) << c.events;
+    EXPECT_EQ(nlohmann::json::parse(answer.body)["error"], c.error) << c.events;
+  }
+  EXPECT_TRUE(state().records(AnalyticsModule::kRecordsFile).empty());
+
+  // Accepted in any form: each record holds the event as its parse does.
+  const std::string accepted =
+      R"([ {"value":"a\/b\u00e9","online":false,"online":true,"local_ts_millis":1700000000000,)"
+      R"("local_event_index":-0,"event_type":"x","extra":{"b":1,"a":[1.50]}}, )" +
+      good + "]";
+  ASSERT_EQ(
+      client().send("POST", "/analytics/p/ios/insert", kAnalyticsHeaders, R"({"events":)" + accepted + "}").status,
+      200);
+  const auto records = state().records(AnalyticsModule::kRecordsFile);
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0]["event"], nlohmann::json::parse(accepted)[0]);
+  EXPECT_EQ(records[1]["event"], nlohmann::json::parse(good));
+}
+
 TEST_F(AnalyticsMetricsServiceTests, AMetricPayloadIsRecordedAndALargeValueOnlyBySize) {
   const std::vector<std::pair<std::string, std::string>> headers = {
       {"Content-Type", "application/json"}, {"X-App-Version", "2.4.0"}, {"X-App-Key", "app-token-secret"}};

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -103,6 +104,64 @@ TEST(StateStoreTest, ABatchIsOneChangeAndTheNewestBoundHolds) {
   EXPECT_EQ(store.records("events.json").front()["i"], 500);
 }
 
+// The oldest rows past the bound go whatever the batch: those already there, and a batch's own
+// when it alone passes the bound; the rows kept keep their order numbers. Each case runs with the
+// rows counted by the store and again from a store that has to count them first.
+TEST(StateStoreTest, AppendsKeepTheNewestRowsWhateverTheBatchAndTheBound) {
+  platform::test::TempDir dir;
+  struct Case {
+    int existing;
+    int batch;
+    std::size_t bound;
+  };
+  std::vector<Case> cases;
+  for (int existing : {0, 2, 5})
+    for (int batch : {0, 1, 3, 6})
+      for (std::size_t bound : {0, 1, 3, 100}) cases.push_back({existing, batch, bound});
+  const auto nameOf = [](const Case& c) {
+    return "c" + std::to_string(c.existing) + "-" + std::to_string(c.batch) + "-" + std::to_string(c.bound) + ".json";
+  };
+  // What each collection should hold: its values and rows, oldest first. A row is numbered by the
+  // order its record was appended in, never again once dropped.
+  std::map<std::string, std::vector<std::pair<std::int64_t, int>>> expected;
+  std::map<std::string, std::int64_t> appended;
+  const auto append = [&](StateStore& store, const Case& c, int first) {
+    std::vector<nlohmann::json> batch;
+    auto& kept = expected[nameOf(c)];
+    for (int i = 0; i < c.batch; ++i) {
+      batch.push_back({{"i", first + i}});
+      kept.emplace_back(++appended[nameOf(c)], first + i);
+    }
+    store.appendRecords(nameOf(c), batch, c.bound);
+    if (kept.size() > c.bound) kept.erase(kept.begin(), kept.end() - static_cast<std::ptrdiff_t>(c.bound));
+  };
+  const auto check = [&](StateStore& store, const Case& c) {
+    std::vector<std::pair<std::int64_t, int>> held;
+    store.forEachRecord(nameOf(c), [&](std::int64_t row, const nlohmann::json& record) {
+      held.emplace_back(row, record["i"].get<int>());
+    });
+    EXPECT_EQ(held, expected[nameOf(c)]) << nameOf(c);
+    EXPECT_EQ(store.count(nameOf(c)), held.size()) << nameOf(c);
+  };
+  {
+    StateStore store(dir.path());
+    for (const auto& c : cases) {
+      for (int i = 0; i < c.existing; ++i) {
+        store.appendRecord(nameOf(c), {{"i", i}}, 100);
+        expected[nameOf(c)].emplace_back(++appended[nameOf(c)], i);
+      }
+      append(store, c, 100);
+      append(store, c, 200);
+      check(store, c);
+    }
+  }
+  StateStore reopened(dir.path());
+  for (const auto& c : cases) {
+    append(reopened, c, 300);
+    check(reopened, c);
+  }
+}
+
 // The bound is kept from a count of the rows, so every other way a list changes must leave that
 // count right: edits that shorten the list, a change that fails, another process's appends.
 TEST(StateStoreTest, TheNewestBoundStaysExactWhateverElseChangesTheList) {
@@ -148,8 +207,9 @@ TEST(StateStoreTest, WrappedRecordsReadBackAsTheEnvelopeWithTheElement) {
   EXPECT_THROW(store.appendWrapped("events.json", {{"event", 1}}, "event", elements, 3), std::invalid_argument);
 
   // Elements handed on as the texts their size was checked on make the same records.
-  std::vector<std::string> texts;
-  for (const auto& element : elements) texts.push_back(storedText(element));
+  std::vector<std::string> written;
+  for (const auto& element : elements) written.push_back(storedText(element));
+  const std::vector<std::string_view> texts(written.begin(), written.end());
   store.appendWrappedTexts("texts.json", {{"at", 5}, {"from", "x"}}, "event", texts, 3);
   EXPECT_EQ(store.records("texts.json"), store.records("events.json"));
   EXPECT_THROW(store.appendWrappedTexts("texts.json", {{"event", 1}}, "event", texts, 3), std::invalid_argument);
