@@ -1,6 +1,6 @@
 #pragma once
 // The app package's own facts, read from its property lists on each call (absent on a package
-// without them).
+// without them); a list whose bytes did not change since it was last read is not parsed again.
 #include <Platform/Storage/DefaultsValue.h>
 
 #include <optional>

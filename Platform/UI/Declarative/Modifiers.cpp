@@ -804,7 +804,7 @@ class TransitionModel final : public Wrapper<TransitionModel> {
  public:
   TransitionModel(AnyView c, Transition t) : Wrapper(std::move(c)), t_(std::move(t)) {}
   void update(Node& node) const override {
-    node.ownTransition = t_;
+    node.setOwnTransition(t_);
     node.reconcileOne(content_);
   }
 

@@ -136,6 +136,35 @@ bool AnimatedVector::isAnimating(double now) const { return animation_ && !anima
 
 // ---- Node --------------------------------------------------------------------------------------
 
+struct Node::Motion {
+  std::optional<Animation> animation;
+  std::optional<Transition> transition;
+  // Without a value the node shows its frame at once (it never moved under an animation).
+  AnimatedVector frame;
+  AnimatedVector entrance;  // 0 away … 1 in place
+};
+
+Node::Motion& Node::motion() {
+  if (!motion_) motion_ = std::make_unique<Motion>();
+  return *motion_;
+}
+
+void Node::setAnimationInForce(const std::optional<Animation>& a) {
+  if (motion_)
+    motion_->animation = a;
+  else if (a)
+    motion().animation = a;
+}
+
+const std::optional<Animation>& Node::animation() const {
+  static const std::optional<Animation> kNone;
+  return motion_ ? motion_->animation : kNone;
+}
+
+void Node::setAnimation(std::optional<Animation> a) { setAnimationInForce(a); }
+
+void Node::setOwnTransition(const Transition& t) { motion().transition = t; }
+
 struct Node::KeptDrawing {
   std::shared_ptr<const CachedDrawing> pixels;
   std::uint64_t stamp = 0;
@@ -161,7 +190,7 @@ void Node::update(const AnyView& view, const EnvironmentValues& env) {
   noteChanged();
   view_ = view;
   env_ = env;
-  animation_ = host_.currentAnimation();
+  setAnimationInForce(host_.currentAnimation());
   updatedPass_ = host_.pass();
   sizeCachePass_ = 0;
   model().update(*this);
@@ -170,7 +199,7 @@ void Node::update(const AnyView& view, const EnvironmentValues& env) {
 
 std::optional<Animation> Node::layoutAnimation() const {
   if (!host_.isUpdating()) return std::nullopt;
-  if (updatedPass_ == host_.pass()) return animation_;
+  if (updatedPass_ == host_.pass()) return animation();
   return host_.currentAnimation();
 }
 
@@ -192,7 +221,7 @@ std::unique_ptr<Node> Node::makeChild(const AnyView& view, std::string key, cons
     std::optional<Animation> anim = t && t->ownAnimation() ? t->ownAnimation() : host_.currentAnimation();
     if (anim && (!t || !(t->insertion() == Transition::Effect{}))) {
       const double now = host_.now();
-      child->transitionAnimation_.animate({0}, {1}, *anim, now);
+      child->motion().entrance.animate({0}, {1}, *anim, now);
       child->keepDrawingUntil(now + anim->totalDuration());
     }
   }
@@ -254,8 +283,8 @@ void Node::remove(std::unique_ptr<Node> node) {
   std::optional<Animation> anim = t && t->ownAnimation() ? t->ownAnimation() : host_.currentAnimation();
   if (!anim || (t && t->removal() == Transition::Effect{})) return;
   const double now = host_.now();
-  node->leavingSince_ = now;
-  node->transitionAnimation_.animate({1}, {0}, *anim, now);
+  node->isLeaving_ = true;
+  node->motion().entrance.animate({1}, {0}, *anim, now);
   node->keepDrawingUntil(now + anim->totalDuration());
   leaving_.push_back(std::move(node));
   host_.noteLeaving();
@@ -270,8 +299,9 @@ void Node::notifyDisappear() {
 }
 
 bool Node::pruneLeaving(double now) {
-  if (std::erase_if(leaving_,
-                    [&](const std::unique_ptr<Node>& n) { return !n->transitionAnimation_.isAnimating(now); }) > 0)
+  if (std::erase_if(leaving_, [&](const std::unique_ptr<Node>& n) {
+        return !n->motion_ || !n->motion_->entrance.isAnimating(now);
+      }) > 0)
     noteChanged();
   bool remain = !leaving_.empty();
   for (auto& c : children_) remain = c->pruneLeaving(now) || remain;
@@ -309,7 +339,7 @@ void Node::refresh(const AnyView& view, const EnvironmentValues& env) {
   if (built_ && !invalidated_ &&
       (view.sharedModel() == view_.sharedModel() || view.model().describesAlike(view_.model())) &&
       env.sharesValuesWith(env_)) {
-    animation_ = host_.currentAnimation();
+    setAnimationInForce(host_.currentAnimation());
     updatedPass_ = host_.pass();
     return;
   }
@@ -348,7 +378,7 @@ double Node::zIndex() const {
 }
 
 const Transition* Node::transition() const {
-  if (ownTransition) return &*ownTransition;
+  if (motion_ && motion_->transition) return &*motion_->transition;
   if (model().isModifier() && child()) return child()->transition();
   return nullptr;
 }
@@ -428,7 +458,8 @@ void Node::setFrame(const Rect& frame) {
     noteChanged();
     placed_ = true;
     frame_ = frame;
-    frameAnimation_.jump({frame.x(), frame.y(), frame.width(), frame.height()});
+    if (motion_ && motion_->frame.hasValue())
+      motion_->frame.jump({frame.x(), frame.y(), frame.width(), frame.height()});
     return;
   }
   // A node moved along with its parent (content scrolled, a column pushed down) shows what it
@@ -446,13 +477,22 @@ void Node::setFrame(const Rect& frame) {
   if (frame.size == frame_.size && !layoutAnimation()) {
     if (!movedAsParent) noteMovedInParent();
     frame_ = frame;
-    frameAnimation_.jump({frame.x(), frame.y(), frame.width(), frame.height()});
+    if (motion_ && motion_->frame.hasValue())
+      motion_->frame.jump({frame.x(), frame.y(), frame.width(), frame.height()});
     return;
   }
   noteChanged();
+  const Rect was = frame_;
   frame_ = frame;
   const auto anim = layoutAnimation();
-  frameAnimation_.set(toVector(frame), anim, now);
+  if (motion_ && motion_->frame.hasValue()) {
+    motion_->frame.set(toVector(frame), anim, now);
+  } else if (anim) {
+    // It moves for the first time: from where it stood, as if it had always been animated there.
+    AnimatedVector& moving = motion().frame;
+    moving.jump({was.x(), was.y(), was.width(), was.height()});
+    moving.set(toVector(frame), anim, now);
+  }
   if (anim) keepDrawingUntil(now + anim->totalDuration());
 }
 
@@ -466,19 +506,19 @@ void Node::setFrameMovingFrom(const Rect& from, const Rect& frame) {
   noteChanged();
   placed_ = true;
   frame_ = frame;
-  frameAnimation_.animate(toVector(from), toVector(frame), *anim, now);
+  motion().frame.animate(toVector(from), toVector(frame), *anim, now);
   keepDrawingUntil(now + anim->totalDuration());
 }
 
 Rect Node::presentedFrame(double now) const {
-  if (!frameAnimation_.isAnimating(now)) return frame_;
-  const auto v = frameAnimation_.value(now);
+  if (!motion_ || !motion_->frame.isAnimating(now)) return frame_;
+  const auto v = motion_->frame.value(now);
   return {v[0], v[1], v[2], v[3]};
 }
 
 double Node::transitionProgress(double now) const {
-  if (!transitionAnimation_.hasValue()) return 1;
-  return transitionAnimation_.value(now)[0];
+  if (!motion_ || !motion_->entrance.hasValue()) return 1;
+  return motion_->entrance.value(now)[0];
 }
 
 void Node::draw(Canvas& canvas, DrawContext& ctx) {

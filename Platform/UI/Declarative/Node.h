@@ -181,13 +181,14 @@ class Node {
   Rect recordingExtent(double now, bool ownDrawing = true);
 
   /// The animation this update pass carries to this node (none: changes show at once).
-  const std::optional<Animation>& animation() const { return animation_; }
-  void setAnimation(std::optional<Animation> a) { animation_ = std::move(a); }
+  const std::optional<Animation>& animation() const;
+  void setAnimation(std::optional<Animation> a);
 
   // Traits set by modifiers.
   std::optional<double> ownZIndex;
   std::optional<double> ownLayoutPriority;
-  std::optional<Transition> ownTransition;
+  /// How the node comes and goes (a transition modifier's), in place of the default fade.
+  void setOwnTransition(const Transition& t);
   std::string accessibilityIdentifier;
   std::string accessibilityLabel;
   std::string coordinateSpaceName;
@@ -207,7 +208,7 @@ class Node {
   std::vector<std::function<void()>> disappearActions;
 
   // ---- Transitions (managed by the parent) --------------------------------------------------
-  bool isLeaving() const { return leavingSince_.has_value(); }
+  bool isLeaving() const { return isLeaving_; }
   const Transition* transition() const;
 
  private:
@@ -247,7 +248,13 @@ class Node {
   std::unique_ptr<NodeData> data_;
   std::vector<std::shared_ptr<void>> slots_;
   const SavedState* restoring_ = nullptr;
-  std::optional<Animation> animation_;
+  // What only moving nodes need (an animation in force, a transition of their own, a frame or an
+  // entrance on its way), made when first needed: most nodes never animate, and without it a node
+  // is small enough for the allocator's per-thread cache.
+  struct Motion;
+  std::unique_ptr<Motion> motion_;
+  Motion& motion();
+  void setAnimationInForce(const std::optional<Animation>& a);
 
   Rect frame_;
   bool placed_ = false;
@@ -258,13 +265,11 @@ class Node {
   std::uint64_t placedPass_ = 0;  // the layout pass it was last placed in
   Point moved_;
   std::uint64_t movedPass_ = 0;
-  AnimatedVector frameAnimation_;
   std::uint64_t sizeCachePass_ = 0;
   std::uint64_t sizeCacheStamp_ = 0;  // changeStamp_ when the sizes were measured
   std::vector<std::pair<ProposedSize, Size>> sizeCache_;
 
-  AnimatedVector transitionAnimation_;  // 0 away … 1 in place
-  std::optional<double> leavingSince_;
+  bool isLeaving_ = false;
   bool built_ = false;
   bool invalidated_ = false;  // marked for a new body and not rebuilt since
   std::uint64_t updatedPass_ = 0;

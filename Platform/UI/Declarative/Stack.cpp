@@ -82,24 +82,34 @@ class StackModel final : public ViewModel {
       std::size_t index;
       double priority, least, flex;
     };
-    std::vector<Child> order(kids.size());
-    for (std::size_t i = 0; i < kids.size(); ++i) {
-      const double least = mainOf(axis_, kids[i]->sizeThatFits(make(axis_, 0.0, cross)));
-      const double hi = mainOf(axis_, kids[i]->sizeThatFits(make(axis_, kInfinity, cross)));
-      order[i] = {i, kids[i]->layoutPriority(), least, hi - least};
-    }
-    std::stable_sort(order.begin(), order.end(), [](const Child& a, const Child& b) {
+    // Stacks are measured many times a pass and most hold a few children: their list lives on
+    // the call's stack, sorted in place (insertion keeps equal children in their order).
+    constexpr std::size_t kInline = 16;
+    Child inlineOrder[kInline];
+    std::vector<Child> heapOrder;
+    if (kids.size() > kInline) heapOrder.resize(kids.size());
+    Child* const order = kids.size() > kInline ? heapOrder.data() : inlineOrder;
+    const std::size_t count = kids.size();
+    const auto before = [](const Child& a, const Child& b) {
       if (a.priority != b.priority) return a.priority > b.priority;
       return a.flex < b.flex;
-    });
+    };
+    for (std::size_t i = 0; i < count; ++i) {
+      const double least = mainOf(axis_, kids[i]->sizeThatFits(make(axis_, 0.0, cross)));
+      const double hi = mainOf(axis_, kids[i]->sizeThatFits(make(axis_, kInfinity, cross)));
+      Child c{i, kids[i]->layoutPriority(), least, hi - least};
+      std::size_t at = i;
+      for (; at > 0 && before(c, order[at - 1]); --at) order[at] = order[at - 1];
+      order[at] = c;
+    }
     double remaining = *main - spacing_ * static_cast<double>(kids.size() - 1);
     // Each priority group is offered what is left once the lower groups' least sizes are kept.
-    for (std::size_t g = 0; g < order.size();) {
+    for (std::size_t g = 0; g < count;) {
       const double priority = order[g].priority;
       std::size_t end = g;
-      while (end < order.size() && order[end].priority == priority) ++end;
+      while (end < count && order[end].priority == priority) ++end;
       double reserve = 0;
-      for (std::size_t k = end; k < order.size(); ++k) reserve += order[k].least;
+      for (std::size_t k = end; k < count; ++k) reserve += order[k].least;
       double available = remaining - reserve;
       for (std::size_t k = g; k < end; ++k) {
         const std::size_t idx = order[k].index;

@@ -15,6 +15,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 
@@ -67,7 +68,8 @@ class SharedLayouts {
     return cache;
   }
 
-  std::shared_ptr<TextLayout> get(const std::string& text, const TextStyle& style, double width, double height) {
+  /// What `get` keys a string in a style by, before the size it is laid out in.
+  static std::string styledKey(const std::string& text, const TextStyle& style) {
     std::string key = text;
     key.push_back('\0');
     key += style.font.family;
@@ -85,15 +87,22 @@ class SharedLayouts {
     appendBytes(key, style.outlineColor.has_value());
     appendColor(key, style.outlineColor.value_or(Color{}));
     appendBytes(key, style.outlineWidth);
-    appendBytes(key, width);
-    appendBytes(key, height);
-    if (auto it = index_.find(key); it != index_.end()) {
+    return key;
+  }
+
+  /// `styled` is `styledKey(text, style)`. A layout already made is found without allocating.
+  std::shared_ptr<TextLayout> get(const std::string& styled, const std::string& text, const TextStyle& style,
+                                  double width, double height) {
+    scratch_.assign(styled);
+    appendBytes(scratch_, width);
+    appendBytes(scratch_, height);
+    if (auto it = index_.find(std::string_view(scratch_)); it != index_.end()) {
       order_.splice(order_.begin(), order_, it->second);
       return it->second->second;
     }
     auto layout = std::make_shared<TextLayout>(text, style, width, height);
-    order_.emplace_front(key, layout);
-    index_.emplace(std::move(key), order_.begin());
+    order_.emplace_front(scratch_, layout);
+    index_.emplace(scratch_, order_.begin());
     if (order_.size() > kCapacity) {
       index_.erase(order_.back().first);
       order_.pop_back();
@@ -104,14 +113,20 @@ class SharedLayouts {
  private:
   static constexpr std::size_t kCapacity = 2048;
   using Entry = std::pair<std::string, std::shared_ptr<TextLayout>>;
+  struct KeyHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view k) const { return std::hash<std::string_view>{}(k); }
+  };
   std::list<Entry> order_;
-  std::unordered_map<std::string, std::list<Entry>::iterator> index_;
+  std::unordered_map<std::string, std::list<Entry>::iterator, KeyHash, std::equal_to<>> index_;
+  std::string scratch_;  // the key looked up last
 };
 
 struct TextData : NodeData {
   std::string shown;
   TextStyle style;
   std::vector<TextRun> runs;  // attributed text; empty for plain text
+  std::string styledKey;      // the shared layouts' key of `shown` in `style`, made when first asked for
   struct Entry {
     double width, height;
     std::shared_ptr<TextLayout> layout;
@@ -124,7 +139,8 @@ struct TextData : NodeData {
     }
     if (layouts.size() > 6) layouts.erase(layouts.begin());
     // Attributed text is rare and seldom repeated: each node shapes its own.
-    auto layout = runs.empty() ? SharedLayouts::main().get(shown, style, width, height)
+    if (runs.empty() && styledKey.empty()) styledKey = SharedLayouts::styledKey(shown, style);
+    auto layout = runs.empty() ? SharedLayouts::main().get(styledKey, shown, style, width, height)
                                : std::make_shared<TextLayout>(runs, style, width, height);
     layouts.push_back({width, height, std::move(layout)});
     return *layouts.back().layout;
@@ -163,6 +179,7 @@ class TextModel final : public ViewModel {
       d.shown = std::move(shown);
       d.runs = std::move(runs);
       d.style = style;
+      d.styledKey.clear();
       d.layouts.clear();
     }
   }

@@ -135,6 +135,43 @@ TEST_F(DeclarativeAnimationTest, LayoutChangesAnimateFrames) {
   EXPECT_EQ(node("bar").frame().width(), 150);  // layout holds the final value
 }
 
+/// A bar whose width follows `width`, in the middle of a larger frame.
+struct Bar : View<Bar> {
+  std::shared_ptr<std::optional<Binding<double>>> width;
+  State<double> value{50};
+  AnyView body() const {
+    *width = value.binding();
+    return AnyView(Color::whiteColor()).frame(*value, 20).accessibilityIdentifier("bar").frame(200, 300);
+  }
+};
+
+TEST_F(DeclarativeAnimationTest, AFrameMovesOnFromWhereItIsShown) {
+  auto width = std::make_shared<std::optional<Binding<double>>>();
+  show(Bar{{}, width});
+  const struct {
+    const char* step;
+    double to;
+    bool animated;
+    double expected;  // the width shown half a second later
+  } steps[] = {
+      {"the first animated change starts from the laid-out frame", 150, true, 100},
+      {"a new target midway starts from the width shown", 50, true, 75},
+      {"a change without an animation shows at once", 120, false, 120},
+      {"an animated change after it starts from there", 20, true, 70},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.step);
+    if (s.animated)
+      withAnimation(Animation::linear(1), [&] { (*width)->set(s.to); });
+    else
+      (*width)->set(s.to);
+    settle();
+    driver.advance(0.5);
+    EXPECT_NEAR(node("bar").presentedFrame(host->now()).width(), s.expected, 0.5);
+    EXPECT_EQ(node("bar").frame().width(), s.to);
+  }
+}
+
 TEST_F(DeclarativeAnimationTest, SpringsMoveOffsetsPastTheTarget) {
   show(Fader{{}, on, [](AnyView v, bool value) {
                return v.offset(value ? 30 : 0, 0).animation(Animation::spring(0.4, 0.3), value);
