@@ -466,9 +466,12 @@ void BoardRenderer::prewarm(const std::filesystem::path& shaderDirectory, const 
       if (stopped()) return;
       Device::shared().prewarmRenderPipeline(
           boardPipelineDescriptor(descriptor.vertexFunction, withDefines(fragment, variant)));
-      // Zoomed in, the same frames are drawn as cell quads.
-      if ((variant & kNoLabels) == 0)
+      // Zoomed in, the same frames are drawn as cell quads, with the tile's cells in rectangles.
+      if ((variant & kNoLabels) == 0) {
         for (const auto& kind : kCellQuadKinds) cellVariants.insert(kind.bit | (variant & kind.variantBits));
+        Device::shared().prewarmRenderPipeline(boardPipelineDescriptor(
+            descriptor.vertexFunction, withDefines(fragment, variant | kNoLabels | kTiledOnly)));
+      }
     }
     if (cellVertex && cellFragment)
       for (const unsigned variant : cellVariants) {
@@ -842,7 +845,7 @@ std::string BoardRenderer::shaderVariantSource(const std::string& source, unsign
       {kNoLabels, "NO_LABELS"},     {kNoDisplace, "NO_DISPLACE"}, {kNoSparkle, "NO_SPARKLE"},
       {kNoSecret, "NO_SECRET"},     {kTileStill, "TILE_STILL"},   {kTileTimed, "TILE_TIMED"},
       {kTileOffset, "TILE_OFFSET"}, {kTileSingle, "TILE_SINGLE"}, {kCellFlat, "CELL_FLAT"},
-      {kCellLabel, "CELL_LABEL"},
+      {kCellLabel, "CELL_LABEL"},   {kTiledOnly, "TILED_ONLY"},
   };
   std::string defines;
   for (const auto& [bit, name] : kDefines)
@@ -947,12 +950,12 @@ bool BoardRenderer::encodeCellQuads(platform::gpu::RenderCommandEncoder& encoder
   }
   // The tile's cells take the full-view shader, confined to their rectangles: its filtered tile
   // reads at its own positions give exactly its picture (a read a hair's breadth elsewhere can
-  // round a step differently through the tile's sharp edges). It leaves out the labels, which
-  // those cells do not show, and the tie lines use it whole.
+  // round a step differently through the tile's sharp edges). It leaves out the labels and the
+  // unpainted look, which those cells do not show, and the tie lines use it whole.
   const float vertex[4] = {1, 1, 1, 1};
   encoder.setVertexBytes(vertex, sizeof vertex, 0);
   if (!tiled.empty()) {
-    encoder.setRenderPipelineState(variantPipeline(variant | kNoLabels | kOpaque));
+    encoder.setRenderPipelineState(variantPipeline(variant | kNoLabels | kTiledOnly | kOpaque));
     for (const auto& rect : tiled) {
       const auto scissor = layout.pixels(rect.col0, rect.col1, rect.row0, rect.row1);
       if (scissor.width == 0) continue;

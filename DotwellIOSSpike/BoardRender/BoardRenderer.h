@@ -309,6 +309,9 @@ class BoardRenderer : public platform::gpu::GPUViewDelegate, public std::enable_
   /// A full-view pipeline without blending, for the tile's rectangles: inside the board every
   /// pixel it writes is opaque, so source over is the source.
   static constexpr unsigned kOpaque = 1u << 10;
+  /// The full-view shader for the tile's rectangles only: every pixel it draws is a cell painted
+  /// with the tile, so it leaves out the unpainted look and the choice between looks.
+  static constexpr unsigned kTiledOnly = 1u << 11;
   /// From this many pixels a cell on, frames are drawn as cell quads; below, the full-view
   /// shader is cheaper than that many small quads.
   static constexpr double kCellQuadPixels = 12.0;

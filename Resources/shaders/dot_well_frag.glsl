@@ -30,6 +30,10 @@
 //   NO_SECRET    the drawing is not secret (or its overlay has faded out)
 //   TILE_STILL / TILE_TIMED / TILE_OFFSET / TILE_SINGLE   how the tile's frame is chosen, when
 //                known (single: a tile of one frame)
+//   TILED_ONLY   every pixel drawn is a cell painted with the tile (the renderer's rectangles
+//                of those cells): the unpainted look and the choice between looks are left out,
+//                and the tile's own expressions stay as they are, so its pixels do not change
+//                (drawn with the board's tint, opaque white, which it leaves out too)
 precision highp float;
 precision highp int;
 
@@ -86,6 +90,7 @@ void main() {
   vec4 look = texelFetch(tex1, ivec2(int(cell.x), int(rows - 1.0 - cell.y)), 0);
   float code = floor(look.a * 255.0 + 0.5);
   vec3 colour = look.rgb;
+#ifndef TILED_ONLY
   bool unpainted = code < 229.5;
 
   // Unpainted: a light grey of the colour's lightness; the selected colour's cells darker so the
@@ -107,11 +112,11 @@ void main() {
                                       (1.0 - quarter.x) * quarter.y, quarter.x * quarter.y));
   grey = mix(grey, vec3(0.12), coverage * (slot < 99.5 ? labelAlpha : 0.0));
 #endif
+#endif
 
   // Painted with the tile: the colour varied per cell, under the tile's shading.
   float kind = code - 232.0;
   bool background = kind > 1.5;
-  bool tiled = kind == 1.0 || kind == 3.0;
   float rnd = hash(cell);
   vec3 tile = colour * (1.0 + b.u5.x * (rnd - 0.5) * 2.0);
 #ifdef TILE_SINGLE
@@ -161,7 +166,12 @@ void main() {
     tile = b.u7.y > 0.0 ? sparkled : tile;
   }
 #endif
+#ifdef TILED_ONLY
+  vec3 result = tile;
+#else
+  bool tiled = kind == 1.0 || kind == 3.0;
   vec3 result = tiled ? tile : colour;
+#endif
 #ifndef NO_SECRET
   {
     // Secret drawings keep the picture hidden under the overlay until it fades out.
@@ -170,8 +180,15 @@ void main() {
     result = b.u8.x > 0.0 && !background ? hidden : result;
   }
 #endif
+#ifndef TILED_ONLY
   result = unpainted ? grey : result;
+#endif
   float l = luminance(result);
   result = mix(vec3(l), result, b.u5.w);
+#ifdef TILED_ONLY
+  // Those rectangles are drawn with the board's tint, opaque white.
+  fragColor = vec4(clamp(result, 0.0, 1.0), 1.0);
+#else
   fragColor = vec4(clamp(result, 0.0, 1.0), 1.0) * tint;
+#endif
 }

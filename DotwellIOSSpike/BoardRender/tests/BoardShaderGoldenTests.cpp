@@ -389,6 +389,86 @@ TEST_F(BoardShaderGoldenTest, ZoomedInFramesDrawnAsCellQuadsMatchTheReferenceSha
   }
 }
 
+TEST_F(BoardShaderGoldenTest, TheTilesRectanglesGiveTheFullViewShadersPixelsExactly) {
+  // Zoomed in, the cells painted with the tile are drawn by a variant of the full-view shader for
+  // those cells alone, in rectangles. On a board painted all over, the whole frame is those
+  // rectangles (and the lines the full-view shader draws itself), so it must be the frame of the
+  // full-view shader alone byte for byte: a tile read a hair's breadth elsewhere rounds through
+  // the tile's sharp edges to more than a step of difference, and no step is allowed here.
+  struct Case {
+    std::string name;
+    std::string tile;
+    int millis;  // virtual time since the renderers were made
+    bool secret = false;
+    float tilt = 0;
+  };
+  const Case cases[] = {
+      {"one frame, still displacement", "origami", 0},
+      {"moving displacement", "water", 2300},
+      {"still atlas", "mediterranean", 400},
+      {"timed frames with tilt", "gems_ruby", 1700, false, 0.6f},
+      {"parity frames", "puzzle_piece", 0},
+      {"sparkle", "classic_sparkle", 1300},
+      {"secret drawing", "origami", 0, true},
+  };
+  const auto fullViewOnly = dir / "full-view-only";
+  std::filesystem::create_directories(fullViewOnly);
+  for (const char* name : {"pixel_unity_vert.glsl", "dot_well_frag.glsl"})
+    std::filesystem::copy_file(platform::Bundle::main().resourcePath() / "shaders" / name, fullViewOnly / name,
+                               std::filesystem::copy_options::overwrite_existing);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Boundaries between pixel centres and on them, cells of about 16 pixels.
+    makeRenderer(banded(24, 7), {181, 333});
+    model->setTileTextureIndex(tileIndex(c.tile));
+    if (c.secret) model->isSecret.set(true);
+    for (std::int64_t row = 0; row < model->rows(); ++row)
+      for (std::int64_t col = 0; col < model->cols(); ++col) model->paintCell(col, row);
+    model->afterPaint();
+    renderer->uploadSolution();
+    auto fullView = platform::gpu::GPUView::make();
+    fullView->setPaused(true);
+    fullView->setDrawableSize(viewSize);
+    BoardRenderer::Options options;
+    options.cues = cues;
+    options.shaderDirectory = fullViewOnly;
+    auto reference = BoardRenderer::make(model, *fullView, options);
+    ASSERT_NE(reference, nullptr);
+    reference->setViewSize(viewSize);
+    const BoardCamera camera(model->cols(), model->rows(), {2.6f, {0.43f, 0.61f}, 0.4f});
+    for (auto* r : {renderer.get(), reference.get()}) {
+      r->setCamera(camera);
+      r->setTilt(c.tilt, 0);
+    }
+    loop.advance(std::chrono::milliseconds(c.millis));
+    renderer->requestRedraw();
+    frame();
+    ASSERT_TRUE(renderer->lastFrameDrewCellQuads());
+    reference->requestRedraw();
+    fullView->draw();
+    fullView->device().waitUntilIdle();
+    ASSERT_FALSE(reference->lastFrameDrewCellQuads());
+    const auto ours = picture();
+    const auto theirs = fullView->currentFrame();
+    ASSERT_EQ(ours->width(), theirs->width());
+    ASSERT_EQ(ours->height(), theirs->height());
+    int differing = 0;
+    std::string first;
+    for (int y = 0; y < ours->height(); ++y)
+      for (int x = 0; x < ours->width(); ++x) {
+        const auto a = ours->pixel(x, y), b = theirs->pixel(x, y);
+        if (a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a) continue;
+        if (differing++ == 0) {
+          std::ostringstream text;
+          text << "(" << x << "," << y << ") ours " << int(a.r) << "," << int(a.g) << "," << int(a.b) << "," << int(a.a)
+               << " full view " << int(b.r) << "," << int(b.g) << "," << int(b.b) << "," << int(b.a);
+          first = text.str();
+        }
+      }
+    EXPECT_EQ(differing, 0) << "first at " << first;
+  }
+}
+
 TEST_F(BoardShaderGoldenTest, ChangingTheSelectionRedrawsBothColoursCells) {
   // The looks carry the selection, so a new selection must rebuild them before the frame.
   makeRenderer(banded(6, 4), {180, 360});
