@@ -3,6 +3,7 @@
 
 #include <Platform/Core/Clock.h>
 #include <Platform/Core/CoroutineScope.h>
+#include <Platform/Core/Executor.h>
 #include <Settings/SettingsLog.h>
 #include <Platform/Core/RunLoop.h>
 #include <Platform/Media/MediaError.h>
@@ -65,6 +66,7 @@ MusicPlayer::MusicPlayer(SettingsStore& settings, Configuration c)
       unlockedKeys_(readUnlocked(defaults_)) {}
 
 MusicPlayer::~MusicPlayer() {
+  if (outputOpened_.valid()) outputOpened_.wait();
   alive_.reset();
   for (auto& f : fetches_) f.cancel();
   // Joined, not only cancelled: a fetch works with the player's members until it has unwound.
@@ -106,6 +108,21 @@ void MusicPlayer::updatePlayback() {
   } else {
     stop();
   }
+}
+
+void MusicPlayer::openOutputAhead() {
+  platform::assertOnMainLoop();
+  if (!settings_.music() || adminMusicDisabled_.get() || outputOpened_.valid()) return;
+  auto opened = std::make_shared<std::promise<void>>();
+  outputOpened_ = opened->get_future();
+  platform::post(platform::ioPool(), [engine = engine_, opened] {
+    try {
+      engine->openPaused();
+    } catch (const media::MediaError& e) {
+      settingsLog().notice("the sound output did not open ahead: {}", e.what());
+    }
+    opened->set_value();
+  });
 }
 
 void MusicPlayer::stop() {

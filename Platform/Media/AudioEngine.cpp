@@ -183,6 +183,12 @@ void AudioEngine::start() {
   impl_->running = true;
 }
 
+void AudioEngine::openPaused() {
+  std::lock_guard lock(impl_->controlMutex);
+  // SDL opens a device paused; only `start` lets it play.
+  if (!impl_->options.manualRendering && impl_->device == 0) impl_->openDevice();
+}
+
 void AudioEngine::pause() {
   std::lock_guard lock(impl_->controlMutex);
   if (impl_->device != 0) SDL_PauseAudioDevice(impl_->device, 1);

@@ -55,6 +55,10 @@ class AudioEngine {
 
   /// Starts (or resumes) output. Throws MediaError when no audio device can be opened.
   void start();
+  /// Opens the device ahead of `start`, held paused, so that the start only resumes it (opening a
+  /// device can take a tenth of a second). Nothing is heard until `start`; an open device and a
+  /// manual-rendering engine are left as they are. Throws MediaError as `start` does.
+  void openPaused();
   /// Holds output; voices keep their place. start() resumes.
   void pause();
   /// Closes the device; voices are stopped.
