@@ -63,6 +63,7 @@
 #include <Platform/System/MemoryPressureWatch.h>
 #include <Platform/System/UserActivity.h>
 #include <Platform/System/UserNotificationCenter.h>
+#include <Platform/UI/Declarative/TextLayoutWarmUp.h>
 #include <Platform/UI/Graphics/FontWarmUp.h>
 
 namespace dotwell {
@@ -181,26 +182,30 @@ struct LaunchWarmUps {
   std::mutex mutex;
   std::condition_variable done;
   bool running = false;
-  int writing = 0;  // records of the fonts being written on the I/O pool
+  int writing = 0;  // records of the launch's text being written on the I/O pool
   std::atomic<bool> stop{false};
   std::optional<platform::TimerId> previews;  // the main loop's part, while it is still to come
-  // The fonts the last launch's screens used up to the catalog's first frame, loaded in turn on
-  // the main loop (Pango keeps its fonts per thread); and whether this launch's are being
-  // recorded for the next one. Both on the main loop.
+  // The fonts and the text views' layouts the last launch's screens used up to the catalog's
+  // first frame, made in turn on the main loop (Pango keeps its fonts per thread, the shared
+  // layouts live there); and whether this launch's are being recorded for the next one. All on
+  // the main loop.
   std::vector<platform::ui::FontUse> fonts;
   std::size_t nextFont = 0;
-  bool recordingFonts = false;
+  std::vector<platform::ui::decl::RecordedTextLayout> layouts;
+  std::size_t nextLayout = 0;
+  bool recordingText = false;
 };
 
 // When the main loop's part of the warm-up runs: once the window shows and the launch's timed waits
 // have begun (the window shows a few hundred milliseconds at most after the app is composed, and
 // the waits last 0.9 s), so it fills time the loop spends waiting instead of holding up a step.
 constexpr auto kMainLoopWarmUpDelay = std::chrono::milliseconds(300);
-// How long the fonts are loaded for at one turn of the main loop: the launch's own steps and the
+// How long the text is warmed for at one turn of the main loop: the launch's own steps and the
 // loader's frames, queued meanwhile, wait no longer than this.
-constexpr auto kFontWarmUpSlice = std::chrono::milliseconds(3);
-// The record is small (a line of about 60 bytes a font); anything much larger is not one.
-constexpr std::size_t kLaunchFontsMaxBytes = 256 * 1024;
+constexpr auto kTextWarmUpSlice = std::chrono::milliseconds(3);
+// The records are small (a line of about 60 bytes a font, 400 a layout); anything much larger
+// is not one.
+constexpr std::size_t kLaunchRecordMaxBytes = 1024 * 1024;
 
 LaunchWarmUps& launchWarmUps() {
   static LaunchWarmUps state;
@@ -210,24 +215,52 @@ LaunchWarmUps& launchWarmUps() {
 PLATFORM_MODULE_LOGGER(warmUpLog, "com.velloro.dotwell", "Lifecycle")
 
 std::filesystem::path launchFontsFile() { return platform::Container::shared().caches() / "LaunchFonts.txt"; }
+std::filesystem::path launchLayoutsFile() { return platform::Container::shared().caches() / "LaunchTextLayouts.txt"; }
 
-// A missing or unreadable record warms nothing: the fonts then load as the screens need them.
-std::vector<platform::ui::FontUse> readLaunchFonts() {
+// A missing or unreadable record warms nothing: the text then is made as the screens need it.
+std::string readLaunchRecord(const std::filesystem::path& file) {
   try {
-    if (const auto record = platform::readFile(launchFontsFile(), kLaunchFontsMaxBytes))
-      return platform::ui::parseFontUses(*record);
+    if (auto record = platform::readFile(file, kLaunchRecordMaxBytes)) return std::move(*record);
   } catch (const std::exception& e) {
-    warmUpLog().notice("the launch's fonts are not warmed: {}", e.what());
+    warmUpLog().notice("the launch's text is not warmed from {}: {}", file.filename().string(), e.what());
   }
   return {};
 }
 
-void warmLaunchFonts(LaunchWarmUps& state) {
-  const auto until = std::chrono::steady_clock::now() + kFontWarmUpSlice;
-  while (!state.stop && state.nextFont < state.fonts.size() && std::chrono::steady_clock::now() < until)
-    platform::ui::warmFontUse(state.fonts[state.nextFont++]);
-  if (!state.stop && state.nextFont < state.fonts.size())
-    platform::post(platform::mainExecutor(), [&state] { warmLaunchFonts(state); });
+// Written on the I/O pool; the quit waits for it.
+void keepLaunchRecord(LaunchWarmUps& state, std::filesystem::path file, std::string record) {
+  if (record.empty()) return;
+  {
+    std::lock_guard lock(state.mutex);
+    ++state.writing;
+  }
+  platform::post(platform::ioPool(), [&state, file = std::move(file), record = std::move(record)] {
+    try {
+      platform::writeFileAtomically(file, record, platform::kDefaultFileMode, platform::AtomicWriteFlush::bySystem);
+    } catch (const std::exception& e) {
+      warmUpLog().notice("the launch's text is not kept in {}: {}", file.filename().string(), e.what());
+    }
+    {
+      std::lock_guard lock(state.mutex);
+      --state.writing;
+    }
+    state.done.notify_all();
+  });
+}
+
+// The fonts first, then the layouts (which then find their fonts loaded).
+void warmLaunchText(LaunchWarmUps& state) {
+  const auto until = std::chrono::steady_clock::now() + kTextWarmUpSlice;
+  const auto more = [&state] {
+    return !state.stop && (state.nextFont < state.fonts.size() || state.nextLayout < state.layouts.size());
+  };
+  while (more() && std::chrono::steady_clock::now() < until) {
+    if (state.nextFont < state.fonts.size())
+      platform::ui::warmFontUse(state.fonts[state.nextFont++]);
+    else
+      platform::ui::decl::warmTextLayout(state.layouts[state.nextLayout++]);
+  }
+  if (more()) platform::post(platform::mainExecutor(), [&state] { warmLaunchText(state); });
 }
 }  // namespace
 
@@ -239,18 +272,21 @@ void startLaunchWarmUps() {
     state.running = true;
     state.stop = false;
   }
-  state.fonts = readLaunchFonts();
+  state.fonts = platform::ui::parseFontUses(readLaunchRecord(launchFontsFile()));
   state.nextFont = 0;
+  state.layouts = platform::ui::decl::parseTextLayouts(readLaunchRecord(launchLayoutsFile()));
+  state.nextLayout = 0;
   platform::ui::startRecordingFontUses();
-  state.recordingFonts = true;
+  platform::ui::decl::startRecordingTextLayouts();
+  state.recordingText = true;
   // The previews' GPU objects (their shaders compiled, a few tens of milliseconds) and the tile
   // image most drawings use live on the main loop; made before the catalog is, they are not part
-  // of its first frame. The fonts follow, a slice at a time.
+  // of its first frame. The text follows, a slice at a time.
   state.previews = platform::Clock::shared().schedule(kMainLoopWarmUpDelay, platform::mainExecutor(), [&state] {
     state.previews.reset();
     const auto& tiles = TileTextureDef::all();
     PreviewGPU::shared().tileTexture(tiles[static_cast<std::size_t>(classicTileTextureIndex())].file);
-    warmLaunchFonts(state);
+    warmLaunchText(state);
   });
   // Off the main loop, so the first frame never waits for a font scan or a shader compile: a board
   // opened before the warm-up ends compiles what it needs itself.
@@ -265,38 +301,26 @@ void startLaunchWarmUps() {
   });
 }
 
-void keepLaunchFontUses() {
+void keepLaunchTextRecords() {
   auto& state = launchWarmUps();
-  if (!state.recordingFonts) return;
-  state.recordingFonts = false;
-  // What is not loaded by now has been loaded by the frame itself.
+  if (!std::exchange(state.recordingText, false)) return;
+  // What is not made by now has been made by the frame itself.
   state.fonts.clear();
   state.nextFont = 0;
-  auto record = platform::ui::stopRecordingFontUses();
-  if (record.empty()) return;
-  {
-    std::lock_guard lock(state.mutex);
-    ++state.writing;
-  }
-  platform::post(platform::ioPool(), [&state, path = launchFontsFile(), record = std::move(record)] {
-    try {
-      platform::writeFileAtomically(path, record, platform::kDefaultFileMode, platform::AtomicWriteFlush::bySystem);
-    } catch (const std::exception& e) {
-      warmUpLog().notice("the launch's fonts are not kept for the next launch: {}", e.what());
-    }
-    {
-      std::lock_guard lock(state.mutex);
-      --state.writing;
-    }
-    state.done.notify_all();
-  });
+  state.layouts.clear();
+  state.nextLayout = 0;
+  keepLaunchRecord(state, launchFontsFile(), platform::ui::stopRecordingFontUses());
+  keepLaunchRecord(state, launchLayoutsFile(), platform::ui::decl::stopRecordingTextLayouts());
 }
 
 void stopLaunchWarmUps() {
   auto& state = launchWarmUps();
   if (state.previews) platform::Clock::shared().cancel(*std::exchange(state.previews, std::nullopt));
   state.stop = true;
-  if (std::exchange(state.recordingFonts, false)) platform::ui::stopRecordingFontUses();
+  if (std::exchange(state.recordingText, false)) {
+    platform::ui::stopRecordingFontUses();
+    platform::ui::decl::stopRecordingTextLayouts();
+  }
   std::unique_lock lock(state.mutex);
   state.done.wait(lock, [&state] { return !state.running && state.writing == 0; });
 }

@@ -26,14 +26,14 @@ void composeApp();
 void installAppDelegate();
 
 /// The start-up's warm-ups, off the first frame's path: the app's fonts checked and the board's
-/// GPU pipelines built once, on the I/O pool, and the previews' GPU objects and the fonts the last
-/// launch's screens used (the caches folder keeps their record) made on the main loop while the
-/// launch waits. From here the fonts this launch's text uses on the main loop are recorded.
-/// Before the launch callback, on the main loop.
+/// GPU pipelines built once, on the I/O pool, and the previews' GPU objects, the fonts and the
+/// text views' layouts the last launch's screens used (the caches folder keeps their records)
+/// made on the main loop while the launch waits. From here the fonts and layouts this launch's
+/// text uses on the main loop are recorded. Before the launch callback, on the main loop.
 void startLaunchWarmUps();
-/// At the catalog's first frame: ends the record of the launch's fonts and keeps it for the next
-/// launch (written on the I/O pool, atomically). Once; on the main loop.
-void keepLaunchFontUses();
+/// At the catalog's first frame: ends the records of the launch's text and keeps them for the
+/// next launch (written on the I/O pool, atomically). Once; on the main loop.
+void keepLaunchTextRecords();
 /// Ends the warm-ups at quit: the pipeline being built finishes, the rest are skipped, and this
 /// returns once nothing of them runs (a record being written included). Before the GPU is drained.
 void stopLaunchWarmUps();

@@ -94,7 +94,7 @@ std::function<void()> catalogFirstFrameWatcher() {
     if (*seen || !catalogShownWithDrawnTiles()) return;
     *seen = true;
     markLaunchStep(kLaunchStepCatalogFirstFrame);
-    keepLaunchFontUses();
+    keepLaunchTextRecords();
   };
 }
 

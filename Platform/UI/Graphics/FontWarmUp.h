@@ -24,7 +24,7 @@ struct FontUse {
     Recording,  // drawn on a recording surface
   };
   Target target = Target::Measuring;
-  std::string description;                 // Pango's font description
+  std::string description;                // Pango's font description
   double xx = 1, yx = 0, xy = 0, yy = 1;  // a draw's transform, without its translation
   friend bool operator==(const FontUse&, const FontUse&) = default;
 };
