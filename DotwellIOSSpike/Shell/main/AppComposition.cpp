@@ -184,7 +184,8 @@ struct LaunchWarmUps {
   bool running = false;
   int writing = 0;  // records of the launch's text being written on the I/O pool
   std::atomic<bool> stop{false};
-  std::optional<platform::TimerId> previews;  // the main loop's part, while it is still to come
+  std::optional<platform::TimerId> previews;   // the main loop's part, while it is still to come
+  std::optional<platform::TimerId> textSlice;  // the text's next slice, while one is to come
   // The fonts and the text views' layouts the last launch's screens used up to the catalog's
   // first frame, made in turn on the main loop (Pango keeps its fonts per thread, the shared
   // layouts live there); and whether this launch's are being recorded for the next one. All on
@@ -201,8 +202,10 @@ struct LaunchWarmUps {
 // the waits last 0.9 s), so it fills time the loop spends waiting instead of holding up a step.
 constexpr auto kMainLoopWarmUpDelay = std::chrono::milliseconds(300);
 // How long the text is warmed for at one turn of the main loop: the launch's own steps and the
-// loader's frames, queued meanwhile, wait no longer than this.
+// loader's frames, queued meanwhile, wait no longer than this; and the pause before the next
+// slice, in which whatever they post runs through (a step is often a chain of posts).
 constexpr auto kTextWarmUpSlice = std::chrono::milliseconds(3);
+constexpr auto kTextWarmUpPause = std::chrono::milliseconds(2);
 // The records are small (a line of about 60 bytes a font, 400 a layout); anything much larger
 // is not one.
 constexpr std::size_t kLaunchRecordMaxBytes = 1024 * 1024;
@@ -260,7 +263,12 @@ void warmLaunchText(LaunchWarmUps& state) {
     else
       platform::ui::decl::warmTextLayout(state.layouts[state.nextLayout++]);
   }
-  if (more()) platform::post(platform::mainExecutor(), [&state] { warmLaunchText(state); });
+  if (more()) {
+    state.textSlice = platform::Clock::shared().schedule(kTextWarmUpPause, platform::mainExecutor(), [&state] {
+      state.textSlice.reset();
+      warmLaunchText(state);
+    });
+  }
 }
 }  // namespace
 
@@ -316,6 +324,7 @@ void keepLaunchTextRecords() {
 void stopLaunchWarmUps() {
   auto& state = launchWarmUps();
   if (state.previews) platform::Clock::shared().cancel(*std::exchange(state.previews, std::nullopt));
+  if (state.textSlice) platform::Clock::shared().cancel(*std::exchange(state.textSlice, std::nullopt));
   state.stop = true;
   if (std::exchange(state.recordingText, false)) {
     platform::ui::stopRecordingFontUses();

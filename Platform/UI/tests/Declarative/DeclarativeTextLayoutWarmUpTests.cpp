@@ -51,7 +51,8 @@ TEST_F(DeclarativeTextLayoutWarmUpTest, RecordsWhatTheViewsAskedForOnceEachAndOn
       EXPECT_FALSE(layouts[i].text == layouts[j].text && sameStyle(layouts[i].style, layouts[j].style) &&
                    layouts[i].width == layouts[j].width && layouts[i].height == layouts[j].height)
           << "recorded twice: " << layouts[i].text;
-  const auto coins = *std::find_if(layouts.begin(), layouts.end(), [](const auto& l) { return l.text == "Coins 1250"; });
+  const auto coins = *std::find_if(layouts.begin(), layouts.end(),
+                                   [](const auto& l) { return l.text == "Coins 1250"; });
   EXPECT_EQ(coins.style.font, Font::system(15));
   EXPECT_EQ(coins.style.color, Color::rgb(200, 40, 40));
 
