@@ -241,6 +241,8 @@ TEST_F(MusicTest, PreviewEndsBackInTheModesMusic) {
 TEST_F(MusicTest, TheOutputOpensAheadOnlyWhenMusicIsToPlay) {
   ::setenv("SDL_AUDIODRIVER", "disk", 1);
   ::setenv("SDL_DISKAUDIOFILE", (dir / "out.raw").c_str(), 1);
+  // Nothing plays here: turning the music on would start the menu tune.
+  onMusic = nullptr;
   const struct {
     bool musicOn;
     bool adminDisabled;
@@ -252,7 +254,8 @@ TEST_F(MusicTest, TheOutputOpensAheadOnlyWhenMusicIsToPlay) {
         platform::media::AudioEngineOptions{{8000, 1}, 2, 512, false});
     music = makePlayer();
     store->setMusic(c.musicOn);
-    music->setAdminMusicDisabled(c.adminDisabled);
+    // The switch applies playback at once (stops it here): set only to disable.
+    if (c.adminDisabled) music->setAdminMusicDisabled(true);
     music->openOutputAhead();
     music->openOutputAhead();  // once is enough
     music.reset();             // waits for the opening
@@ -262,4 +265,5 @@ TEST_F(MusicTest, TheOutputOpensAheadOnlyWhenMusicIsToPlay) {
   }
   ::unsetenv("SDL_AUDIODRIVER");
   music = makePlayer();
+  onMusic = [this](bool on) { on ? music->updatePlayback() : music->stop(); };
 }

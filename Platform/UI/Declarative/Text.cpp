@@ -70,9 +70,11 @@ std::unique_ptr<LayoutRecord>& layoutRecord() {
   return record;
 }
 
-nlohmann::json colorJSON(const Color& c) { return nlohmann::json::array({c.red, c.green, c.blue, c.alpha}); }
+nlohmann::json recordColorJSON(const Color& c) { return nlohmann::json::array({c.red, c.green, c.blue, c.alpha}); }
 // An unbounded side has no JSON number.
-nlohmann::json sideJSON(double side) { return std::isfinite(side) ? nlohmann::json(side) : nlohmann::json(nullptr); }
+nlohmann::json recordSideJSON(double side) {
+  return std::isfinite(side) ? nlohmann::json(side) : nlohmann::json(nullptr);
+}
 
 nlohmann::json layoutJSON(const std::string& text, const TextStyle& style, double width, double height) {
   return {{"text", text},
@@ -81,36 +83,36 @@ nlohmann::json layoutJSON(const std::string& text, const TextStyle& style, doubl
           {"weight", static_cast<int>(style.font.weight)},
           {"italic", style.font.italic},
           {"rounded", style.font.rounded},
-          {"color", colorJSON(style.color)},
+          {"color", recordColorJSON(style.color)},
           {"alignment", static_cast<int>(style.alignment)},
           {"lineLimit", style.lineLimit},
           {"minimumScaleFactor", style.minimumScaleFactor},
           {"lineSpacing", style.lineSpacing},
           {"truncateTail", style.truncateTail},
-          {"outlineColor", style.outlineColor ? colorJSON(*style.outlineColor) : nlohmann::json(nullptr)},
+          {"outlineColor", style.outlineColor ? recordColorJSON(*style.outlineColor) : nlohmann::json(nullptr)},
           {"outlineWidth", style.outlineWidth},
-          {"width", sideJSON(width)},
-          {"height", sideJSON(height)}};
+          {"width", recordSideJSON(width)},
+          {"height", recordSideJSON(height)}};
 }
 
 // A field of a recorded layout, or nullopt when it is missing or not what it must be.
-std::optional<double> finiteNumber(const nlohmann::json& j, const char* name) {
+std::optional<double> recordNumber(const nlohmann::json& j, const char* name) {
   const auto it = j.find(name);
   if (it == j.end() || !it->is_number()) return std::nullopt;
   const double v = it->get<double>();
   return std::isfinite(v) && std::abs(v) < 1e6 ? std::optional<double>(v) : std::nullopt;
 }
-std::optional<bool> flag(const nlohmann::json& j, const char* name) {
+std::optional<bool> recordFlag(const nlohmann::json& j, const char* name) {
   const auto it = j.find(name);
   return it != j.end() && it->is_boolean() ? std::optional<bool>(it->get<bool>()) : std::nullopt;
 }
-std::optional<int> enumValue(const nlohmann::json& j, const char* name, int last) {
+std::optional<int> recordEnum(const nlohmann::json& j, const char* name, int last) {
   const auto it = j.find(name);
   if (it == j.end() || !it->is_number_integer()) return std::nullopt;
   const auto v = it->get<std::int64_t>();
   return v >= 0 && v <= last ? std::optional<int>(static_cast<int>(v)) : std::nullopt;
 }
-std::optional<Color> colorValue(const nlohmann::json& j) {
+std::optional<Color> recordColor(const nlohmann::json& j) {
   if (!j.is_array() || j.size() != 4) return std::nullopt;
   double c[4];
   for (std::size_t i = 0; i < 4; ++i) {
@@ -120,10 +122,10 @@ std::optional<Color> colorValue(const nlohmann::json& j) {
   }
   return Color{c[0], c[1], c[2], c[3]};
 }
-std::optional<double> side(const nlohmann::json& j, const char* name) {
+std::optional<double> recordSide(const nlohmann::json& j, const char* name) {
   const auto it = j.find(name);
   if (it != j.end() && it->is_null()) return TextLayout::kUnbounded;
-  const auto v = finiteNumber(j, name);
+  const auto v = recordNumber(j, name);
   return v && *v >= 0 ? v : std::nullopt;
 }
 
@@ -136,20 +138,20 @@ std::optional<RecordedTextLayout> recordedLayout(const nlohmann::json& j) {
   if (text == j.end() || !text->is_string() || family == j.end() || !family->is_string() || color == j.end() ||
       outline == j.end())
     return std::nullopt;
-  const auto size = finiteNumber(j, "size");
-  const auto weight = enumValue(j, "weight", static_cast<int>(FontWeight::Black));
-  const auto italic = flag(j, "italic");
-  const auto rounded = flag(j, "rounded");
-  const auto colour = colorValue(*color);
-  const auto alignment = enumValue(j, "alignment", static_cast<int>(TextAlignment::Justified));
-  const auto lineLimit = finiteNumber(j, "lineLimit");
-  const auto minimumScale = finiteNumber(j, "minimumScaleFactor");
-  const auto lineSpacing = finiteNumber(j, "lineSpacing");
-  const auto truncateTail = flag(j, "truncateTail");
-  const auto outlineColor = outline->is_null() ? std::optional<Color>() : colorValue(*outline);
-  const auto outlineWidth = finiteNumber(j, "outlineWidth");
-  const auto width = side(j, "width");
-  const auto height = side(j, "height");
+  const auto size = recordNumber(j, "size");
+  const auto weight = recordEnum(j, "weight", static_cast<int>(FontWeight::Black));
+  const auto italic = recordFlag(j, "italic");
+  const auto rounded = recordFlag(j, "rounded");
+  const auto colour = recordColor(*color);
+  const auto alignment = recordEnum(j, "alignment", static_cast<int>(TextAlignment::Justified));
+  const auto lineLimit = recordNumber(j, "lineLimit");
+  const auto minimumScale = recordNumber(j, "minimumScaleFactor");
+  const auto lineSpacing = recordNumber(j, "lineSpacing");
+  const auto truncateTail = recordFlag(j, "truncateTail");
+  const auto outlineColor = outline->is_null() ? std::optional<Color>() : recordColor(*outline);
+  const auto outlineWidth = recordNumber(j, "outlineWidth");
+  const auto width = recordSide(j, "width");
+  const auto height = recordSide(j, "height");
   if (!size || !weight || !italic || !rounded || !colour || !alignment || !lineLimit ||
       *lineLimit != std::floor(*lineLimit) || !minimumScale || !lineSpacing || !truncateTail ||
       (!outline->is_null() && !outlineColor) || !outlineWidth || !width || !height)

@@ -16,26 +16,26 @@ namespace {
 
 using DeclarativeTextLayoutWarmUpTest = DeclarativeFixture;
 
-bool sameStyle(const TextStyle& a, const TextStyle& b) {
+bool sameRecordedStyle(const TextStyle& a, const TextStyle& b) {
   return a.font == b.font && a.color == b.color && a.alignment == b.alignment && a.lineLimit == b.lineLimit &&
          a.minimumScaleFactor == b.minimumScaleFactor && a.lineSpacing == b.lineSpacing &&
          a.truncateTail == b.truncateTail && a.outlineColor == b.outlineColor && a.outlineWidth == b.outlineWidth;
 }
 
-AnyView screen(const std::string& title) {
+AnyView recordedScreen(const std::string& title) {
   return AnyView(VStack({AnyView(Text(title).font(Font::system(23, FontWeight::Heavy)).lineLimit(1)),
                          AnyView(Text("Coins 1250").font(Font::system(15)).foregroundColor(Color::rgb(200, 40, 40))),
                          AnyView(Text(title).font(Font::system(23, FontWeight::Heavy)).lineLimit(1))}));
 }
 
 TEST_F(DeclarativeTextLayoutWarmUpTest, RecordsWhatTheViewsAskedForOnceEachAndOnlyWhileRecording) {
-  show(screen("Not recorded"));
+  show(recordedScreen("Not recorded"));
   driver.render();
   startRecordingTextLayouts();
-  show(screen("Welcome back"));
+  show(recordedScreen("Welcome back"));
   driver.render();
   const auto layouts = parseTextLayouts(stopRecordingTextLayouts());
-  show(screen("Not recorded either"));
+  show(recordedScreen("Not recorded either"));
   EXPECT_EQ(stopRecordingTextLayouts(), "");
 
   std::vector<std::string> texts;
@@ -48,7 +48,7 @@ TEST_F(DeclarativeTextLayoutWarmUpTest, RecordsWhatTheViewsAskedForOnceEachAndOn
   EXPECT_LT(std::find(texts.begin(), texts.end(), "Welcome back"), std::find(texts.begin(), texts.end(), "Coins 1250"));
   for (std::size_t i = 0; i < layouts.size(); ++i)
     for (std::size_t j = i + 1; j < layouts.size(); ++j)
-      EXPECT_FALSE(layouts[i].text == layouts[j].text && sameStyle(layouts[i].style, layouts[j].style) &&
+      EXPECT_FALSE(layouts[i].text == layouts[j].text && sameRecordedStyle(layouts[i].style, layouts[j].style) &&
                    layouts[i].width == layouts[j].width && layouts[i].height == layouts[j].height)
           << "recorded twice: " << layouts[i].text;
   const auto coins = *std::find_if(layouts.begin(), layouts.end(),
@@ -81,7 +81,7 @@ TEST(DeclarativeTextLayoutRecord, ReadsBackWhatItWasMadeFromAndSkipsWhatIsNotALa
   for (std::size_t i = 0; i < 2; ++i) {
     const auto& made = i == 0 ? plain : styled;
     EXPECT_EQ(read[i].text, made.text);
-    EXPECT_TRUE(sameStyle(read[i].style, made.style)) << i;
+    EXPECT_TRUE(sameRecordedStyle(read[i].style, made.style)) << i;
     EXPECT_EQ(read[i].width, made.width);
     EXPECT_EQ(read[i].height, made.height);
   }

@@ -16,13 +16,13 @@
 namespace platform::ui {
 namespace {
 
-TextStyle styled(Font font) {
+TextStyle fontUseStyle(Font font) {
   TextStyle s;
   s.font = std::move(font);
   return s;
 }
 
-Bitmap drawn(const TextLayout& layout, double scale) {
+Bitmap drawnForFontUse(const TextLayout& layout, double scale) {
   Bitmap b(160, 60);
   Canvas canvas(b, scale);
   canvas.drawText(layout, {3, 2});
@@ -32,25 +32,25 @@ Bitmap drawn(const TextLayout& layout, double scale) {
 
 // Runs `work` on a thread of its own: a thread that has loaded no font yet.
 template <typename Work>
-void onFreshThread(Work work) {
+void onThreadWithoutFonts(Work work) {
   std::thread thread(work);
   thread.join();
 }
 
 TEST(GraphicsFontWarmUp, RecordsEachFontOnceInTheOrderFirstUsed) {
   std::vector<FontUse> uses;
-  onFreshThread([&] {
-    const TextLayout before("Not recorded", styled(Font::system(41)));
+  onThreadWithoutFonts([&] {
+    const TextLayout before("Not recorded", fontUseStyle(Font::system(41)));
     startRecordingFontUses();
-    const TextLayout first("Coins 12", styled(Font::system(17)));
-    const TextLayout again("Other text, same font", styled(Font::system(17)));
-    const TextLayout bold("Level 3", styled(Font::system(12, FontWeight::Bold)));
-    drawn(first, 3);
-    drawn(first, 3);
+    const TextLayout first("Coins 12", fontUseStyle(Font::system(17)));
+    const TextLayout again("Other text, same font", fontUseStyle(Font::system(17)));
+    const TextLayout bold("Level 3", fontUseStyle(Font::system(12, FontWeight::Bold)));
+    drawnForFontUse(first, 3);
+    drawnForFontUse(first, 3);
     // Laid out on another thread meanwhile: that thread's fonts are its own.
-    onFreshThread([] { const TextLayout elsewhere("Elsewhere", styled(Font::system(29))); });
+    onThreadWithoutFonts([] { const TextLayout elsewhere("Elsewhere", fontUseStyle(Font::system(29))); });
     uses = parseFontUses(stopRecordingFontUses());
-    const TextLayout after("Not recorded either", styled(Font::system(43)));
+    const TextLayout after("Not recorded either", fontUseStyle(Font::system(43)));
     EXPECT_EQ(stopRecordingFontUses(), "");
   });
   ASSERT_EQ(uses.size(), 3u);
@@ -116,15 +116,15 @@ TEST(GraphicsFontWarmUp, ARecordReadsBackAndSkipsWhatIsNotAUse) {
 }
 
 TEST(GraphicsFontWarmUp, AWarmedFontMeasuresAndDrawsAsOneLoadedOnFirstUse) {
-  const TextLayout probe("Coins 1234 · Gg", styled(Font::system(19, FontWeight::Semibold)));
+  const TextLayout probe("Coins 1234 · Gg", fontUseStyle(Font::system(19, FontWeight::Semibold)));
   std::vector<FontUse> uses;
   Size loadedSize;
   Bitmap loaded;
-  onFreshThread([&] {
+  onThreadWithoutFonts([&] {
     startRecordingFontUses();
-    const TextLayout layout("Coins 1234 · Gg", styled(Font::system(19, FontWeight::Semibold)));
+    const TextLayout layout("Coins 1234 · Gg", fontUseStyle(Font::system(19, FontWeight::Semibold)));
     loadedSize = layout.size();
-    loaded = drawn(layout, 2);
+    loaded = drawnForFontUse(layout, 2);
     uses = parseFontUses(stopRecordingFontUses());
   });
   ASSERT_EQ(uses.size(), 2u);
@@ -134,11 +134,11 @@ TEST(GraphicsFontWarmUp, AWarmedFontMeasuresAndDrawsAsOneLoadedOnFirstUse) {
   uses.push_back(FontUse{FontUse::Target::Recording, "No Such Face 1234 15px", 2, 0, 0, 2});
   Size warmedSize;
   Bitmap warmed;
-  onFreshThread([&] {
+  onThreadWithoutFonts([&] {
     for (const auto& use : uses) warmFontUse(use);
-    const TextLayout layout("Coins 1234 · Gg", styled(Font::system(19, FontWeight::Semibold)));
+    const TextLayout layout("Coins 1234 · Gg", fontUseStyle(Font::system(19, FontWeight::Semibold)));
     warmedSize = layout.size();
-    warmed = drawn(layout, 2);
+    warmed = drawnForFontUse(layout, 2);
   });
   EXPECT_EQ(warmedSize, loadedSize);
   EXPECT_EQ(loadedSize, probe.size());
