@@ -3,7 +3,6 @@
 
 #include <Platform/Core/Clock.h>
 #include <Platform/Core/CoroutineScope.h>
-#include <Platform/Core/Executor.h>
 #include <Settings/SettingsLog.h>
 #include <Platform/Core/RunLoop.h>
 #include <Platform/Media/MediaError.h>
@@ -113,16 +112,7 @@ void MusicPlayer::updatePlayback() {
 void MusicPlayer::openOutputAhead() {
   platform::assertOnMainLoop();
   if (!settings_.music() || adminMusicDisabled_.get() || outputOpened_.valid()) return;
-  auto opened = std::make_shared<std::promise<void>>();
-  outputOpened_ = opened->get_future();
-  platform::post(platform::ioPool(), [engine = engine_, opened] {
-    try {
-      engine->openPaused();
-    } catch (const media::MediaError& e) {
-      settingsLog().notice("the sound output did not open ahead: {}", e.what());
-    }
-    opened->set_value();
-  });
+  outputOpened_ = engine_->openPausedInBackground();
 }
 
 void MusicPlayer::stop() {

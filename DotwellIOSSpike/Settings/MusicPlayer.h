@@ -89,9 +89,9 @@ class MusicPlayer {
 
   /// Applies the music switch, the admin switch and the mode.
   void updatePlayback();
-  /// Opens the sound output on the I/O pool, held silent, when music is to play: the first tune
-  /// then starts without waiting for the device to open. Nothing is heard until a tune starts;
-  /// a failure is left for that start to meet and report.
+  /// Opens the sound output on a thread of its own, held silent, when music is to play: the
+  /// first tune then starts without waiting for the device to open. Nothing is heard until a
+  /// tune starts; a failure is left for that start to meet and report.
   void openOutputAhead();
   /// Fades out and stops whatever plays.
   void stop();
@@ -138,7 +138,7 @@ class MusicPlayer {
   std::shared_ptr<platform::media::AudioPlayer> player_;
   // Set once the output opened ahead has opened (or failed to): the player waits for it before
   // it goes, so the opening never outlives it.
-  std::future<void> outputOpened_;
+  std::shared_future<void> outputOpened_;
 
   // Fetch tasks check it after each wait: a destroyed player is never touched.
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);

@@ -132,10 +132,13 @@ bool heardInFile(const std::filesystem::path& file, float level) {
 }
 
 // The real device path: SDL's disk driver writes what the mixer produced to a file. Started at
-// once, or opened ahead and held silent until started: then nothing is mixed before the start.
+// once, or opened ahead (here or on a thread of its own) and held silent until started: then
+// nothing is mixed before the start.
 TEST(AudioEngineDevice, APlayedBufferReachesTheDiskDriversOutput) {
-  for (const bool openedAhead : {false, true}) {
-    SCOPED_TRACE(openedAhead ? "opened ahead" : "started at once");
+  enum class Opened { atStart, ahead, aheadInBackground };
+  for (const Opened opened : {Opened::atStart, Opened::ahead, Opened::aheadInBackground}) {
+    const bool openedAhead = opened != Opened::atStart;
+    SCOPED_TRACE(static_cast<int>(opened));
     platform::test::TempDir dir;
     const auto file = dir / "out.raw";
     ::setenv("SDL_AUDIODRIVER", "disk", 1);
@@ -143,8 +146,13 @@ TEST(AudioEngineDevice, APlayedBufferReachesTheDiskDriversOutput) {
     ::setenv("SDL_DISKAUDIODELAY", "1", 1);
 
     AudioEngine engine({{22050, 1}, 8, 256, false});
+    if (opened == Opened::aheadInBackground) {
+      const auto done = engine.openPausedInBackground();
+      EXPECT_EQ(engine.openPausedInBackground().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+      EXPECT_EQ(done.wait_for(std::chrono::seconds(0)), std::future_status::ready);  // the same opening
+    }
     if (openedAhead) {
-      engine.openPaused();
+      if (opened == Opened::ahead) engine.openPaused();
       EXPECT_EQ(engine.driverName(), "disk");
       EXPECT_FALSE(engine.isRunning());
       engine.scheduleBuffer(0, constant(0.25f, 2048, {22050, 1}), 1.0f);
