@@ -102,9 +102,13 @@ platform::Task<void> askPermissions() {
 platform::Task<void> launchSequence(std::optional<std::string> drawing) {
   co_await AppPreloader::waitForPreload();
   markLaunchStep("preload");
+  warmLaunchLayouts();
   resumeAIGenerations();
   if (drawing) co_await loadStartDrawing(servicesBase(), *drawing);
 }
+
+// Wraps the saves' wait: the launch's warm-up pauses once it is over.
+platform::Task<void> waitForSavesThenPauseWarmUp(std::function<platform::Task<void>()> wait);
 
 }  // namespace
 
@@ -171,6 +175,8 @@ void installAppDelegate() {
   installProgressStores(preload);
   installCatalogPreload(preload);
   installDailyPreload(preload);
+  // The launch's warm-up on the main loop pauses once the saves' wait is over.
+  preload.waitForSaves = [wait = std::move(preload.waitForSaves)] { return waitForSavesThenPauseWarmUp(wait); };
   AppPreloader::setServices(std::move(preload));
   platform::system::Application::shared().setDelegate(std::make_shared<AppDelegate>(std::move(startup)));
 }
@@ -194,6 +200,12 @@ struct LaunchWarmUps {
   std::size_t nextFont = 0;
   std::vector<platform::ui::decl::RecordedTextLayout> layouts;
   std::size_t nextLayout = 0;
+  // The warm-up pauses once the saves' wait is over (the preload's last steps, each a chain of
+  // posts, then run on the loop), and the layouts wait for the loader's fill; they are made from a
+  // moment into it until well before it ends, so the hand-over to the app's content is never late.
+  bool paused = false;
+  bool layoutsDue = false;
+  std::chrono::steady_clock::time_point layoutsUntil;
   bool recordingText = false;
 };
 
@@ -206,6 +218,10 @@ constexpr auto kMainLoopWarmUpDelay = std::chrono::milliseconds(300);
 // slice, in which whatever they post runs through (a step is often a chain of posts).
 constexpr auto kTextWarmUpSlice = std::chrono::milliseconds(3);
 constexpr auto kTextWarmUpPause = std::chrono::milliseconds(2);
+// When in the loader's fill (0.3 s) the layouts are made: after it has set its own end, until
+// well before that end.
+constexpr auto kLayoutWarmUpStart = std::chrono::milliseconds(40);
+constexpr auto kLayoutWarmUpEnd = std::chrono::milliseconds(220);
 // The records are small (a line of about 60 bytes a font, 400 a layout); anything much larger
 // is not one.
 constexpr std::size_t kLaunchRecordMaxBytes = 1024 * 1024;
@@ -251,11 +267,15 @@ void keepLaunchRecord(LaunchWarmUps& state, std::filesystem::path file, std::str
   });
 }
 
-// The fonts first, then the layouts (which then find their fonts loaded).
+// The fonts first, during the launch's timed waits, then, once the loader fills, the layouts
+// (which then find their fonts loaded). The steps between (the preload's last ones, a chain of
+// posts each) would otherwise wait a slice at every hop.
 void warmLaunchText(LaunchWarmUps& state) {
   const auto until = std::chrono::steady_clock::now() + kTextWarmUpSlice;
   const auto more = [&state] {
-    return !state.stop && (state.nextFont < state.fonts.size() || state.nextLayout < state.layouts.size());
+    return !state.stop && !state.paused &&
+           (state.nextFont < state.fonts.size() || (state.layoutsDue && state.nextLayout < state.layouts.size() &&
+                                                    std::chrono::steady_clock::now() < state.layoutsUntil));
   };
   while (more() && std::chrono::steady_clock::now() < until) {
     if (state.nextFont < state.fonts.size())
@@ -272,6 +292,20 @@ void warmLaunchText(LaunchWarmUps& state) {
 }
 }  // namespace
 
+namespace {
+void pauseLaunchText() {
+  auto& state = launchWarmUps();
+  state.paused = true;
+  if (state.textSlice && !state.layoutsDue)
+    platform::Clock::shared().cancel(*std::exchange(state.textSlice, std::nullopt));
+}
+
+platform::Task<void> waitForSavesThenPauseWarmUp(std::function<platform::Task<void>()> wait) {
+  if (wait) co_await wait();
+  pauseLaunchText();
+}
+}  // namespace
+
 void startLaunchWarmUps() {
   auto& state = launchWarmUps();
   {
@@ -284,6 +318,8 @@ void startLaunchWarmUps() {
   state.nextFont = 0;
   state.layouts = platform::ui::decl::parseTextLayouts(readLaunchRecord(launchLayoutsFile()));
   state.nextLayout = 0;
+  state.layoutsDue = false;
+  state.paused = false;
   platform::ui::startRecordingFontUses();
   platform::ui::decl::startRecordingTextLayouts();
   state.recordingText = true;
@@ -306,6 +342,20 @@ void startLaunchWarmUps() {
       state.running = false;
     }
     state.done.notify_all();
+  });
+}
+
+void warmLaunchLayouts() {
+  auto& state = launchWarmUps();
+  if (state.layoutsDue || state.stop) return;
+  state.layoutsDue = true;
+  state.layoutsUntil = std::chrono::steady_clock::now() + kLayoutWarmUpEnd;
+  if (state.textSlice) platform::Clock::shared().cancel(*std::exchange(state.textSlice, std::nullopt));
+  // The fonts not loaded yet come first, as before.
+  state.textSlice = platform::Clock::shared().schedule(kLayoutWarmUpStart, platform::mainExecutor(), [&state] {
+    state.textSlice.reset();
+    state.paused = false;
+    if (!state.previews) warmLaunchText(state);
   });
 }
 
