@@ -65,6 +65,7 @@ MusicPlayer::MusicPlayer(SettingsStore& settings, Configuration c)
       unlockedKeys_(readUnlocked(defaults_)) {}
 
 MusicPlayer::~MusicPlayer() {
+  if (outputOpened_.valid()) outputOpened_.wait();
   alive_.reset();
   for (auto& f : fetches_) f.cancel();
   // Joined, not only cancelled: a fetch works with the player's members until it has unwound.
@@ -106,6 +107,12 @@ void MusicPlayer::updatePlayback() {
   } else {
     stop();
   }
+}
+
+void MusicPlayer::openOutputAhead() {
+  platform::assertOnMainLoop();
+  if (!settings_.music() || adminMusicDisabled_.get() || outputOpened_.valid()) return;
+  outputOpened_ = engine_->openPausedInBackground();
 }
 
 void MusicPlayer::stop() {

@@ -22,6 +22,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <optional>
 #include <set>
@@ -88,6 +89,10 @@ class MusicPlayer {
 
   /// Applies the music switch, the admin switch and the mode.
   void updatePlayback();
+  /// Opens the sound output on a thread of its own, held silent, when music is to play: the
+  /// first tune then starts without waiting for the device to open. Nothing is heard until a
+  /// tune starts; a failure is left for that start to meet and report.
+  void openOutputAhead();
   /// Fades out and stops whatever plays.
   void stop();
   /// Plays track `id`, fetching it first when it is not cached; nothing when it is already the
@@ -131,6 +136,9 @@ class MusicPlayer {
   Mode mode_ = Mode::menu;
   std::optional<std::string> playingKey_;
   std::shared_ptr<platform::media::AudioPlayer> player_;
+  // Set once the output opened ahead has opened (or failed to): the player waits for it before
+  // it goes, so the opening never outlives it.
+  std::shared_future<void> outputOpened_;
 
   // Fetch tasks check it after each wait: a destroyed player is never touched.
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);

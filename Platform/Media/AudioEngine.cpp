@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -66,6 +67,20 @@ struct AudioEngine::Impl {
   std::vector<Voice> voices;
   std::vector<std::shared_ptr<AudioStream>> streams;
   std::uint64_t serial = 0;
+
+  std::mutex openerMutex;  // guards opener and opened
+  std::thread opener;      // the device opened ahead, while it runs or until it is joined
+  std::shared_future<void> opened;
+
+  // The opener, if any, ended. Never with controlMutex held (the opener takes it).
+  void joinOpener() {
+    std::thread ended;
+    {
+      std::lock_guard lock(openerMutex);
+      ended = std::move(opener);
+    }
+    if (ended.joinable()) ended.join();
+  }
 
   std::mutex controlMutex;  // guards device, subsystem, driver; never taken inside mixMutex
   SDL_AudioDeviceID device = 0;
@@ -167,6 +182,7 @@ AudioEngine::AudioEngine(AudioEngineOptions options) {
 }
 
 AudioEngine::~AudioEngine() {
+  impl_->joinOpener();
   std::lock_guard lock(impl_->controlMutex);
   impl_->closeDevice();
 }
@@ -183,6 +199,31 @@ void AudioEngine::start() {
   impl_->running = true;
 }
 
+void AudioEngine::openPaused() {
+  std::lock_guard lock(impl_->controlMutex);
+  // SDL opens a device paused; only `start` lets it play.
+  if (!impl_->options.manualRendering && impl_->device == 0) impl_->openDevice();
+}
+
+std::shared_future<void> AudioEngine::openPausedInBackground() {
+  std::lock_guard lock(impl_->openerMutex);
+  if (impl_->opener.joinable()) return impl_->opened;
+  auto done = std::make_shared<std::promise<void>>();
+  impl_->opened = done->get_future().share();
+  impl_->opener = std::thread([this, done] {
+    try {
+      openPaused();
+    } catch (const MediaError& e) {
+      mediaLog().notice("the audio output did not open ahead: {}", e.what());
+    }
+    // SDL keeps state for each thread that calls it (its last error), released only on that
+    // thread: this one ends here.
+    SDL_TLSCleanup();
+    done->set_value();
+  });
+  return impl_->opened;
+}
+
 void AudioEngine::pause() {
   std::lock_guard lock(impl_->controlMutex);
   if (impl_->device != 0) SDL_PauseAudioDevice(impl_->device, 1);
@@ -190,6 +231,7 @@ void AudioEngine::pause() {
 }
 
 void AudioEngine::stop() {
+  impl_->joinOpener();
   {
     std::lock_guard lock(impl_->controlMutex);
     impl_->closeDevice();

@@ -21,6 +21,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <span>
 #include <string>
@@ -55,6 +56,14 @@ class AudioEngine {
 
   /// Starts (or resumes) output. Throws MediaError when no audio device can be opened.
   void start();
+  /// Opens the device ahead of `start`, held paused, so that the start only resumes it (opening a
+  /// device can take a tenth of a second). Nothing is heard until `start`; an open device and a
+  /// manual-rendering engine are left as they are. Throws MediaError as `start` does.
+  void openPaused();
+  /// `openPaused` on a thread of its own, for a caller that must not wait for the device: the
+  /// future is ready once it has opened or failed to (a failure is logged and left for `start`
+  /// to meet). `stop` and the engine's end wait for it. A call while one runs joins that one.
+  std::shared_future<void> openPausedInBackground();
   /// Holds output; voices keep their place. start() resumes.
   void pause();
   /// Closes the device; voices are stopped.

@@ -235,3 +235,35 @@ TEST_F(MusicTest, PreviewEndsBackInTheModesMusic) {
   music->setAdminMusicDisabled(false);
   EXPECT_EQ(music->playingKey(), "menu");
 }
+
+// The sound output opened ahead of the first tune (SDL's disk driver standing in for a device):
+// opened only when music is to play, held silent, and done by the time the player is gone.
+TEST_F(MusicTest, TheOutputOpensAheadOnlyWhenMusicIsToPlay) {
+  ::setenv("SDL_AUDIODRIVER", "disk", 1);
+  ::setenv("SDL_DISKAUDIOFILE", (dir / "out.raw").c_str(), 1);
+  // Nothing plays here: turning the music on would start the menu tune.
+  onMusic = nullptr;
+  const struct {
+    bool musicOn;
+    bool adminDisabled;
+    bool opened;
+  } cases[] = {{true, false, true}, {false, false, false}, {true, true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.musicOn ? "music on" : "music off") + (c.adminDisabled ? ", disabled" : ""));
+    engine = std::make_shared<platform::media::AudioEngine>(
+        platform::media::AudioEngineOptions{{8000, 1}, 2, 512, false});
+    music = makePlayer();
+    store->setMusic(c.musicOn);
+    // The switch applies playback at once (stops it here): set only to disable.
+    if (c.adminDisabled) music->setAdminMusicDisabled(true);
+    music->openOutputAhead();
+    music->openOutputAhead();  // once is enough
+    music.reset();             // waits for the opening
+    EXPECT_EQ(engine->driverName(), c.opened ? "disk" : "");
+    EXPECT_FALSE(engine->isRunning());
+    engine->stop();
+  }
+  ::unsetenv("SDL_AUDIODRIVER");
+  music = makePlayer();
+  onMusic = [this](bool on) { on ? music->updatePlayback() : music->stop(); };
+}

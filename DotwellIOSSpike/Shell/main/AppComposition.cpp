@@ -19,9 +19,12 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 #include <BoardRender/BoardRenderer.h>
 #include <Content/Analytics.h>
 #include <BoardModel/TileTextureDef.h>
@@ -51,6 +54,7 @@
 #include <Platform/Core/Executor.h>
 #include <Platform/Core/LocalServices.h>
 #include <Platform/Core/Log.h>
+#include <Platform/Storage/AtomicFile.h>
 #include <Platform/Storage/Container.h>
 #include <Platform/Storage/UserDefaults.h>
 #include <Platform/System/ApplicationLifecycle.h>
@@ -59,6 +63,8 @@
 #include <Platform/System/MemoryPressureWatch.h>
 #include <Platform/System/UserActivity.h>
 #include <Platform/System/UserNotificationCenter.h>
+#include <Platform/UI/Declarative/TextLayoutWarmUp.h>
+#include <Platform/UI/Graphics/FontWarmUp.h>
 
 namespace dotwell {
 
@@ -96,9 +102,13 @@ platform::Task<void> askPermissions() {
 platform::Task<void> launchSequence(std::optional<std::string> drawing) {
   co_await AppPreloader::waitForPreload();
   markLaunchStep("preload");
+  warmLaunchLayouts();
   resumeAIGenerations();
   if (drawing) co_await loadStartDrawing(servicesBase(), *drawing);
 }
+
+// Wraps the saves' wait: the launch's warm-up pauses once it is over.
+platform::Task<void> waitForSavesThenPauseWarmUp(std::function<platform::Task<void>()> wait);
 
 }  // namespace
 
@@ -165,6 +175,8 @@ void installAppDelegate() {
   installProgressStores(preload);
   installCatalogPreload(preload);
   installDailyPreload(preload);
+  // The launch's warm-up on the main loop pauses once the saves' wait is over.
+  preload.waitForSaves = [wait = std::move(preload.waitForSaves)] { return waitForSavesThenPauseWarmUp(wait); };
   AppPreloader::setServices(std::move(preload));
   platform::system::Application::shared().setDelegate(std::make_shared<AppDelegate>(std::move(startup)));
 }
@@ -176,17 +188,121 @@ struct LaunchWarmUps {
   std::mutex mutex;
   std::condition_variable done;
   bool running = false;
+  int writing = 0;  // records of the launch's text being written on the I/O pool
   std::atomic<bool> stop{false};
-  std::optional<platform::TimerId> previews;  // the main loop's part, while it is still to come
+  std::optional<platform::TimerId> previews;   // the main loop's part, while it is still to come
+  std::optional<platform::TimerId> textSlice;  // the text's next slice, while one is to come
+  // The fonts and the text views' layouts the last launch's screens used up to the catalog's
+  // first frame, made in turn on the main loop (Pango keeps its fonts per thread, the shared
+  // layouts live there); and whether this launch's are being recorded for the next one. All on
+  // the main loop.
+  std::vector<platform::ui::FontUse> fonts;
+  std::size_t nextFont = 0;
+  std::vector<platform::ui::decl::RecordedTextLayout> layouts;
+  std::size_t nextLayout = 0;
+  // The warm-up pauses once the saves' wait is over (the preload's last steps, each a chain of
+  // posts, then run on the loop), and the layouts wait for the loader's fill; they are made from a
+  // moment into it until well before it ends, so the hand-over to the app's content is never late.
+  bool paused = false;
+  bool layoutsDue = false;
+  std::chrono::steady_clock::time_point layoutsUntil;
+  bool recordingText = false;
 };
 
 // When the main loop's part of the warm-up runs: once the window shows and the launch's timed waits
 // have begun (the window shows a few hundred milliseconds at most after the app is composed, and
 // the waits last 0.9 s), so it fills time the loop spends waiting instead of holding up a step.
 constexpr auto kMainLoopWarmUpDelay = std::chrono::milliseconds(300);
+// How long the text is warmed for at one turn of the main loop: the launch's own steps and the
+// loader's frames, queued meanwhile, wait no longer than this; and the pause before the next
+// slice, in which whatever they post runs through (a step is often a chain of posts).
+constexpr auto kTextWarmUpSlice = std::chrono::milliseconds(3);
+constexpr auto kTextWarmUpPause = std::chrono::milliseconds(2);
+// When in the loader's fill (0.3 s) the layouts are made: after it has set its own end, until
+// well before that end.
+constexpr auto kLayoutWarmUpStart = std::chrono::milliseconds(40);
+constexpr auto kLayoutWarmUpEnd = std::chrono::milliseconds(220);
+// The records are small (a line of about 60 bytes a font, 400 a layout); anything much larger
+// is not one.
+constexpr std::size_t kLaunchRecordMaxBytes = 1024 * 1024;
+
 LaunchWarmUps& launchWarmUps() {
   static LaunchWarmUps state;
   return state;
+}
+
+PLATFORM_MODULE_LOGGER(warmUpLog, "com.velloro.dotwell", "Lifecycle")
+
+std::filesystem::path launchFontsFile() { return platform::Container::shared().caches() / "LaunchFonts.txt"; }
+std::filesystem::path launchLayoutsFile() { return platform::Container::shared().caches() / "LaunchTextLayouts.txt"; }
+
+// A missing or unreadable record warms nothing: the text then is made as the screens need it.
+std::string readLaunchRecord(const std::filesystem::path& file) {
+  try {
+    if (auto record = platform::readFile(file, kLaunchRecordMaxBytes)) return std::move(*record);
+  } catch (const std::exception& e) {
+    warmUpLog().notice("the launch's text is not warmed from {}: {}", file.filename().string(), e.what());
+  }
+  return {};
+}
+
+// Written on the I/O pool; the quit waits for it.
+void keepLaunchRecord(LaunchWarmUps& state, std::filesystem::path file, std::string record) {
+  if (record.empty()) return;
+  {
+    std::lock_guard lock(state.mutex);
+    ++state.writing;
+  }
+  platform::post(platform::ioPool(), [&state, file = std::move(file), record = std::move(record)] {
+    try {
+      platform::writeFileAtomically(file, record, platform::kDefaultFileMode, platform::AtomicWriteFlush::bySystem);
+    } catch (const std::exception& e) {
+      warmUpLog().notice("the launch's text is not kept in {}: {}", file.filename().string(), e.what());
+    }
+    {
+      std::lock_guard lock(state.mutex);
+      --state.writing;
+    }
+    state.done.notify_all();
+  });
+}
+
+// The fonts first, during the launch's timed waits, then, once the loader fills, the layouts
+// (which then find their fonts loaded). The steps between (the preload's last ones, a chain of
+// posts each) would otherwise wait a slice at every hop.
+void warmLaunchText(LaunchWarmUps& state) {
+  const auto until = std::chrono::steady_clock::now() + kTextWarmUpSlice;
+  const auto more = [&state] {
+    return !state.stop && !state.paused &&
+           (state.nextFont < state.fonts.size() || (state.layoutsDue && state.nextLayout < state.layouts.size() &&
+                                                    std::chrono::steady_clock::now() < state.layoutsUntil));
+  };
+  while (more() && std::chrono::steady_clock::now() < until) {
+    if (state.nextFont < state.fonts.size())
+      platform::ui::warmFontUse(state.fonts[state.nextFont++]);
+    else
+      platform::ui::decl::warmTextLayout(state.layouts[state.nextLayout++]);
+  }
+  if (more()) {
+    state.textSlice = platform::Clock::shared().schedule(kTextWarmUpPause, platform::mainExecutor(), [&state] {
+      state.textSlice.reset();
+      warmLaunchText(state);
+    });
+  }
+}
+}  // namespace
+
+namespace {
+void pauseLaunchText() {
+  auto& state = launchWarmUps();
+  state.paused = true;
+  if (state.textSlice && !state.layoutsDue)
+    platform::Clock::shared().cancel(*std::exchange(state.textSlice, std::nullopt));
+}
+
+platform::Task<void> waitForSavesThenPauseWarmUp(std::function<platform::Task<void>()> wait) {
+  if (wait) co_await wait();
+  pauseLaunchText();
 }
 }  // namespace
 
@@ -198,13 +314,23 @@ void startLaunchWarmUps() {
     state.running = true;
     state.stop = false;
   }
+  state.fonts = platform::ui::parseFontUses(readLaunchRecord(launchFontsFile()));
+  state.nextFont = 0;
+  state.layouts = platform::ui::decl::parseTextLayouts(readLaunchRecord(launchLayoutsFile()));
+  state.nextLayout = 0;
+  state.layoutsDue = false;
+  state.paused = false;
+  platform::ui::startRecordingFontUses();
+  platform::ui::decl::startRecordingTextLayouts();
+  state.recordingText = true;
   // The previews' GPU objects (their shaders compiled, a few tens of milliseconds) and the tile
   // image most drawings use live on the main loop; made before the catalog is, they are not part
-  // of its first frame.
+  // of its first frame. The text follows, a slice at a time.
   state.previews = platform::Clock::shared().schedule(kMainLoopWarmUpDelay, platform::mainExecutor(), [&state] {
     state.previews.reset();
     const auto& tiles = TileTextureDef::all();
     PreviewGPU::shared().tileTexture(tiles[static_cast<std::size_t>(classicTileTextureIndex())].file);
+    warmLaunchText(state);
   });
   // Off the main loop, so the first frame never waits for a font scan or a shader compile: a board
   // opened before the warm-up ends compiles what it needs itself.
@@ -219,12 +345,43 @@ void startLaunchWarmUps() {
   });
 }
 
+void warmLaunchLayouts() {
+  auto& state = launchWarmUps();
+  if (state.layoutsDue || state.stop) return;
+  state.layoutsDue = true;
+  state.layoutsUntil = std::chrono::steady_clock::now() + kLayoutWarmUpEnd;
+  if (state.textSlice) platform::Clock::shared().cancel(*std::exchange(state.textSlice, std::nullopt));
+  // The fonts not loaded yet come first, as before.
+  state.textSlice = platform::Clock::shared().schedule(kLayoutWarmUpStart, platform::mainExecutor(), [&state] {
+    state.textSlice.reset();
+    state.paused = false;
+    if (!state.previews) warmLaunchText(state);
+  });
+}
+
+void keepLaunchTextRecords() {
+  auto& state = launchWarmUps();
+  if (!std::exchange(state.recordingText, false)) return;
+  // What is not made by now has been made by the frame itself.
+  state.fonts.clear();
+  state.nextFont = 0;
+  state.layouts.clear();
+  state.nextLayout = 0;
+  keepLaunchRecord(state, launchFontsFile(), platform::ui::stopRecordingFontUses());
+  keepLaunchRecord(state, launchLayoutsFile(), platform::ui::decl::stopRecordingTextLayouts());
+}
+
 void stopLaunchWarmUps() {
   auto& state = launchWarmUps();
   if (state.previews) platform::Clock::shared().cancel(*std::exchange(state.previews, std::nullopt));
+  if (state.textSlice) platform::Clock::shared().cancel(*std::exchange(state.textSlice, std::nullopt));
   state.stop = true;
+  if (std::exchange(state.recordingText, false)) {
+    platform::ui::stopRecordingFontUses();
+    platform::ui::decl::stopRecordingTextLayouts();
+  }
   std::unique_lock lock(state.mutex);
-  state.done.wait(lock, [&state] { return !state.running; });
+  state.done.wait(lock, [&state] { return !state.running && state.writing == 0; });
 }
 
 namespace {

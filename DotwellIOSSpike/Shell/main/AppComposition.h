@@ -26,11 +26,19 @@ void composeApp();
 void installAppDelegate();
 
 /// The start-up's warm-ups, off the first frame's path: the app's fonts checked and the board's
-/// GPU pipelines built once, on the I/O pool, and the previews' GPU objects made on the main loop
-/// while the launch waits. Before the launch callback.
+/// GPU pipelines built once, on the I/O pool, and the previews' GPU objects, the fonts and the
+/// text views' layouts the last launch's screens used (the caches folder keeps their records)
+/// made on the main loop while the launch waits. From here the fonts and layouts this launch's
+/// text uses on the main loop are recorded. Before the launch callback, on the main loop.
 void startLaunchWarmUps();
+/// Once the preload has ended (the loader fills): the text views' layouts of the last launch are
+/// made from here, when the launch's own steps are done. On the main loop.
+void warmLaunchLayouts();
+/// At the catalog's first frame: ends the records of the launch's text and keeps them for the
+/// next launch (written on the I/O pool, atomically). Once; on the main loop.
+void keepLaunchTextRecords();
 /// Ends the warm-ups at quit: the pipeline being built finishes, the rest are skipped, and this
-/// returns once nothing of them runs. Before the GPU is drained.
+/// returns once nothing of them runs (a record being written included). Before the GPU is drained.
 void stopLaunchWarmUps();
 
 /// The kernel's memory pressure as the application's memory warnings, where the kernel reports

@@ -1,5 +1,7 @@
 #include "CatalogFirstFrame.h"
 
+#include "AppComposition.h"
+
 #include <Catalog/CatalogModel.h>
 #include <Shell/LaunchTrace.h>
 
@@ -92,6 +94,7 @@ std::function<void()> catalogFirstFrameWatcher() {
     if (*seen || !catalogShownWithDrawnTiles()) return;
     *seen = true;
     markLaunchStep(kLaunchStepCatalogFirstFrame);
+    keepLaunchTextRecords();
   };
 }
 

@@ -466,6 +466,10 @@ int main(int argc, char** argv) {
     if (headless) {
       headlessHost = std::make_unique<platform::ui::HeadlessHost>();
       headlessHost->setFrameShownHandler(dotwell::catalogFirstFrameWatcher());
+      // The menu tune starts when the root view first shows; the sound output it plays on opens
+      // meanwhile, off the main loop, instead of in the middle of the catalog's first frame. (In
+      // a window the tune itself starts during the launch's waits, below.)
+      dotwell::MusicPlayer::shared().openOutputAhead();
       // Whether a frame's PNG was written, said once it was tried.
       const auto writePNG = [shot](const platform::ui::FrameBuffer& frame) {
         try {

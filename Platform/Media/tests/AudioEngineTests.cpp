@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 #include <vector>
@@ -97,6 +98,9 @@ TEST(AudioEngineVoices, RefusesABufferOfAnotherFormat) {
 TEST(AudioEngineLifecycle, StartPauseAndRestart) {
   AudioEngine engine({kMono, 2, 512, true});
   EXPECT_FALSE(engine.isRunning());
+  engine.openPaused();  // a manual-rendering engine has no device to open
+  EXPECT_FALSE(engine.isRunning());
+  EXPECT_EQ(engine.driverName(), "");
   engine.start();
   EXPECT_TRUE(engine.isRunning());
   engine.scheduleBuffer(0, constant(0.2f, 50), 1);
@@ -109,35 +113,61 @@ TEST(AudioEngineLifecycle, StartPauseAndRestart) {
   EXPECT_FALSE(engine.voiceState(0).playing);
 }
 
-// The real device path: SDL's disk driver writes what the mixer produced to a file.
-TEST(AudioEngineDevice, APlayedBufferReachesTheDiskDriversOutput) {
-  platform::test::TempDir dir;
-  const auto file = dir / "out.raw";
-  ::setenv("SDL_AUDIODRIVER", "disk", 1);
-  ::setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
-  ::setenv("SDL_DISKAUDIODELAY", "1", 1);
-
-  AudioEngine engine({{22050, 1}, 8, 256, false});
-  engine.start();
-  EXPECT_EQ(engine.driverName(), "disk");
-  engine.scheduleBuffer(0, constant(0.25f, 2048, {22050, 1}), 1.0f);
-
-  // Waits for the audio thread's work (bounded), it does not let time pass for the test.
-  bool heard = false;
+// Reads `file` (written by SDL's disk driver) until a sample of about `level` arrives; bounded.
+// Waits for the audio thread's work, it does not let time pass for the test.
+bool heardInFile(const std::filesystem::path& file, float level) {
   std::ifstream in;
   const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!heard && std::chrono::steady_clock::now() < giveUp) {
+  while (std::chrono::steady_clock::now() < giveUp) {
     if (!in.is_open()) in.open(file, std::ios::binary);
     float sample = 0;
     if (in.is_open() && in.read(reinterpret_cast<char*>(&sample), sizeof sample)) {
-      heard = sample > 0.2f && sample < 0.3f;
+      if (sample > level - 0.05f && sample < level + 0.05f) return true;
     } else {
       in.clear();  // at the end of what was written so far; more is coming
       std::this_thread::yield();
     }
   }
-  engine.stop();
-  ::unsetenv("SDL_AUDIODRIVER");
-  EXPECT_TRUE(heard);
-  EXPECT_GT(engine.renderedFrames(), 0u);
+  return false;
+}
+
+// The real device path: SDL's disk driver writes what the mixer produced to a file. Started at
+// once, or opened ahead (here or on a thread of its own) and held silent until started: then
+// nothing is mixed before the start.
+TEST(AudioEngineDevice, APlayedBufferReachesTheDiskDriversOutput) {
+  enum class Opened { atStart, ahead, aheadInBackground };
+  for (const Opened opened : {Opened::atStart, Opened::ahead, Opened::aheadInBackground}) {
+    const bool openedAhead = opened != Opened::atStart;
+    SCOPED_TRACE(static_cast<int>(opened));
+    platform::test::TempDir dir;
+    const auto file = dir / "out.raw";
+    ::setenv("SDL_AUDIODRIVER", "disk", 1);
+    ::setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    ::setenv("SDL_DISKAUDIODELAY", "1", 1);
+
+    AudioEngine engine({{22050, 1}, 8, 256, false});
+    if (opened == Opened::aheadInBackground) {
+      const auto done = engine.openPausedInBackground();
+      EXPECT_EQ(engine.openPausedInBackground().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+      EXPECT_EQ(done.wait_for(std::chrono::seconds(0)), std::future_status::ready);  // the same opening
+    }
+    if (openedAhead) {
+      if (opened == Opened::ahead) engine.openPaused();
+      EXPECT_EQ(engine.driverName(), "disk");
+      EXPECT_FALSE(engine.isRunning());
+      engine.scheduleBuffer(0, constant(0.25f, 2048, {22050, 1}), 1.0f);
+      engine.openPaused();  // already open: left as it is
+      EXPECT_EQ(engine.renderedFrames(), 0u);
+      EXPECT_EQ(engine.voiceState(0).position, 0u);
+    }
+    engine.start();
+    EXPECT_EQ(engine.driverName(), "disk");
+    EXPECT_TRUE(engine.isRunning());
+    if (!openedAhead) engine.scheduleBuffer(0, constant(0.25f, 2048, {22050, 1}), 1.0f);
+    const bool heard = heardInFile(file, 0.25f);
+    engine.stop();
+    ::unsetenv("SDL_AUDIODRIVER");
+    EXPECT_TRUE(heard);
+    EXPECT_GT(engine.renderedFrames(), 0u);
+  }
 }

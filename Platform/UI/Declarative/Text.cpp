@@ -3,11 +3,14 @@
 #include <Platform/UI/Declarative/AttributedText.h>
 
 #include <Platform/UI/Declarative/Node.h>
+#include <Platform/UI/Declarative/TextLayoutWarmUp.h>
 #include <Platform/UI/Graphics/SystemSymbol.h>
 #include <Platform/UI/Graphics/Text.h>
 
 #include <Platform/Core/DeviceProfile.h>
 #include <Platform/Core/LocaleText.h>
+
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cctype>
@@ -17,6 +20,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 namespace platform::ui::decl {
@@ -55,6 +59,118 @@ void appendColor(std::string& key, const Color& c) {
   appendBytes(key, c.green);
   appendBytes(key, c.blue);
   appendBytes(key, c.alpha);
+}
+
+// The record of the layouts asked for while one is being made: each once, in order.
+struct LayoutRecord {
+  std::vector<nlohmann::json> lines;
+  std::unordered_set<std::string> keys;
+};
+std::unique_ptr<LayoutRecord>& layoutRecord() {
+  static std::unique_ptr<LayoutRecord> record;
+  return record;
+}
+
+nlohmann::json recordColorJSON(const Color& c) { return nlohmann::json::array({c.red, c.green, c.blue, c.alpha}); }
+// An unbounded side has no JSON number.
+nlohmann::json recordSideJSON(double side) {
+  return std::isfinite(side) ? nlohmann::json(side) : nlohmann::json(nullptr);
+}
+
+nlohmann::json layoutJSON(const std::string& text, const TextStyle& style, double width, double height) {
+  return {{"text", text},
+          {"family", style.font.family},
+          {"size", style.font.size},
+          {"weight", static_cast<int>(style.font.weight)},
+          {"italic", style.font.italic},
+          {"rounded", style.font.rounded},
+          {"color", recordColorJSON(style.color)},
+          {"alignment", static_cast<int>(style.alignment)},
+          {"lineLimit", style.lineLimit},
+          {"minimumScaleFactor", style.minimumScaleFactor},
+          {"lineSpacing", style.lineSpacing},
+          {"truncateTail", style.truncateTail},
+          {"outlineColor", style.outlineColor ? recordColorJSON(*style.outlineColor) : nlohmann::json(nullptr)},
+          {"outlineWidth", style.outlineWidth},
+          {"width", recordSideJSON(width)},
+          {"height", recordSideJSON(height)}};
+}
+
+// A field of a recorded layout, or nullopt when it is missing or not what it must be.
+std::optional<double> recordNumber(const nlohmann::json& j, const char* name) {
+  const auto it = j.find(name);
+  if (it == j.end() || !it->is_number()) return std::nullopt;
+  const double v = it->get<double>();
+  return std::isfinite(v) && std::abs(v) < 1e6 ? std::optional<double>(v) : std::nullopt;
+}
+std::optional<bool> recordFlag(const nlohmann::json& j, const char* name) {
+  const auto it = j.find(name);
+  return it != j.end() && it->is_boolean() ? std::optional<bool>(it->get<bool>()) : std::nullopt;
+}
+std::optional<int> recordEnum(const nlohmann::json& j, const char* name, int last) {
+  const auto it = j.find(name);
+  if (it == j.end() || !it->is_number_integer()) return std::nullopt;
+  const auto v = it->get<std::int64_t>();
+  return v >= 0 && v <= last ? std::optional<int>(static_cast<int>(v)) : std::nullopt;
+}
+std::optional<Color> recordColor(const nlohmann::json& j) {
+  if (!j.is_array() || j.size() != 4) return std::nullopt;
+  double c[4];
+  for (std::size_t i = 0; i < 4; ++i) {
+    if (!j[i].is_number()) return std::nullopt;
+    c[i] = j[i].get<double>();
+    if (!std::isfinite(c[i])) return std::nullopt;
+  }
+  return Color{c[0], c[1], c[2], c[3]};
+}
+std::optional<double> recordSide(const nlohmann::json& j, const char* name) {
+  const auto it = j.find(name);
+  if (it != j.end() && it->is_null()) return TextLayout::kUnbounded;
+  const auto v = recordNumber(j, name);
+  return v && *v >= 0 ? v : std::nullopt;
+}
+
+std::optional<RecordedTextLayout> recordedLayout(const nlohmann::json& j) {
+  if (!j.is_object()) return std::nullopt;
+  const auto text = j.find("text");
+  const auto family = j.find("family");
+  const auto color = j.find("color");
+  const auto outline = j.find("outlineColor");
+  if (text == j.end() || !text->is_string() || family == j.end() || !family->is_string() || color == j.end() ||
+      outline == j.end())
+    return std::nullopt;
+  const auto size = recordNumber(j, "size");
+  const auto weight = recordEnum(j, "weight", static_cast<int>(FontWeight::Black));
+  const auto italic = recordFlag(j, "italic");
+  const auto rounded = recordFlag(j, "rounded");
+  const auto colour = recordColor(*color);
+  const auto alignment = recordEnum(j, "alignment", static_cast<int>(TextAlignment::Justified));
+  const auto lineLimit = recordNumber(j, "lineLimit");
+  const auto minimumScale = recordNumber(j, "minimumScaleFactor");
+  const auto lineSpacing = recordNumber(j, "lineSpacing");
+  const auto truncateTail = recordFlag(j, "truncateTail");
+  const auto outlineColor = outline->is_null() ? std::optional<Color>() : recordColor(*outline);
+  const auto outlineWidth = recordNumber(j, "outlineWidth");
+  const auto width = recordSide(j, "width");
+  const auto height = recordSide(j, "height");
+  if (!size || !weight || !italic || !rounded || !colour || !alignment || !lineLimit ||
+      *lineLimit != std::floor(*lineLimit) || !minimumScale || !lineSpacing || !truncateTail ||
+      (!outline->is_null() && !outlineColor) || !outlineWidth || !width || !height)
+    return std::nullopt;
+  RecordedTextLayout layout;
+  layout.text = text->get<std::string>();
+  layout.style.font = Font{family->get<std::string>(), *size, static_cast<FontWeight>(*weight), *italic, *rounded};
+  layout.style.color = *colour;
+  layout.style.alignment = static_cast<TextAlignment>(*alignment);
+  layout.style.lineLimit = static_cast<int>(*lineLimit);
+  layout.style.minimumScaleFactor = *minimumScale;
+  layout.style.lineSpacing = *lineSpacing;
+  layout.style.truncateTail = *truncateTail;
+  layout.style.outlineColor = outlineColor;
+  layout.style.outlineWidth = *outlineWidth;
+  layout.width = *width;
+  layout.height = *height;
+  return layout;
 }
 
 /// Layouts shared by every text view: one string in one style at one size is shaped once. A
@@ -96,6 +212,9 @@ class SharedLayouts {
     scratch_.assign(styled);
     appendBytes(scratch_, width);
     appendBytes(scratch_, height);
+    if (auto& record = layoutRecord();
+        record && record->lines.size() < kMaxRecordedTextLayouts && record->keys.insert(scratch_).second)
+      record->lines.push_back(layoutJSON(text, style, width, height));
     if (auto it = index_.find(std::string_view(scratch_)); it != index_.end()) {
       order_.splice(order_.begin(), order_, it->second);
       return it->second->second;
@@ -283,6 +402,50 @@ Image Image::interpolation(Interpolation interpolation) const {
 
 AnyView Image::toView() const {
   return AnyView(std::make_shared<ImageModel>(image_, symbol_, resizable_, mode_, interpolation_));
+}
+
+void startRecordingTextLayouts() { layoutRecord() = std::make_unique<LayoutRecord>(); }
+
+namespace {
+std::string recordLine(const nlohmann::json& line) {
+  return line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + '\n';
+}
+}  // namespace
+
+std::string stopRecordingTextLayouts() {
+  const auto record = std::move(layoutRecord());
+  std::string out;
+  if (!record) return out;
+  for (const auto& line : record->lines) out += recordLine(line);
+  return out;
+}
+
+std::string formatTextLayouts(const std::vector<RecordedTextLayout>& layouts) {
+  std::string out;
+  for (const auto& l : layouts) out += recordLine(layoutJSON(l.text, l.style, l.width, l.height));
+  return out;
+}
+
+std::vector<RecordedTextLayout> parseTextLayouts(std::string_view record) {
+  std::vector<RecordedTextLayout> layouts;
+  while (!record.empty()) {
+    const auto end = std::min(record.find('\n'), record.size());
+    const std::string_view line = record.substr(0, end);
+    record.remove_prefix(std::min(end + 1, record.size()));
+    const auto j = nlohmann::json::parse(line, nullptr, false);
+    if (j.is_discarded()) continue;
+    if (auto layout = recordedLayout(j)) layouts.push_back(std::move(*layout));
+  }
+  return layouts;
+}
+
+void warmTextLayout(const RecordedTextLayout& layout) {
+  // Not a use of its own: a record keeps only what the screens asked for, so a string no longer
+  // shown drops out of the next one.
+  auto recording = std::move(layoutRecord());
+  SharedLayouts::main().get(SharedLayouts::styledKey(layout.text, layout.style), layout.text, layout.style,
+                            layout.width, layout.height);
+  layoutRecord() = std::move(recording);
 }
 
 }  // namespace platform::ui::decl

@@ -11,6 +11,7 @@
 #include <Platform/UI/Graphics/Text.h>
 
 #include <Platform/Core/Log.h>
+#include <Platform/UI/Graphics/FontWarmUp.h>
 #include <Platform/Storage/Bundle.h>
 #include <Platform/UI/Graphics/TextDrawing.h>
 
@@ -18,9 +19,11 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <map>
 #include <mutex>
+#include <set>
 #include <thread>
 
 namespace platform::ui {
@@ -143,6 +146,69 @@ void applyFontOptions(PangoContext* context) {
   pango_context_set_round_glyph_positions(context, FALSE);
 }
 
+// The calling thread's record of the fonts its text uses, while one is being made.
+struct FontUseRecord {
+  std::vector<FontUse> uses;
+  std::set<std::string> lines;  // each use's line, for keeping it once
+};
+thread_local std::unique_ptr<FontUseRecord> recordedFontUses;
+// The context the layout being configured on this thread will draw on; null while measuring.
+thread_local cairo_t* configuringDrawOn = nullptr;
+
+std::string fontUseLine(const FontUse& use) {
+  std::string line;
+  switch (use.target) {
+    case FontUse::Target::Measuring:
+      line = "m";
+      break;
+    case FontUse::Target::Image:
+      line = "i";
+      break;
+    case FontUse::Target::Recording:
+      line = "r";
+      break;
+  }
+  line += '\t';
+  if (use.target != FontUse::Target::Measuring) {
+    for (const double v : {use.xx, use.yx, use.xy, use.yy}) {
+      char number[32];
+      const auto end = std::to_chars(number, number + sizeof number, v).ptr;
+      line.append(number, end);
+      line += ' ';
+    }
+    line.back() = '\t';
+  }
+  return line + use.description;
+}
+
+void noteFontUse(const PangoFontDescription* description) {
+  FontUseRecord* record = recordedFontUses.get();
+  if (record == nullptr || record->uses.size() >= kMaxRecordedFontUses) return;
+  FontUse use;
+  if (configuringDrawOn != nullptr) {
+    switch (cairo_surface_get_type(cairo_get_target(configuringDrawOn))) {
+      case CAIRO_SURFACE_TYPE_IMAGE:
+        use.target = FontUse::Target::Image;
+        break;
+      case CAIRO_SURFACE_TYPE_RECORDING:
+        use.target = FontUse::Target::Recording;
+        break;
+      default:
+        return;  // a kind of surface a warm-up cannot stand in for
+    }
+    cairo_matrix_t m;
+    cairo_get_matrix(configuringDrawOn, &m);
+    use.xx = m.xx;
+    use.yx = m.yx;
+    use.xy = m.xy;
+    use.yy = m.yy;
+  }
+  char* text = pango_font_description_to_string(description);
+  use.description = text;
+  g_free(text);
+  if (record->lines.insert(fontUseLine(use)).second) record->uses.push_back(std::move(use));
+}
+
 struct GObjectDeleter {
   void operator()(gpointer p) const {
     if (p != nullptr) g_object_unref(p);
@@ -243,6 +309,7 @@ struct TextLayout::Impl {
     const std::string& t = cut ? shown : text;
     pango_layout_set_text(layout, t.data(), static_cast<int>(t.size()));
     PangoFontDescription* base = pangoDescription(style.font, factor);
+    noteFontUse(base);
     pango_layout_set_font_description(layout, base);
     pango_font_description_free(base);
 
@@ -255,6 +322,7 @@ struct TextLayout::Impl {
       };
       if (s.run.font) {
         PangoFontDescription* d = pangoDescription(*s.run.font, factor);
+        noteFontUse(d);
         add(pango_attr_font_desc_new(d));
         pango_font_description_free(d);
       }
@@ -534,6 +602,104 @@ Rect TextLayout::caretRect(std::size_t byteIndex) const {
           strong.height / double(PANGO_SCALE)};
 }
 
+void startRecordingFontUses() { recordedFontUses = std::make_unique<FontUseRecord>(); }
+
+std::string stopRecordingFontUses() {
+  const auto record = std::move(recordedFontUses);
+  return record ? formatFontUses(record->uses) : std::string();
+}
+
+std::string formatFontUses(const std::vector<FontUse>& uses) {
+  std::string out;
+  for (const FontUse& use : uses) out += fontUseLine(use) + '\n';
+  return out;
+}
+
+std::vector<FontUse> parseFontUses(std::string_view record) {
+  // A transform far outside what a screen uses, or one that flattens text, reads as damage.
+  constexpr double kLargestScale = 1000;
+  constexpr std::size_t kLongestDescription = 1000;
+  std::vector<FontUse> uses;
+  while (!record.empty()) {
+    const auto end = std::min(record.find('\n'), record.size());
+    std::string_view line = record.substr(0, end);
+    record.remove_prefix(std::min(end + 1, record.size()));
+    if (line.size() < 3 || line[1] != '\t') continue;
+    FontUse use;
+    switch (line[0]) {
+      case 'm':
+        use.target = FontUse::Target::Measuring;
+        break;
+      case 'i':
+        use.target = FontUse::Target::Image;
+        break;
+      case 'r':
+        use.target = FontUse::Target::Recording;
+        break;
+      default:
+        continue;
+    }
+    line.remove_prefix(2);
+    if (use.target != FontUse::Target::Measuring) {
+      const auto tab = line.find('\t');
+      if (tab == std::string_view::npos) continue;
+      const std::string_view numbers = line.substr(0, tab);
+      line.remove_prefix(tab + 1);
+      const char* at = numbers.data();
+      const char* const last = numbers.data() + numbers.size();
+      bool read = true;
+      for (double* v : {&use.xx, &use.yx, &use.xy, &use.yy}) {
+        while (at < last && *at == ' ') ++at;
+        const auto [next, error] = std::from_chars(at, last, *v);
+        if (error != std::errc() || !std::isfinite(*v) || std::abs(*v) > kLargestScale) read = false;
+        at = next;
+        if (!read) break;
+      }
+      if (!read || at != last || use.xx * use.yy - use.yx * use.xy == 0) continue;
+    }
+    if (line.empty() || line.size() > kLongestDescription ||
+        std::any_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }) ||
+        !g_utf8_validate(line.data(), static_cast<gssize>(line.size()), nullptr))
+      continue;
+    use.description = std::string(line);
+    uses.push_back(std::move(use));
+  }
+  return uses;
+}
+
+void warmFontUse(const FontUse& use) {
+  if (use.description.empty()) return;
+  // The app's faces first: a font matched before they are registered would stay matched without them.
+  FontRegistry::registerAppFonts();
+  // Letters and a digit: enough to match the face and load it, as the first text in it would.
+  constexpr const char* kSample = "Ag0";
+  PangoFontDescription* description = pango_font_description_from_string(use.description.c_str());
+  if (use.target == FontUse::Target::Measuring) {
+    LayoutPtr layout = TextLayout::Impl::measuringLayout();
+    pango_layout_set_font_description(layout.get(), description);
+    pango_layout_set_text(layout.get(), kSample, -1);
+    pango_layout_get_line_count(layout.get());
+  } else {
+    cairo_surface_t* surface = use.target == FontUse::Target::Image
+                                   ? cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1)
+                                   : cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
+    cairo_t* cr = cairo_create(surface);
+    const cairo_matrix_t m{use.xx, use.yx, use.xy, use.yy, 0, 0};
+    if (cairo_matrix_t check = m; cairo_matrix_invert(&check) == CAIRO_STATUS_SUCCESS) {
+      cairo_set_matrix(cr, &m);
+      LayoutPtr layout(pango_cairo_create_layout(cr));
+      applyFontOptions(pango_layout_get_context(layout.get()));
+      pango_layout_context_changed(layout.get());
+      pango_layout_set_font_description(layout.get(), description);
+      pango_layout_set_text(layout.get(), kSample, -1);
+      pango_cairo_show_layout(cr, layout.get());
+    }
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+  }
+  pango_font_description_free(description);
+}
+
 namespace detail {
 
 Rect textInkBounds(const TextLayout& layout, Point origin) {
@@ -552,7 +718,9 @@ void renderTextLayout(const TextLayout& layout, cairo_t* cr, Point origin) {
     made.reset(pango_cairo_create_layout(cr));
     applyFontOptions(pango_layout_get_context(made.get()));
     pango_layout_context_changed(made.get());
+    configuringDrawOn = cr;
     d.configure(made.get(), true);
+    configuringDrawOn = nullptr;
   }
   PangoLayout* const drawn = reuse ? d.drawn.layout.get() : made.get();
   const auto keep = [&] {
