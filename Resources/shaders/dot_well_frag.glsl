@@ -72,6 +72,34 @@ float hash(vec2 p) {
 
 float luminance(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 
+#ifndef NO_DISPLACE
+// sin and cos for the tile's displacement, within 3e-7 of the true values and cheaper on a
+// software rasteriser than its own (which reduce the angle more carefully than a displacement of a
+// few hundredths of a cell needs). The angle is brought to [-pi, pi] in two steps (2 pi split so
+// the first product is exact), then to [-pi/2, pi/2], where an odd polynomial of degree 11 is
+// good to below a float's precision.
+float sinOfHalfTurn(float x) {
+  float x2 = x * x;
+  float p = -2.5052108e-8;
+  p = p * x2 + 2.7557319e-6;
+  p = p * x2 - 1.9841270e-4;
+  p = p * x2 + 8.3333333e-3;
+  p = p * x2 - 1.6666667e-1;
+  return x + x * x2 * p;
+}
+float turnRemainder(float a) {
+  float q = floor(a * 0.15915494 + 0.5);
+  return (a - q * 6.28125) - q * 0.0019353072;
+}
+// sin(r) = sin(pi - r) folds [pi/2, pi] onto [0, pi/2]; multiplying by sign (not copying it) keeps
+// the answer right for a remainder a rounding past +-pi.
+float tileSin(float a) {
+  float r = turnRemainder(a);
+  return sinOfHalfTurn(sign(r) * (1.5707964 - abs(abs(r) - 1.5707964)));
+}
+float tileCos(float a) { return sinOfHalfTurn(1.5707964 - abs(turnRemainder(a))); }
+#endif
+
 void main() {
   ivec2 size = textureSize(tex1, 0);
   float cols = float(size.x);
@@ -142,8 +170,8 @@ void main() {
 #ifndef NO_DISPLACE
   {
     float t = b.u3.x * b.u6.w;
-    vec2 displaced = clamp(local + b.u6.y * vec2(sin((cell.y + local.y) * b.u6.z + t * 3.1),
-                                                 cos((cell.x + local.x) * b.u6.z + t * 2.3)) * 0.5,
+    vec2 displaced = clamp(local + b.u6.y * vec2(tileSin((cell.y + local.y) * b.u6.z + t * 3.1),
+                                                 tileCos((cell.x + local.x) * b.u6.z + t * 2.3)) * 0.5,
                            0.02, 0.98);
     tileLocal = b.u6.y > 0.0 ? displaced : local;
   }

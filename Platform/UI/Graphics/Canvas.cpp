@@ -26,6 +26,10 @@
 
 #include <cairo.h>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -283,6 +287,42 @@ bool clipIsBox(cairo_t* cr, const PixelBox& box) {
   }
   cairo_rectangle_list_destroy(list);
   return is;
+}
+
+// One row of premultiplied ARGB32 pixels blended over a surface of one colour `under`, as
+// Cairo's OVER makes it: each channel s + d * (255 - alpha(s)) / 255, the product rounded as
+// pixman rounds it and the sum saturated. `scaled[k]` holds `under`'s four channels multiplied
+// by k that way (`scaled[255]` is `under`). Runs of opaque pixels are copied and runs of clear
+// ones take `under`: a frame the GPU drew is mostly one or the other.
+void blendRowOverOneColour(const std::uint32_t* source, std::uint32_t* out, int count,
+                           const std::array<std::uint32_t, 256>& scaled) {
+  const auto blendOne = [&](std::uint32_t s) {
+    const std::uint32_t beneath = scaled[255 - (s >> 24)];
+    std::uint32_t result = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+      const std::uint32_t sum = ((s >> shift) & 0xFF) + ((beneath >> shift) & 0xFF);
+      result |= std::min<std::uint32_t>(sum, 0xFF) << shift;
+    }
+    return result;
+  };
+  int x = 0;
+#ifdef __SSE2__
+  const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  const __m128i under = _mm_set1_epi32(static_cast<int>(scaled[255]));
+  for (; x + 4 <= count; x += 4) {
+    const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + x));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(four, alpha), alpha)) == 0xFFFF) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), four);
+      continue;
+    }
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(four, _mm_setzero_si128())) == 0xFFFF) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), under);
+      continue;
+    }
+    for (int i = x; i < x + 4; ++i) out[i] = (source[i] >> 24) == 0xFF ? source[i] : blendOne(source[i]);
+  }
+#endif
+  for (; x < count; ++x) out[x] = (source[x] >> 24) == 0xFF ? source[x] : blendOne(source[x]);
 }
 
 // Blurred shadow masks of whole shapes or drawings, reused across frames: a screen redraws the
@@ -844,6 +884,54 @@ struct Canvas::Impl {
     return raw;
   }
 
+  // A frame drawn pixel for pixel (unscaled, at whole device pixels, under a box clip) where every
+  // pixel it lands on is a clear still owed: each pixel is written once, the frame's blended over
+  // the clear's colour, instead of the clear painted first and the frame blended over it. The
+  // bytes are those of the two steps. False when it does not apply (nothing is drawn then).
+  bool blendOntoOwedClear(cairo_surface_t* source, const Rect& dst) {
+    if (owed.empty() || handedOut || !layers.empty() || state.mask || hasShadow()) return false;
+    if (cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32 ||
+        cairo_image_surface_get_format(source) != CAIRO_FORMAT_ARGB32)
+      return false;
+    const int pw = cairo_image_surface_get_width(source), ph = cairo_image_surface_get_height(source);
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (m.xy != 0 || m.yx != 0) return false;
+    const double x0 = m.xx * dst.x() + m.x0, y0 = m.yy * dst.y() + m.y0;
+    const double rx = std::round(x0), ry = std::round(y0);
+    constexpr double kLimit = 1 << 20;
+    if (std::abs(x0 - rx) > 1e-6 || std::abs(y0 - ry) > 1e-6 || std::abs(m.xx * dst.width() - pw) > 1e-6 ||
+        std::abs(m.yy * dst.height() - ph) > 1e-6 || std::abs(rx) > kLimit || std::abs(ry) > kLimit)
+      return false;
+    const int ix = static_cast<int>(rx), iy = static_cast<int>(ry);
+    const PixelBox visible = deviceClip();
+    const PixelBox box = PixelBox{ix, iy, ix + pw, iy + ph}.intersect(visible);
+    if (box.empty() || !clipIsBox(cr, visible) || !owes(box)) return false;
+    std::array<std::uint32_t, 256> scaled{};
+    for (std::uint32_t k = 0; k < 256; ++k) {
+      for (int shift = 0; shift < 32; shift += 8) {
+        const std::uint32_t t = ((owedPixel >> shift) & 0xFF) * k + 0x80;
+        scaled[k] |= (((t >> 8) + t) >> 8) << shift;
+      }
+    }
+    mark();
+    cairo_surface_flush(surface);
+    cairo_surface_flush(source);
+    unsigned char* to = cairo_image_surface_get_data(surface);
+    const unsigned char* from = cairo_image_surface_get_data(source);
+    if (!to || !from) return false;
+    const int toStride = cairo_image_surface_get_stride(surface), fromStride = cairo_image_surface_get_stride(source);
+    for (int y = box.y0; y < box.y1; ++y) {
+      const auto* in = reinterpret_cast<const std::uint32_t*>(from + static_cast<std::ptrdiff_t>(y - iy) * fromStride) +
+                       (box.x0 - ix);
+      auto* out = reinterpret_cast<std::uint32_t*>(to + static_cast<std::ptrdiff_t>(y) * toStride) + box.x0;
+      blendRowOverOneColour(in, out, box.x1 - box.x0, scaled);
+    }
+    cairo_surface_mark_dirty_rectangle(surface, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
+    claim(box);
+    return true;
+  }
+
   // Paints `source` (pixels) stretched over `dst`; `tint` paints that colour through the source's
   // alpha instead of its colours.
   void drawSurface(cairo_surface_t* source, int pw, int ph, const Rect& dst, std::optional<Rect> clip,
@@ -1377,6 +1465,7 @@ void Canvas::drawFrameBuffer(const FrameBuffer& pixels, const Rect& rect, Interp
   if (pixels.isEmpty()) return;
   cairo_surface_t* s = pixels.surface();
   cairo_surface_mark_dirty(s);  // written from outside since Cairo last saw it
+  if (impl_->blendOntoOwedClear(s, rect)) return;
   impl_->drawSurface(s, pixels.width(), pixels.height(), rect, std::nullopt, interpolation, std::nullopt);
 }
 

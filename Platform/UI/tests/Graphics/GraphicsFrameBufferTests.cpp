@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -156,6 +157,88 @@ TEST(GraphicsFrameBuffer, AReusedSurfaceNeverShowsTheLastCanvassPixels) {
 
 // A frame buffer keeps its pixels while its size stays, is transparent when it changes size,
 // and what is written through data() is what the next canvas draws over.
+// A frame drawn over a clear (as a GPU view's frame is, over the window's background) gives the
+// bytes of the clear painted first and the frame blended over it, whether the frame lands pixel
+// for pixel on what is still only owed of the clear or not: opaque, translucent, transparent and
+// not validly premultiplied pixels, over opaque, translucent and transparent clears, at whole and
+// part pixels, scaled, clipped, and with something drawn beneath already.
+TEST(GraphicsFrameBuffer, AFrameOverAClearGivesTheClearPaintedAndTheFrameBlended) {
+  // Runs of every kind of pixel, so the copied runs of four and the pixels blended one by one
+  // both appear, at every offset of a row.
+  FrameBuffer source(23, 17);
+  for (int y = 0; y < source.height(); ++y) {
+    for (int x = 0; x < source.width(); ++x) {
+      const int k = (x / 5 + y) % 5;
+      const auto v = static_cast<std::uint32_t>((x * 37 + y * 11) & 0xFF);
+      std::uint32_t word = 0;
+      if (k == 0 || k == 1) word = 0xFF000000u | (v << 16) | ((255 - v) << 8) | (v / 2);  // opaque
+      if (k == 2) word = (0x80u << 24) | ((v / 2) << 16) | (0x40u << 8) | 0x7Fu;          // translucent
+      if (k == 3) word = (v << 24) | ((v / 3) << 16) | ((v / 2) << 8) | v;                // any alpha
+      if (k == 4) word = (0x20u << 24) | (0xF0u << 16) | (0x10u << 8);                    // colour past its alpha
+      source.data()[static_cast<std::size_t>(y) * 23 + x] = word;
+    }
+  }
+  struct Case {
+    std::string name;
+    Color clear;
+    double scale;
+    Rect rect;
+    std::function<void(Canvas&)> before;
+  };
+  const std::vector<Case> cases{
+      {"opaque clear", Color::rgb(242, 242, 247), 1, {3, 5, 23, 17}, nullptr},
+      {"translucent clear", Color::rgb(28, 176, 246).withAlpha(0.45), 1, {0, 0, 23, 17}, nullptr},
+      {"transparent clear", Color::clear(), 1, {9, 2, 23, 17}, nullptr},
+      {"partly off the canvas", Color::rgb(252, 72, 72), 1, {-4, 30, 23, 17}, nullptr},
+      {"scaled canvas, whole pixels", Color::whiteColor(), 2, {1.5, 2, 11.5, 8.5}, nullptr},
+      {"part pixels", Color::whiteColor(), 1, {2.5, 3.25, 23, 17}, nullptr},
+      {"stretched", Color::whiteColor(), 1, {2, 3, 30, 20}, nullptr},
+      {"clipped to a box",
+       Color::rgb(88, 204, 2),
+       1,
+       {3, 5, 23, 17},
+       [](Canvas& c) {
+         c.clipRect({6, 7, 12, 9});
+       }},
+      {"clipped to a round shape",
+       Color::rgb(88, 204, 2),
+       1,
+       {3, 5, 23, 17},
+       [](Canvas& c) {
+         c.clipPath(Path::ellipse({4, 4, 20, 16}));
+       }},
+      {"drawn over something",
+       Color::rgb(242, 242, 247),
+       1,
+       {3, 5, 23, 17},
+       [](Canvas& c) {
+         c.fillRect({10, 10, 4, 30}, Color::rgb(75, 75, 75));
+       }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    // The words as Cairo holds them (premultiplied), compared whole.
+    const auto draw = [&](bool settleFirst) {
+      FrameBuffer target(40, 36);
+      {
+        Canvas c(target, k.scale);
+        c.clear(k.clear);
+        // A transparent fill blends to nothing, but the clear beneath it is painted first.
+        if (settleFirst) c.fillRect({-1, -1, 50, 50}, Color::clear());
+        if (k.before) k.before(c);
+        c.drawFrameBuffer(source, k.rect, Interpolation::High);
+      }
+      return std::vector<std::uint32_t>(target.data(), target.data() + 40 * 36);
+    };
+    const auto once = draw(false), twice = draw(true);
+    ASSERT_EQ(once.size(), twice.size());
+    int differing = 0;
+    for (std::size_t i = 0; i < once.size(); ++i) differing += once[i] != twice[i] ? 1 : 0;
+    EXPECT_EQ(differing, 0) << "first at "
+                            << (std::mismatch(once.begin(), once.end(), twice.begin()).first - once.begin());
+  }
+}
+
 TEST(GraphicsFrameBuffer, KeepsItsStorageWhileTheSizeStays) {
   FrameBuffer frame(4, 3);
   EXPECT_EQ(frame.stride(), 16u);
