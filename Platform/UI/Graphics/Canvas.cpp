@@ -889,7 +889,8 @@ struct Canvas::Impl {
   // the clear's colour, instead of the clear painted first and the frame blended over it. The
   // bytes are those of the two steps. False when it does not apply (nothing is drawn then).
   bool blendOntoOwedClear(cairo_surface_t* source, const Rect& dst) {
-    if (owed.empty() || handedOut || !layers.empty() || state.mask || hasShadow()) return false;
+    // A frame drawn onto itself would be read before the clear beneath it is painted.
+    if (owed.empty() || handedOut || !layers.empty() || state.mask || hasShadow() || source == surface) return false;
     if (cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32 ||
         cairo_image_surface_get_format(source) != CAIRO_FORMAT_ARGB32)
       return false;

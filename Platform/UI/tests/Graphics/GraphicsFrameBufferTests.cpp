@@ -237,6 +237,19 @@ TEST(GraphicsFrameBuffer, AFrameOverAClearGivesTheClearPaintedAndTheFrameBlended
     EXPECT_EQ(differing, 0) << "first at "
                             << (std::mismatch(once.begin(), once.end(), twice.begin()).first - once.begin());
   }
+  // Drawn onto itself, the frame is what the clear left of it, as when the clear is painted first.
+  const auto selfDrawn = [&](bool settleFirst) {
+    FrameBuffer target;
+    target.assign(source.toBitmap());
+    {
+      Canvas c(target, 1);
+      c.clear(Color::rgb(242, 242, 247));
+      if (settleFirst) c.fillRect({-1, -1, 50, 50}, Color::clear());
+      c.drawFrameBuffer(target, {0, 0, 23, 17}, Interpolation::High);
+    }
+    return std::vector<std::uint32_t>(target.data(), target.data() + 23 * 17);
+  };
+  EXPECT_EQ(selfDrawn(false), selfDrawn(true));
 }
 
 TEST(GraphicsFrameBuffer, KeepsItsStorageWhileTheSizeStays) {
