@@ -20,6 +20,8 @@ const Color kGroupedBackground = Color::rgb(242, 242, 247);
 const Color kSecondaryLabel = Color::rgb(138, 138, 142);
 const Color kSeparator = Color::rgb(198, 198, 200);
 constexpr double kRowHeight = 44;
+// Between a header and its group, and between one section and the next header.
+constexpr double kSectionSpacing = 6;
 }  // namespace
 
 AnyView NavigationContainer(std::string inlineTitle, AnyView content) {
@@ -32,11 +34,14 @@ AnyView NavigationContainer(std::string inlineTitle, AnyView content) {
 }
 
 AnyView InsetGroupedList(std::vector<ListSection> sections) {
+  // Each section (its header and group) is one child of a lazy column: a long form builds only
+  // the sections in or near view, and a section keeps its rows' state while scrolled away.
   std::vector<AnyView> column;
   for (auto& section : sections) {
+    std::vector<AnyView> parts;
     if (!section.header.empty()) {
       std::string header = upperCased(section.header, DeviceProfile::current().languageCode);
-      column.push_back(
+      parts.push_back(
           Text(std::move(header))
               .font(Font::system(13, FontWeight::Regular, false))
               .foregroundColor(kSecondaryLabel)
@@ -54,11 +59,12 @@ AnyView InsetGroupedList(std::vector<ListSection> sections) {
                                  .alignment = Alignment{HorizontalAlignment::Leading, VerticalAlignment::Center}})
               .padding(EdgeInsets{0, 16, 0, 16}));
     }
-    column.push_back(VStack(std::move(rows), 0)
-                         .background(RoundedRectangle(10).fill(Color::whiteColor()))
-                         .padding(EdgeInsets{0, 16, 16, 16}));
+    parts.push_back(VStack(std::move(rows), 0)
+                        .background(RoundedRectangle(10).fill(Color::whiteColor()))
+                        .padding(EdgeInsets{0, 16, 16, 16}));
+    column.push_back(parts.size() == 1 ? std::move(parts.front()) : VStack(std::move(parts), kSectionSpacing));
   }
-  return ScrollView(VStack(std::move(column), 6).padding(EdgeInsets{16, 0, 16, 0}))
+  return ScrollView(LazyVStack(std::move(column), kSectionSpacing).padding(EdgeInsets{16, 0, 16, 0}))
       .background(AnyView(kGroupedBackground));
 }
 

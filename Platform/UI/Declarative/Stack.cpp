@@ -357,7 +357,21 @@ class LazyModel : public ViewModel {
     std::size_t first = 0;
     while (first < n && at[first] + length(d, first) < lo) ++first;
     std::size_t last = first;
-    while (last < n && at[last] <= hi) ++last;
+    // Nothing built or measured yet: the rows come in one at a time, each measured before the
+    // next is considered, or the default length of rows (tall sections, say) would bring in
+    // far more than the region holds.
+    const bool nothingKnown = d.first == d.last &&
+                              std::none_of(d.rowLength.begin(), d.rowLength.end(), [](double l) { return l >= 0; });
+    bool measuredNew = false;
+    while (last < n && at[last] <= hi) {
+      ++last;
+      if (nothingKnown) {
+        build(node, d, first, last, false);
+        d.rowLength[last - 1] = mainOf(axis_, measureRow(cells(node, d, last - 1), cross));
+        at = offsets(d, n);
+        measuredNew = true;
+      }
+    }
     // The rows already built were built from this description (an update rebuilds them): only
     // the rows coming into range are built, or every row entering would rebuild those in view.
     const bool moved = first != d.first || last != d.last;
@@ -365,7 +379,7 @@ class LazyModel : public ViewModel {
     const double breadthBefore = moved ? containerCross(cross, builtBreadth(node, d, cross)) : 0;
     if (moved) build(node, d, first, last, false);
 
-    bool changed = false;
+    bool changed = measuredNew;
     double breadth = 0;
     for (std::size_t r = d.first; r < d.last; ++r) {
       const Size row = measureRow(cells(node, d, r), cross);
