@@ -7,6 +7,7 @@
 #include <Platform/UI/Declarative/Stack.h>
 
 #include <Platform/UI/Declarative/HostingView.h>
+#include <Platform/UI/Declarative/LazyColumn.h>
 #include <Platform/UI/Declarative/Node.h>
 
 #include <algorithm>
@@ -276,6 +277,9 @@ std::vector<std::pair<double, double>> resolveColumns(const std::vector<GridItem
 // kept by its identity and given back when it is built again.
 
 constexpr double kUnmeasuredRowLength = 44;
+// How far beyond the region it is seen through a lazy container builds, on each side, in lengths
+// of that region, so rows are ready before they scroll in.
+constexpr double kLazyBuildAhead = 0.5;
 
 struct LazyData : NodeData {
   StackEnvironment env;
@@ -305,8 +309,13 @@ std::vector<AnyView> lazyItems(const std::vector<AnyView>& children) {
 
 class LazyModel : public ViewModel {
  public:
-  LazyModel(Axis axis, std::vector<AnyView> children, double spacing)
-      : axis_(axis), items_(lazyItems(children)), spacing_(spacing) {}
+  LazyModel(Axis axis, std::vector<AnyView> children, double spacing, double ahead = kLazyBuildAhead,
+            std::vector<double> estimates = {})
+      : axis_(axis), items_(lazyItems(children)), spacing_(spacing), ahead_(ahead), estimates_(std::move(estimates)) {
+    // Estimates name the children as given: once empty ones are dropped or groups opened they
+    // no longer line up with the items.
+    if (estimates_.size() != items_.size()) estimates_.clear();
+  }
 
   void update(Node& node) const override {
     auto& d = node.data<LazyData>();
@@ -352,7 +361,7 @@ class LazyModel : public ViewModel {
     const double start = axis_ == Axis::Vertical ? f.y() : f.x();
     const double seenFrom = (axis_ == Axis::Vertical ? region.y() : region.x()) - start;
     const double seenLength = mainOf(axis_, region.size);
-    const double lo = seenFrom - seenLength / 2, hi = seenFrom + seenLength * 1.5;
+    const double lo = seenFrom - seenLength * ahead_, hi = seenFrom + seenLength * (1 + ahead_);
     std::vector<double> at = offsets(d, n);
     std::size_t first = 0;
     while (first < n && at[first] + length(d, first) < lo) ++first;
@@ -416,6 +425,10 @@ class LazyModel : public ViewModel {
   Axis axis_;
   std::vector<AnyView> items_;
   double spacing_;
+  double ahead_;  // rows built beyond the region on each side, in lengths of the region
+  // The length each item is expected to take before it is built (one item a row), when the
+  // container's maker knows better than the average of the rows measured.
+  std::vector<double> estimates_;
 
  private:
   std::size_t rows(std::size_t per) const { return per == 0 ? 0 : (items_.size() + per - 1) / per; }
@@ -431,7 +444,8 @@ class LazyModel : public ViewModel {
     return known > 0 ? sum / static_cast<double>(known) : kUnmeasuredRowLength;
   }
   double length(const LazyData& d, std::size_t r) const {
-    return r < d.rowLength.size() && d.rowLength[r] >= 0 ? d.rowLength[r] : estimate(d);
+    if (r < d.rowLength.size() && d.rowLength[r] >= 0) return d.rowLength[r];
+    return d.perRow == 1 && r < estimates_.size() ? estimates_[r] : estimate(d);
   }
   std::vector<double> offsets(const LazyData& d, std::size_t n) const {
     std::vector<double> at(n);
@@ -446,7 +460,11 @@ class LazyModel : public ViewModel {
     const std::size_t n = rows(per);
     if (n == 0) return 0;
     double total = spacing_ * static_cast<double>(n - 1);
-    for (std::size_t r = 0; r < n; ++r) total += per == d.perRow ? length(d, r) : kUnmeasuredRowLength;
+    for (std::size_t r = 0; r < n; ++r) {
+      total += per == d.perRow                     ? length(d, r)
+               : per == 1 && r < estimates_.size() ? estimates_[r]
+                                                   : kUnmeasuredRowLength;
+    }
     return total;
   }
   /// The widest row built (across the axis) when offered `cross`.
@@ -494,8 +512,10 @@ class LazyModel : public ViewModel {
 
 class LazyStackModel final : public LazyModel {
  public:
-  LazyStackModel(Axis axis, std::vector<AnyView> children, std::optional<double> spacing, int crossAlignment)
-      : LazyModel(axis, std::move(children), spacing.value_or(kDefaultSpacing)), align_(crossAlignment) {}
+  LazyStackModel(Axis axis, std::vector<AnyView> children, std::optional<double> spacing, int crossAlignment,
+                 double ahead, std::vector<double> estimates = {})
+      : LazyModel(axis, std::move(children), spacing.value_or(kDefaultSpacing), ahead, std::move(estimates)),
+        align_(crossAlignment) {}
   std::type_index type() const override {
     return axis_ == Axis::Vertical ? std::type_index(typeid(struct LazyVStackTag*))
                                    : std::type_index(typeid(struct LazyHStackTag*));
@@ -581,12 +601,20 @@ AnyView ZStack(std::vector<AnyView> children, Alignment alignment) {
   return AnyView(std::make_shared<OverlayStackModel>(std::move(children), alignment));
 }
 AnyView LazyVStack(std::vector<AnyView> children, std::optional<double> spacing, HorizontalAlignment alignment) {
-  return AnyView(std::make_shared<LazyStackModel>(Axis::Vertical, std::move(children), spacing, crossIndex(alignment)));
+  return AnyView(std::make_shared<LazyStackModel>(Axis::Vertical, std::move(children), spacing, crossIndex(alignment),
+                                                  kLazyBuildAhead));
 }
 AnyView LazyHStack(std::vector<AnyView> children, std::optional<double> spacing, VerticalAlignment alignment) {
-  return AnyView(
-      std::make_shared<LazyStackModel>(Axis::Horizontal, std::move(children), spacing, crossIndex(alignment)));
+  return AnyView(std::make_shared<LazyStackModel>(Axis::Horizontal, std::move(children), spacing, crossIndex(alignment),
+                                                  kLazyBuildAhead));
 }
+
+namespace detail {
+AnyView LazyColumnOfWhatIsSeen(std::vector<AnyView> children, double spacing, std::vector<double> estimates) {
+  return AnyView(std::make_shared<LazyStackModel>(Axis::Vertical, std::move(children), spacing,
+                                                  crossIndex(HorizontalAlignment::Center), 0, std::move(estimates)));
+}
+}  // namespace detail
 AnyView Spacer(double minLength) { return AnyView(std::make_shared<SpacerModel>(minLength)); }
 AnyView Group(std::vector<AnyView> children) { return AnyView(std::make_shared<GroupModel>(std::move(children))); }
 AnyView LazyVGrid(std::vector<GridItem> columns, std::vector<AnyView> children, double rowSpacing,

@@ -1,6 +1,7 @@
-// The grouped list: a long one builds only the sections in or near view, scrolling builds the
-// rest, a row's state survives its section leaving and coming back, and the content scrolls to
-// its real end, the last group resting above the list's bottom margin.
+// The grouped list: a long one builds only the sections in view, scrolling builds the rest, a
+// row's state survives its section leaving and coming back, the content is as long before its
+// sections are built as after, and it scrolls to its real end, the last group resting above the
+// list's bottom margin.
 #include "DeclarativeTestSupport.h"
 
 #include <Platform/UI/Declarative/List.h>
@@ -41,7 +42,8 @@ struct LongForm : View<LongForm> {
     for (int s = 0; s < kSections; ++s) {
       std::vector<AnyView> rows;
       // Sections of different lengths, so that estimates of the unbuilt ones are wrong.
-      for (int r = 0; r < 1 + s % 4; ++r) rows.push_back(CountRow{{}, probe, std::to_string(s) + "." + std::to_string(r)});
+      for (int r = 0; r < 1 + s % 4; ++r)
+        rows.push_back(CountRow{{}, probe, std::to_string(s) + "." + std::to_string(r)});
       sections.push_back({"Section " + std::to_string(s), std::move(rows)});
     }
     return InsetGroupedList(std::move(sections)).accessibilityIdentifier("form");
@@ -83,13 +85,22 @@ class DeclarativeListTest : public DeclarativeFixture {
   }
 };
 
-TEST_F(DeclarativeListTest, BuildsSectionsNearTheViewKeepsRowStateAndScrollsToTheRealEnd) {
+TEST_F(DeclarativeListTest, BuildsTheSectionsInViewKeepsRowStateAndScrollsToTheRealEnd) {
   show(LongForm{{}, probe});
   const double firstTop = host->windowFrame(node("0.0")).minY();
-  // The sections far below the screen were not built, not even for a pass of the first layout
-  // (whose guess at an unbuilt section's length is a plain row's).
-  EXPECT_FALSE(host->findNode("6.0"));
-  EXPECT_EQ(probe->built.count("6.0"), 0u);
+  const double estimatedLength = scroller().child()->frame().height();
+  // Only the sections that begin in view were built, not even for a pass of the first layout
+  // (whose guess at an unbuilt section's length is a plain row's), nor any ahead of the view.
+  const double viewBottom = host->windowFrame(scroller()).maxY();
+  int builtSections = 0;
+  for (int s = 0; s < kSections; ++s) {
+    const std::string first = std::to_string(s) + ".0";
+    if (probe->built.count(first) == 0) continue;
+    ++builtSections;
+    EXPECT_LT(host->windowFrame(node(first)).minY(), viewBottom) << "section " << s << " was built ahead of the view";
+  }
+  EXPECT_GT(builtSections, 0);
+  EXPECT_LT(builtSections, kSections / 2);
   EXPECT_EQ(probe->built.count("11.0"), 0u);
 
   probe->counters.at("1.1").set(5);
@@ -114,6 +125,9 @@ TEST_F(DeclarativeListTest, BuildsSectionsNearTheViewKeepsRowStateAndScrollsToTh
   const Rect view = host->windowFrame(scroller());
   const Rect last = host->windowFrame(node("11.3"));
   EXPECT_NEAR(view.maxY() - last.maxY(), 16 + 16 + (44 - last.height()) / 2, 0.01);
+  // Every section measured now: a form of plain rows was taken for its real length from the
+  // start, so the scroll bar did not change its length on the way.
+  EXPECT_NEAR(scroller().child()->frame().height(), estimatedLength, 0.01);
 
   // Back to the top in long flicks that skip sections: the first ones come back as they were.
   ASSERT_TRUE(flickToEnd(-250));
