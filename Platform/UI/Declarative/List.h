@@ -5,8 +5,8 @@
 //   weight) above the content, which fills the rest.
 // - `InsetGroupedList(sections)`: sections on the grouped background, each an optional header in
 //   small grey capitals above a rounded white group of rows separated by hairlines. Its column
-//   is lazy, a section at a time: only the sections in or near view are built, and a section
-//   scrolled away keeps its rows' view state for when it comes back.
+//   is lazy, a section at a time: only the sections in view are built (each as it scrolls in),
+//   and a section scrolled away keeps its rows' view state for when it comes back.
 // - `Label(title, icon)`: a row of an icon and a title.
 //
 // Descriptions built on the main run loop.
