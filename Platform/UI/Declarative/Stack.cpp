@@ -426,8 +426,8 @@ class LazyModel : public ViewModel {
   std::vector<AnyView> items_;
   double spacing_;
   double ahead_;  // rows built beyond the region on each side, in lengths of the region
-  // The length each item is expected to take before it is built (one item a row), when the
-  // container's maker knows better than the average of the rows measured.
+  // The length each item is expected to take before it is built, when the container's maker
+  // knows better than the average of the rows measured; given only to stacks (one item a row).
   std::vector<double> estimates_;
 
  private:
@@ -445,7 +445,7 @@ class LazyModel : public ViewModel {
   }
   double length(const LazyData& d, std::size_t r) const {
     if (r < d.rowLength.size() && d.rowLength[r] >= 0) return d.rowLength[r];
-    return d.perRow == 1 && r < estimates_.size() ? estimates_[r] : estimate(d);
+    return r < estimates_.size() ? estimates_[r] : estimate(d);
   }
   std::vector<double> offsets(const LazyData& d, std::size_t n) const {
     std::vector<double> at(n);
@@ -461,9 +461,7 @@ class LazyModel : public ViewModel {
     if (n == 0) return 0;
     double total = spacing_ * static_cast<double>(n - 1);
     for (std::size_t r = 0; r < n; ++r) {
-      total += per == d.perRow                     ? length(d, r)
-               : per == 1 && r < estimates_.size() ? estimates_[r]
-                                                   : kUnmeasuredRowLength;
+      total += per == d.perRow ? length(d, r) : r < estimates_.size() ? estimates_[r] : kUnmeasuredRowLength;
     }
     return total;
   }
