@@ -9,6 +9,7 @@
 #include <GLES2/gl2ext.h>
 
 #include <bit>
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -49,20 +50,31 @@ void Texture::replace(const Region& region, const void* bytes, std::size_t bytes
     throw std::invalid_argument("texture row stride " + std::to_string(bytesPerRow) + " is below " +
                                 std::to_string(rowBytes) + " bytes");
   if (!bytes) throw std::invalid_argument("texture replace without bytes");
-  std::vector<std::uint8_t> rows(rowBytes * static_cast<std::size_t>(region.height));
+  const std::size_t size = rowBytes * static_cast<std::size_t>(region.height);
   const auto* source = static_cast<const std::uint8_t*>(bytes);
+  // The copy starts at the source's offset within a cache line: a string copy between addresses
+  // that differ by a few bytes from a multiple of the page (16, for one) runs many times slower
+  // on common cores, and two large buffers often lie that way.
+  constexpr std::size_t kLine = 64;
+  auto rows = core_->takeStaging(size + kLine);
+  const auto start = static_cast<std::size_t>(reinterpret_cast<std::uintptr_t>(source) -
+                                              reinterpret_cast<std::uintptr_t>(rows.bytes.get())) %
+                     kLine;
+  std::uint8_t* const copy = rows.bytes.get() + start;
   if (bytesPerRow == rowBytes) {
-    std::memcpy(rows.data(), source, rows.size());
+    std::memcpy(copy, source, size);
   } else {
     for (int y = 0; y < region.height; ++y)
-      std::memcpy(rows.data() + rowBytes * static_cast<std::size_t>(y),
-                  source + bytesPerRow * static_cast<std::size_t>(y), rowBytes);
+      std::memcpy(copy + rowBytes * static_cast<std::size_t>(y), source + bytesPerRow * static_cast<std::size_t>(y),
+                  rowBytes);
   }
-  core_->post([core = core_.get(), name = name_, region, type = glType(format_), rows = std::move(rows)] {
-    core->clearedAround(name).reset();
-    glBindTexture(GL_TEXTURE_2D, name);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, region.x, region.y, region.width, region.height, GL_RGBA, type, rows.data());
-  });
+  core_->post(
+      [core = core_.get(), name = name_, region, type = glType(format_), rows = std::move(rows), copy]() mutable {
+        core->clearedAround(name).reset();
+        glBindTexture(GL_TEXTURE_2D, name);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, region.x, region.y, region.width, region.height, GL_RGBA, type, copy);
+        core->giveBackStaging(std::move(rows));
+      });
 }
 
 std::vector<std::uint8_t> Texture::readBytes(const Region& region) const {

@@ -192,6 +192,9 @@ struct DeviceCore::Impl {
   std::mutex programMutex;
   std::map<std::string, std::shared_ptr<const ProgramInfo>> programs;
 
+  std::mutex stagingMutex;
+  std::vector<Staging> staging;  // guarded by stagingMutex
+
   // GPU thread only.
   std::unordered_map<unsigned, unsigned> framebuffers;
   std::unordered_map<unsigned, std::optional<ClearedAround>> clearedAround;
@@ -441,6 +444,36 @@ void DeviceCore::frameFinished() {
   // After a finished frame: the driver has let go of what the frames before it used, so the
   // storage of the textures deleted since is free by now.
   ::malloc_trim(0);
+}
+
+DeviceCore::Staging DeviceCore::takeStaging(std::size_t size) {
+  {
+    std::lock_guard lock(impl_->stagingMutex);
+    auto& kept = impl_->staging;
+    for (auto it = kept.begin(); it != kept.end(); ++it) {
+      if (it->size >= size && it->size / 2 <= size) {
+        Staging found = std::move(*it);
+        kept.erase(it);
+        return found;
+      }
+    }
+  }
+  // Fresh pages are faulted in as the rows are copied; a kept buffer's are already there.
+  return Staging{std::make_unique_for_overwrite<std::uint8_t[]>(size), size};
+}
+
+void DeviceCore::giveBackStaging(Staging staging) {
+  if (!staging.bytes || staging.size > kStagingKeptBytes) return;
+  std::lock_guard lock(impl_->stagingMutex);
+  auto& kept = impl_->staging;
+  std::size_t total = staging.size;
+  for (const Staging& s : kept) total += s.size;
+  // The oldest go first: what an app uploads now is what it will upload next.
+  while (!kept.empty() && (total > kStagingKeptBytes || kept.size() >= kStagingKeptBuffers)) {
+    total -= kept.front().size;
+    kept.erase(kept.begin());
+  }
+  kept.push_back(std::move(staging));
 }
 
 bool DeviceCore::readsBGRA() const { return impl_->readsBGRA; }

@@ -45,6 +45,21 @@ class DeviceCore {
   void post(UniqueFunction<void()> job);
   bool onGPUThread() const;
 
+  /// Memory for the rows of an upload, of `size` bytes at least, its bytes not cleared.
+  struct Staging {
+    std::unique_ptr<std::uint8_t[]> bytes;
+    std::size_t size = 0;
+  };
+  /// A buffer an earlier upload gave back when one of `size` up to twice that is kept, else a
+  /// new one. Any thread.
+  Staging takeStaging(std::size_t size);
+  /// An upload's buffer once its rows are in the texture: kept for the next uploads (repeated
+  /// uploads of one size are the common case: a board's cells, a canvas region), while those kept
+  /// stay within kStagingKeptBytes and kStagingKeptBuffers; freed otherwise. Any thread.
+  void giveBackStaging(Staging staging);
+  static constexpr std::size_t kStagingKeptBytes = std::size_t{8} << 20;
+  static constexpr std::size_t kStagingKeptBuffers = 4;
+
   /// A linked program for the two sources, built with the current context on first use.
   /// Throws GPUError with the compile or link log. `reused` tells whether it was cached.
   std::shared_ptr<const ProgramInfo> program(const std::string& vertexName, const std::string& vertexSource,

@@ -125,6 +125,36 @@ TEST(GPUTextureTest, UploadsWholeAndPartialRegionsWithARowStrideAndReadsBackExac
   EXPECT_EQ(texture->readBytes({1, 2, 2, 1}), (std::vector<std::uint8_t>{210, 211, 212, 213, 214, 215, 216, 217}));
 }
 
+// Uploads are copied before `replace` returns, into buffers the device keeps and hands out again:
+// many queued at once, from sources at every offset within a cache line (with and without a row
+// stride) that the caller scribbles over at once, each land whole and in order.
+TEST(GPUTextureTest, QueuedUploadsFromAnyOffsetLandWholeAndInOrderThoughTheCallerReusesItsMemory) {
+  auto& device = Device::shared();
+  constexpr int kSide = 64;
+  auto texture = device.makeTexture({kSide, kSide});
+  ASSERT_TRUE(texture);
+  std::vector<std::uint8_t> expected(kSide * kSide * 4, 0);
+  std::vector<std::uint8_t> source(kSide * kSide * 4 * 2 + 128);
+  for (int offset = 0; offset < 64; ++offset) {
+    const bool strided = offset % 2 == 1;
+    const int width = strided ? 40 : kSide, height = 8 + offset % 5;
+    const int x = strided ? offset % (kSide - width + 1) : 0, y = offset % (kSide - height + 1);
+    const std::size_t stride = static_cast<std::size_t>(width) * 4 + (strided ? 12 : 0);
+    std::uint8_t* rows = source.data() + offset;
+    for (int r = 0; r < height; ++r) {
+      for (int b = 0; b < width * 4; ++b) {
+        const auto value = static_cast<std::uint8_t>(offset * 7 + r * 31 + b);
+        rows[static_cast<std::size_t>(r) * stride + static_cast<std::size_t>(b)] = value;
+        expected[(static_cast<std::size_t>(y + r) * kSide + static_cast<std::size_t>(x)) * 4 +
+                 static_cast<std::size_t>(b)] = value;
+      }
+    }
+    texture->replace({x, y, width, height}, rows, stride);
+    std::fill(source.begin(), source.end(), std::uint8_t{0xEE});  // the caller's memory is free again
+  }
+  EXPECT_EQ(texture->readBytes(), expected);
+}
+
 // The words a canvas draws from equal what the bitmap route made of the same texels (rows read
 // bottom first, turned over, then red and blue swapped into Cairo's words), byte for byte, through
 // the driver's B, G, R, A read and through the conversion used where a driver refuses it.
