@@ -67,14 +67,32 @@ cairo_status_t writeChunk(void* closure, const unsigned char* data, unsigned int
 
 }  // namespace
 
-Bitmap::Bitmap(int width, int height) {
+namespace {
+std::size_t bitmapBytes(int width, int height) {
   if (width < 0 || height < 0) throw std::invalid_argument("Bitmap: negative size");
   if (static_cast<std::size_t>(width) * static_cast<std::size_t>(height) > kMaxBitmapPixels)
     throw std::length_error("Bitmap: too many pixels");
+  return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+}
+}  // namespace
+
+Bitmap::Bitmap(int width, int height) {
+  const std::size_t bytes = bitmapBytes(width, height);
   width_ = width;
   height_ = height;
   // The storage comes cleared (transparent): the vector is sized over it without writing it.
-  pixels_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+  pixels_.resize(bytes);
+}
+
+Bitmap::Bitmap(int width, int height, Uncleared) {
+  const std::size_t bytes = bitmapBytes(width, height);
+  width_ = width;
+  height_ = height;
+  using Allocator = detail::PixelAllocator<std::uint8_t>;
+  std::vector<std::uint8_t, Allocator> uncleared{Allocator(Allocator::Uncleared{})};
+  uncleared.resize(bytes);
+  // The storage moves over (any two allocators are equal) and the bitmap keeps a clearing one.
+  pixels_ = std::move(uncleared);
 }
 
 Bitmap::RGBA Bitmap::pixel(int x, int y) const {

@@ -20,6 +20,10 @@ class Bitmap {
  public:
   Bitmap() = default;
   Bitmap(int width, int height);  // cleared to transparent
+  /// Not cleared: its bytes may be an earlier bitmap's. For a decoder that writes every pixel
+  /// before the bitmap is read or handed on (a photo-sized clear costs a millisecond).
+  struct Uncleared {};
+  Bitmap(int width, int height, Uncleared);
 
   int width() const { return width_; }
   int height() const { return height_; }

@@ -137,7 +137,8 @@ bool runDecode(DecodeState& state, std::span<const std::uint8_t> bytes, std::siz
   if (!jpeg_start_decompress(&info)) return false;
   if (state.cmykRow.size() < static_cast<std::size_t>(info.output_width) * 4)
     state.cmykRow.resize(static_cast<std::size_t>(info.output_width) * 4);
-  state.picture.emplace(static_cast<int>(info.output_width), static_cast<int>(info.output_height));
+  // Every pass writes every row before the picture is shown or returned; a failed decode drops it.
+  state.picture.emplace(static_cast<int>(info.output_width), static_cast<int>(info.output_height), Bitmap::Uncleared{});
 
   if (!progressive) {
     readJPEGPass(state);

@@ -57,9 +57,9 @@ void* mapLarge(std::size_t size) {
 
 }  // namespace
 
-void* allocateClearedPixels(std::size_t bytes) {
+void* allocatePixels(std::size_t bytes, bool cleared) {
   if (bytes < kMappedFrom) {
-    void* memory = std::calloc(bytes == 0 ? 1 : bytes, 1);
+    void* memory = cleared ? std::calloc(bytes == 0 ? 1 : bytes, 1) : std::malloc(bytes == 0 ? 1 : bytes);
     if (!memory) throw std::bad_alloc();
     return memory;
   }
@@ -67,12 +67,14 @@ void* allocateClearedPixels(std::size_t bytes) {
   if (void* memory = takeKept(size)) {
     // The kept mapping holds its last user's pixels; clearing it costs less than the page faults
     // and the system's own clearing of a fresh one.
-    std::memset(memory, 0, size);
+    if (cleared) std::memset(memory, 0, size);
     return memory;
   }
   // A fresh mapping comes cleared from the system.
   return mapLarge(size);
 }
+
+void* allocateClearedPixels(std::size_t bytes) { return allocatePixels(bytes, true); }
 
 void freePixels(void* memory, std::size_t bytes) noexcept {
   if (!memory) return;

@@ -15,19 +15,25 @@ namespace platform::ui::detail {
 
 /// Cleared memory for `bytes` bytes (never null; throws std::bad_alloc).
 void* allocateClearedPixels(std::size_t bytes);
+/// Memory for `bytes` bytes, cleared only when `cleared`: otherwise it may hold an earlier
+/// bitmap's pixels, for a caller that writes every byte before anything reads one.
+void* allocatePixels(std::size_t bytes, bool cleared);
 void freePixels(void* memory, std::size_t bytes) noexcept;
 
 /// A vector allocator over that storage. Elements made without a value are left as the storage
-/// gives them (cleared); elements made from a value are copied as usual.
+/// gives them (cleared, unless the allocator was made `uncleared`); elements made from a value are
+/// copied as usual. Any two are equal: each frees what the other took.
 template <typename T>
 struct PixelAllocator {
   using value_type = T;
   PixelAllocator() = default;
+  struct Uncleared {};
+  explicit PixelAllocator(Uncleared) noexcept : cleared(false) {}
   template <typename U>
-  PixelAllocator(const PixelAllocator<U>&) noexcept {}
+  PixelAllocator(const PixelAllocator<U>& other) noexcept : cleared(other.cleared) {}
   T* allocate(std::size_t n) {
     if (n > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_alloc();
-    return static_cast<T*>(allocateClearedPixels(n * sizeof(T)));
+    return static_cast<T*>(allocatePixels(n * sizeof(T), cleared));
   }
   void deallocate(T* p, std::size_t n) noexcept { freePixels(p, n * sizeof(T)); }
   template <typename U>
@@ -42,6 +48,10 @@ struct PixelAllocator {
   bool operator==(const PixelAllocator<U>&) const noexcept {
     return true;
   }
+  // A copy of a vector clears its storage whatever the original's allocator: every byte of it is
+  // copied over anyway, and the copy may grow.
+  PixelAllocator select_on_container_copy_construction() const noexcept { return PixelAllocator(); }
+  bool cleared = true;
 };
 
 }  // namespace platform::ui::detail

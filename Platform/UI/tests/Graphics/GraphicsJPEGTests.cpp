@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace platform::ui {
@@ -97,6 +99,36 @@ TEST(GraphicsJPEGTests, RefusesBrokenTruncatedAndOversizedFiles) {
   }
   // Damage inside the entropy-coded data is not detectable in general; it must not crash.
   (void)decodeJPEG(flipped);
+}
+
+// A photo-sized picture is decoded into storage that is not cleared first, often the last bitmap
+// given back: what it shows, after every scan and at the end, is the same as over cleared
+// storage, so no pixel of an earlier picture can show through.
+TEST(GraphicsJPEGTests, DecodesOverAnEarlierBitmapsPixelsAsOverClearedStorage) {
+  constexpr int kWidth = 1170, kHeight = 1000;  // large enough for storage kept between bitmaps
+  const auto bytesOf = [](const Bitmap& b) {
+    return std::vector<std::uint8_t>(b.data(), b.data() + b.stride() * static_cast<std::size_t>(b.height()));
+  };
+  // A bitmap of the same size given back, holding `fill`: the next one of that size takes its storage.
+  const auto leave = [&](std::uint8_t fill) {
+    Bitmap earlier(kWidth, kHeight);
+    std::fill(earlier.data(), earlier.data() + earlier.stride() * kHeight, fill);
+  };
+  for (const auto kind : {JPEGKind::Baseline, JPEGKind::Progressive, JPEGKind::AdobeCMYK}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    const auto file = encodeTestJPEG(kind, kWidth, kHeight);
+    std::vector<std::vector<std::uint8_t>> shown[2];
+    std::optional<Bitmap> picture[2];
+    for (int round = 0; round < 2; ++round) {
+      leave(round == 0 ? 0x00 : 0xA5);
+      picture[round] = decodeJPEGProgressively(
+          file, [&](int, const Bitmap& scan, bool) { shown[round].push_back(bytesOf(scan)); });
+      ASSERT_TRUE(picture[round]);
+    }
+    EXPECT_TRUE(bytesOf(*picture[0]) == bytesOf(*picture[1]));
+    ASSERT_EQ(shown[0].size(), shown[1].size());
+    for (std::size_t i = 0; i < shown[0].size(); ++i) EXPECT_TRUE(shown[0][i] == shown[1][i]) << "scan " << i + 1;
+  }
 }
 
 }  // namespace
