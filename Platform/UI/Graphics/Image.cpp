@@ -65,15 +65,13 @@ cairo_status_t writeChunk(void* closure, const unsigned char* data, unsigned int
   return CAIRO_STATUS_SUCCESS;
 }
 
-}  // namespace
-
-namespace {
 std::size_t bitmapBytes(int width, int height) {
   if (width < 0 || height < 0) throw std::invalid_argument("Bitmap: negative size");
   if (static_cast<std::size_t>(width) * static_cast<std::size_t>(height) > kMaxBitmapPixels)
     throw std::length_error("Bitmap: too many pixels");
   return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
 }
+
 }  // namespace
 
 Bitmap::Bitmap(int width, int height) {
