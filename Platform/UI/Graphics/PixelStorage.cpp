@@ -74,8 +74,6 @@ void* allocatePixels(std::size_t bytes, bool cleared) {
   return mapLarge(size);
 }
 
-void* allocateClearedPixels(std::size_t bytes) { return allocatePixels(bytes, true); }
-
 void freePixels(void* memory, std::size_t bytes) noexcept {
   if (!memory) return;
   if (bytes < kMappedFrom) {

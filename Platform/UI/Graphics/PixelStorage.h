@@ -2,21 +2,20 @@
 // Where bitmaps keep their pixels. A photo-sized bitmap is tens of megabytes, and taking that much
 // fresh memory a 4 KiB page at a time costs more than decoding the photo into it (one page fault
 // each, then clearing what the system has just cleared). So storage of a few megabytes or more is
-// mapped whole in 2 MiB pages where the system allows it, and every allocation comes cleared: the
-// vector over it does not clear it again. The last large mapping given back is kept
-// for the next one of the same size (photos decoded one after another are the same size): mapped
-// and backed already, it costs no page faults. Only one is kept, so what is held back stays one
-// bitmap's worth. Any thread.
+// mapped whole in 2 MiB pages where the system allows it, and an allocation comes cleared unless
+// its caller will write all of it: the vector over it does not clear it again. The last large
+// mapping given back is kept for the next one of the same size (photos decoded one after another
+// are the same size): mapped and backed already, it costs no page faults. Only one is kept, so
+// what is held back stays one bitmap's worth. Any thread.
 #include <cstddef>
 #include <cstdint>
 #include <new>
 
 namespace platform::ui::detail {
 
-/// Cleared memory for `bytes` bytes (never null; throws std::bad_alloc).
-void* allocateClearedPixels(std::size_t bytes);
-/// Memory for `bytes` bytes, cleared only when `cleared`: otherwise it may hold an earlier
-/// bitmap's pixels, for a caller that writes every byte before anything reads one.
+/// Memory for `bytes` bytes (never null; throws std::bad_alloc), cleared when `cleared`;
+/// otherwise it may hold an earlier bitmap's pixels, for a caller that writes every byte before
+/// anything reads one.
 void* allocatePixels(std::size_t bytes, bool cleared);
 void freePixels(void* memory, std::size_t bytes) noexcept;
 
