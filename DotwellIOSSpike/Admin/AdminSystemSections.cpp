@@ -36,11 +36,22 @@ namespace {
 // The system's destructive red.
 const Color kDestructive = Color::rgb(255, 59, 48);
 
-decl::AnyView infoRow(const std::string& title, const std::string& value) {
-  // The title keeps its width; a long value (the installation id) wraps beside it.
-  return decl::HStack({decl::Text(title).fixedSize(true, false), decl::Spacer(),
-                       decl::Text(value).foregroundColor(style::secondaryLabel())})
-      .accessibilityIdentifier("admin.info." + title);
+// A fact and its value, read when the row is built: the version and the UA flag come from the
+// bundle's files, which a panel resting at its top never shows.
+struct InfoRow : decl::View<InfoRow> {
+  std::string title;
+  std::function<std::string()> value;
+
+  decl::AnyView body() const {
+    // The title keeps its width; a long value (the installation id) wraps beside it.
+    return decl::HStack({decl::Text(title).fixedSize(true, false), decl::Spacer(),
+                         decl::Text(value()).foregroundColor(style::secondaryLabel())})
+        .accessibilityIdentifier("admin.info." + title);
+  }
+};
+
+decl::AnyView infoRow(std::string title, std::function<std::string()> value) {
+  return InfoRow{{}, std::move(title), std::move(value)};
 }
 
 }  // namespace
@@ -126,19 +137,21 @@ std::vector<decl::AnyView> systemRows(std::function<void()> askToClear) {
 }
 
 std::vector<decl::AnyView> infoRows() {
-  const auto& device = platform::DeviceProfile::current();
   const auto* core = orvik::OrvikCore::shared();
   const std::string installationId = core ? core->installationId() : std::string();
-  auto account = Account::sharedPointer();
   return {
-      infoRow("Version", versionText()),
-      infoRow("UA build", isUABuild() ? "yes" : "no"),
-      infoRow("Language", Localization::languageCode()),
-      infoRow("Device", device.systemName + " " + device.systemVersion),
+      infoRow("Version", versionText),
+      infoRow("UA build", [] { return std::string(isUABuild() ? "yes" : "no"); }),
+      infoRow("Language", [] { return Localization::languageCode(); }),
+      infoRow("Device",
+              [] {
+                const auto& device = platform::DeviceProfile::current();
+                return device.systemName + " " + device.systemVersion;
+              }),
       decl::contextMenu(
-          infoRow("Installation Id", installationId),
+          infoRow("Installation Id", [installationId] { return installationId; }),
           {{"Copy", [installationId] { platform::system::Pasteboard::general().setString(installationId); }}}),
-      infoRow("Signed in", account->isSignedIn() ? "yes" : "no"),
+      infoRow("Signed in", [] { return std::string(Account::sharedPointer()->isSignedIn() ? "yes" : "no"); }),
   };
 }
 

@@ -4,6 +4,7 @@
 #include "AdminEntryFixture.h"
 
 #include <Admin/AdminPanelView.h>
+#include <Admin/AdminSystemSections.h>
 
 #include <Platform/TestSupport/GoldenImage.h>
 #include <Platform/TestSupport/SourcePath.h>
@@ -49,6 +50,8 @@ TEST_F(AdminPanelViewTest, ElevenSectionsInOrderUnderTheTitleAndDone) {
   EXPECT_GT(topOf("Quick clear button"), topOf("UA"));
   EXPECT_GT(topOf("Sign out"), topOf("SYSTEM"));
   EXPECT_GT(topOf("Installation Id"), topOf("INFO"));
+  // The facts are read as their rows are built.
+  EXPECT_GT(topOf(versionText()), topOf("INFO"));
   EXPECT_GT(topOf("Baby mode"), topOf("CHILD MODE"));
   EXPECT_TRUE(showsText("Localization changes apply on next launch"));
 }

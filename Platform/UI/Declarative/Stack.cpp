@@ -287,6 +287,13 @@ struct LazyData : NodeData {
   std::size_t perRow = 0;           // items a row held when the rows were measured
   std::vector<double> rowLength;    // measured main-axis length per row; negative: never built
   std::map<std::string, SavedState> saved;
+  // The size the last measure answered, and the breadth it was offered: rows built and measured
+  // while placing call for another pass only when they make the container differ from it.
+  struct Told {
+    std::optional<double> cross;
+    Size size;
+  };
+  std::optional<Told> told;
 };
 
 /// The items of a lazy container: lists opened, empty views dropped, each with an identity that
@@ -328,14 +335,20 @@ class LazyModel : public ViewModel {
     const std::optional<double> cross = crossOf(axis_, p);
     const std::size_t per = perRow(cross.value_or(0));
     double crossSize = 0;
-    if (per == d.perRow) {
+    if (per == d.perRow && d.first < d.last) {
       for (std::size_t r = d.first; r < d.last; ++r) {
         const Size row = measureRow(cells(node, d, r), cross);
         d.rowLength[r] = mainOf(axis_, row);
         crossSize = std::max(crossSize, crossOf(axis_, row));
       }
+    } else if (nothingMeasured(d) && !items_.empty() && cross && std::isfinite(*cross)) {
+      // Nothing built yet: taken to fill the breadth offered, as most rows of a scrolling
+      // column do, so a column whose rows prove it right is laid out once.
+      crossSize = *cross;
     }
-    return makeSize(axis_, totalLength(d, per), containerCross(cross, crossSize));
+    const Size size = makeSize(axis_, totalLength(d, per), containerCross(cross, crossSize));
+    d.told = LazyData::Told{cross, size};
+    return size;
   }
 
   void place(Node& node, const Rect& f) const override {
@@ -369,16 +382,18 @@ class LazyModel : public ViewModel {
     // Nothing built or measured yet: the rows come in one at a time, each measured before the
     // next is considered, or the default length of rows (tall sections, say) would bring in
     // far more than the region holds.
-    const bool nothingKnown = d.first == d.last &&
-                              std::none_of(d.rowLength.begin(), d.rowLength.end(), [](double l) { return l >= 0; });
+    const bool nothingKnown = nothingMeasured(d);
     bool measuredNew = false;
     while (last < n && at[last] <= hi) {
       ++last;
       if (nothingKnown) {
+        const double assumed = length(d, last - 1);
         build(node, d, first, last, false);
         d.rowLength[last - 1] = mainOf(axis_, measureRow(cells(node, d, last - 1), cross));
         at = offsets(d, n);
-        measuredNew = true;
+        // Unbuilt rows may be taken for the average of those measured: every one measured
+        // counts, unless the maker's estimates hold them.
+        if (std::abs(d.rowLength[last - 1] - assumed) > 0.01 || estimates_.size() != n) measuredNew = true;
       }
     }
     // The rows already built were built from this description (an update rebuilds them): only
@@ -398,6 +413,13 @@ class LazyModel : public ViewModel {
       breadth = std::max(breadth, crossOf(axis_, row));
     }
     if (moved && std::abs(containerCross(cross, breadth) - breadthBefore) > 0.01) changed = true;
+    // Rows built for the first time give the breadth: the parent was told the breadth offered
+    // (see sizeThatFits), which holds when they fill it.
+    if (nothingKnown && !changed) {
+      const bool toldThis = d.told && d.told->cross && std::abs(*d.told->cross - cross) <= 0.01;
+      changed = !toldThis || std::abs(containerCross(d.told->cross, breadth) - crossOf(axis_, d.told->size)) > 0.01 ||
+                std::abs(totalLength(d, per) - mainOf(axis_, d.told->size)) > 0.01;
+    }
     if (changed) {
       // Estimates gave way to measurements, or other rows give the breadth: the container's size
       // (and the rows in range) may differ from what the pass was laid out with.
@@ -432,6 +454,9 @@ class LazyModel : public ViewModel {
 
  private:
   std::size_t rows(std::size_t per) const { return per == 0 ? 0 : (items_.size() + per - 1) / per; }
+  static bool nothingMeasured(const LazyData& d) {
+    return d.first == d.last && std::none_of(d.rowLength.begin(), d.rowLength.end(), [](double l) { return l >= 0; });
+  }
   double estimate(const LazyData& d) const {
     double sum = 0;
     std::size_t known = 0;

@@ -143,5 +143,37 @@ TEST_F(DeclarativeListTest, BuildsTheSectionsInViewKeepsRowStateAndScrollsToTheR
   EXPECT_NEAR(host->windowFrame(node("11.3")).maxY(), last.maxY(), 0.01);
 }
 
+// Rows of the height a list takes unbuilt rows for lay the first frame out in one pass; a row
+// taller than that calls for another, after which everything below it has moved down.
+TEST_F(DeclarativeListTest, AFirstLayoutWhoseRowsAreAsEstimatedTakesOnePass) {
+  struct Case {
+    const char* name;
+    double tallRow;  // the height of section 0's second row; 0: a plain row
+    std::uint64_t passes;
+  };
+  for (const Case& c : {Case{"plain rows", 0, 1}, Case{"a tall row", 90, 2}}) {
+    SCOPED_TRACE(c.name);
+    std::vector<ListSection> sections;
+    for (int s = 0; s < 3; ++s) {
+      std::vector<AnyView> rows;
+      for (int r = 0; r < 2; ++r) {
+        const std::string id = std::to_string(s) + "." + std::to_string(r);
+        AnyView row = Text(id);
+        if (s == 0 && r == 1 && c.tallRow > 0) row = std::move(row).frame(std::nullopt, c.tallRow);
+        rows.push_back(std::move(row).accessibilityIdentifier(id));
+      }
+      sections.push_back({"Section " + std::to_string(s), std::move(rows)});
+    }
+    show(InsetGroupedList(std::move(sections)).accessibilityIdentifier("form"));
+    EXPECT_EQ(host->layoutPass(), c.passes);
+    const Rect tall = host->windowFrame(node("0.1"));
+    const Rect next = host->windowFrame(node("1.0"));
+    EXPECT_NEAR(tall.height(), c.tallRow > 0 ? c.tallRow : host->windowFrame(node("0.0")).height(), 0.01);
+    // The group's bottom margin, the spacing, the next header and its spacing lie between.
+    EXPECT_GT(next.minY(), tall.maxY() + 16);
+    EXPECT_NEAR(host->windowFrame(node("form")).width(), 200, 0.01);
+  }
+}
+
 }  // namespace
 }  // namespace platform::ui::decl::test
