@@ -1,7 +1,8 @@
 // The grouped list: a long one builds only the sections in view, scrolling builds the rest, a
 // row's state survives its section leaving and coming back, the content is as long before its
-// sections are built as after, and it scrolls to its real end, the last group resting above the
-// list's bottom margin.
+// sections are built as after, it scrolls to its real end, the last group resting above the
+// list's bottom margin, and its first frame is laid out in one pass when its rows are as tall
+// as it takes unbuilt rows to be.
 #include "DeclarativeTestSupport.h"
 
 #include <Platform/UI/Declarative/List.h>
