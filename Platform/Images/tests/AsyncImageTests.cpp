@@ -112,7 +112,9 @@ TEST_F(AsyncImageTest, TheViewShowsEmptyThenThePictureAndFollowsANewURL) {
   });
   EXPECT_TRUE(host->findText("picture 40"));
   host->setRootView(AnyView(AsyncImage(server.baseURL() + "/missing", 1, describe)));
-  driver.settle();
+  // The rebuild alone, without running the loop: letting it run could deliver the quick 404
+  // before the check, on a busy machine.
+  host->updateNow();
   EXPECT_TRUE(host->findText("empty")) << "a new URL shows empty at once";
   loop.runUntil([&] {
     driver.settle();
