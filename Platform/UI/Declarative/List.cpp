@@ -31,15 +31,17 @@ constexpr double kGroupBottomMargin = 16;
 // Between a header and its group, and between one section and the next header.
 constexpr double kSectionSpacing = 6;
 
+Font headerFont() { return Font::system(13, FontWeight::Regular, false); }
+
 // A header is one line of its font, whatever its words. Measured once per text: a form is
 // described again on every change it shows, and a screen shown again describes it anew.
-double headerLineHeight(const std::string& header, const Font& font) {
+double headerLineHeight(const std::string& header) {
   thread_local std::unordered_map<std::string, double> measured;
   if (const auto it = measured.find(header); it != measured.end()) return it->second;
   constexpr std::size_t kMeasuredHeaders = 64;
   if (measured.size() >= kMeasuredHeaders) measured.clear();
   TextStyle style;
-  style.font = font;
+  style.font = headerFont();
   // Whole points, as a text takes its size.
   const double height = std::ceil(TextLayout(header, style).size().height);
   measured.emplace(header, height);
@@ -52,14 +54,13 @@ double headerLineHeight(const std::string& header, const Font& font) {
 struct GroupedSection : View<GroupedSection> {
   std::string header;
   std::vector<AnyView> rows;
-  Font headerFont;
 
   AnyView body() const {
     std::vector<AnyView> parts;
     if (!header.empty()) {
       parts.push_back(
           Text(header)
-              .font(headerFont)
+              .font(headerFont())
               .foregroundColor(kSecondaryLabel)
               .frame(FrameBounds{.maxWidth = 1e9,
                                  .alignment = Alignment{HorizontalAlignment::Leading, VerticalAlignment::Center}})
@@ -100,7 +101,6 @@ AnyView InsetGroupedList(std::vector<ListSection> sections) {
   // section keeps its rows' state while scrolled away. Until built, a section is taken for its
   // header and plain rows, so the content's length (and the scroll bar) is right for forms of
   // plain rows before they are scrolled to.
-  const Font headerFont = Font::system(13, FontWeight::Regular, false);
   std::vector<AnyView> column;
   std::vector<double> sectionEstimates;
   column.reserve(sections.size());
@@ -111,14 +111,14 @@ AnyView InsetGroupedList(std::vector<ListSection> sections) {
     std::string header;
     if (!section.header.empty()) {
       header = upperCased(section.header, DeviceProfile::current().languageCode);
-      if (!headerHeight) headerHeight = headerLineHeight(header, headerFont);
+      if (!headerHeight) headerHeight = headerLineHeight(header);
       estimate += *headerHeight + kSectionSpacing;
     }
     const std::size_t rows = section.rows.size();
     estimate += static_cast<double>(rows) * kRowHeight + kGroupBottomMargin;
     if (rows > 1) estimate += static_cast<double>(rows - 1) * kSeparatorHeight;
     sectionEstimates.push_back(estimate);
-    column.push_back(GroupedSection{{}, std::move(header), std::move(section.rows), headerFont});
+    column.push_back(GroupedSection{{}, std::move(header), std::move(section.rows)});
   }
   return ScrollView(detail::LazyColumnOfWhatIsSeen(std::move(column), kSectionSpacing, std::move(sectionEstimates))
                         .padding(EdgeInsets{16, 0, 16, 0}))
