@@ -145,8 +145,6 @@ class CellQuadLayout {
   };
   Range visible() const {
     if (!(scale_ > 0) || !(u_[2] > 0)) return {};
-    const auto boardX = [&](double s) { return c_ * 0.5 + u_[4] + c_ * (s - u_[0]) / scale_; };
-    const auto boardY = [&](double t) { return r_ * 0.5 - u_[5] * r_ / c_ + c_ * u_[2] * (u_[1] - (1 - t)) / scale_; };
     const auto clampTo = [](double v, std::int64_t limit) {
       return static_cast<std::int64_t>(std::clamp(v, 0.0, static_cast<double>(limit)));
     };
@@ -156,6 +154,17 @@ class CellQuadLayout {
                        row1 = clampTo(std::ceil(boardY(1)) + 1, rows_);
     if (col1 <= col0 || row1 <= row0) return {};
     return {col0, row0, col1 - col0, row1 - row0};
+  }
+
+  /// Whether the board lies under every pixel of `area` (top-left origin), with a pixel to spare on
+  /// each side: then each of its pixels is some cell's, or a tie line's, and the frame's draws
+  /// write all of them.
+  bool covers(const platform::gpu::ScissorRect& area) const {
+    if (!(scale_ > 0) || !(u_[2] > 0) || width_ <= 0 || height_ <= 0 || area.width <= 0 || area.height <= 0)
+      return false;
+    const double x0 = boardX((area.x - 1.0) / width_), x1 = boardX((area.x + area.width + 1.0) / width_);
+    const double y0 = boardY((area.y - 1.0) / height_), y1 = boardY((area.y + area.height + 1.0) / height_);
+    return std::min(x0, x1) > 0 && std::max(x0, x1) < c_ && std::min(y0, y1) > 0 && std::max(y0, y1) < r_;
   }
 
   /// The width of a cell in pixels.
@@ -200,6 +209,11 @@ class CellQuadLayout {
   }
 
  private:
+  // The board position (in columns, rows downwards) of view position s across, t down (0 to 1),
+  // as the shaders map view positions.
+  double boardX(double s) const { return c_ * 0.5 + u_[4] + c_ * (s - u_[0]) / scale_; }
+  double boardY(double t) const { return r_ * 0.5 - u_[5] * r_ / c_ + c_ * u_[2] * (u_[1] - (1 - t)) / scale_; }
+
   // The pixel position (minus the half pixel of the centre) of column boundary k, and of row
   // boundary k in GL rows.
   double columnBoundary(std::int64_t k) const {
@@ -724,7 +738,16 @@ void BoardRenderer::draw(GPUView& view) {
   if (frameIsStatic()) return;
   needsRedraw_ = false;
 
-  const auto pass = view.currentRenderPassDescriptor();
+  const auto uniforms = uniformBlock(vs);
+  const Size pixels = view.drawableSize();
+  auto pass = view.currentRenderPassDescriptor();
+  // A board over the whole drawn area draws every pixel of it with alpha 1 (the board's tint is
+  // opaque white), whether as cell quads or by the full-view shader: clearing it first would only
+  // write each pixel twice.
+  const platform::gpu::ScissorRect whole{0, 0, static_cast<int>(pixels.width), static_cast<int>(pixels.height)};
+  const bool covered =
+      pass && CellQuadLayout(uniforms, model->cols(), model->rows(), pixels).covers(view.drawnArea().value_or(whole));
+  if (covered) pass->colorAttachment.loadAction = platform::gpu::LoadAction::DontCare;
   const auto drawable = view.currentDrawable();
   const auto commands = pass && drawable ? queue_->makeCommandBuffer() : nullptr;
   const auto encoder = commands ? commands->makeRenderCommandEncoder(*pass) : nullptr;
@@ -737,7 +760,6 @@ void BoardRenderer::draw(GPUView& view) {
 
   // A selection change alters the looks of the cells of two colours.
   if (model->selectedIndex.get() != uploadedSelection_) uploadSolution();
-  const auto uniforms = uniformBlock(vs);
   encoder->setFragmentBytes(uniforms.data(), sizeof(float) * uniforms.size(), 0);
   encoder->setFragmentTexture(numTex_, 0);
   encoder->setFragmentTexture(solTex_, 1);
@@ -747,13 +769,13 @@ void BoardRenderer::draw(GPUView& view) {
   encoder->setFragmentTexture(model->isSecret.get() ? secretTex_ : whiteTex_, 5);
   encoder->setFragmentSamplerState(repeatBilinearS_, 0);
   encoder->setFragmentSamplerState(clampBilinearS_, 1);
-  const Size pixels = view.drawableSize();
   // The labels follow the screen's density: a view shown at fewer pixels a point takes a smaller
   // atlas, so a label is shrunk as much on its way to a cell as on the phone's screen.
   if (viewSize_ && vs.width > 0) {
     const int cell = atlasCellPixels(pixels.width / vs.width);
     if (cell != numAtlasCell_ && makeNumberTexture(cell)) encoder->setFragmentTexture(numTex_, 0);
   }
+  lastFrameCovered_ = covered;
   lastFrameCellQuads_ = drawsCellQuads(uniforms, pixels.width, model->cols()) &&
                         encodeCellQuads(*encoder, uniforms, pixels);
   if (!lastFrameCellQuads_) {

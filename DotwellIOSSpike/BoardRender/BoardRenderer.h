@@ -265,6 +265,8 @@ class BoardRenderer : public platform::gpu::GPUViewDelegate, public std::enable_
   /// Whether the last frame drawn was drawn as cell quads (see kCellFlat), not by the full-view
   /// shader alone.
   bool lastFrameDrewCellQuads() const { return lastFrameCellQuads_; }
+  /// Whether the last frame drawn left its area uncleared, the board covering every pixel of it.
+  bool lastFrameCoveredItsArea() const { return lastFrameCovered_; }
   std::int64_t currentTileIndex() const { return currentTileIndex_; }
   const std::shared_ptr<platform::gpu::RenderPipelineState>& pipeline() const { return pipeline_; }
   const std::shared_ptr<platform::gpu::Texture>& solutionTexture() const { return solTex_; }
@@ -405,6 +407,7 @@ class BoardRenderer : public platform::gpu::GPUViewDelegate, public std::enable_
   std::optional<double> tutorialTargetReadyAt_;
   std::uint64_t drawnFrames_ = 0;
   bool lastFrameCellQuads_ = false;
+  bool lastFrameCovered_ = false;
 
   bool needsRedraw_ = true;
   // The shader's effect inputs: the secret overlay's opacity, the picture's saturation and extra

@@ -135,7 +135,11 @@ std::string replay(detail::DeviceCore& core, const detail::CommandList& list) {
                                          s.area->x, s.area->y, s.area->width, s.area->height, a.clearColor.red,
                                          a.clearColor.green, a.clearColor.blue, a.clearColor.alpha})
                                    : std::nullopt;
-        if (a.loadAction == LoadAction::Clear) {
+        // A pass whose draws cover its whole area leaves the area as it is; around it the clear
+        // colour is kept as for a clearing pass, so it clears only when that no longer stands.
+        const bool clears = a.loadAction == LoadAction::Clear ||
+                            (a.loadAction == LoadAction::DontCare && wanted && around != wanted);
+        if (clears) {
           glClearColor(static_cast<float>(a.clearColor.red), static_cast<float>(a.clearColor.green),
                        static_cast<float>(a.clearColor.blue), static_cast<float>(a.clearColor.alpha));
           if (wanted && around == wanted) {

@@ -35,7 +35,9 @@ struct ScissorRect {
 struct RenderPassDescriptor {
   RenderPassColorAttachment colorAttachment;
   /// Draws land only inside it (every scissor rect is cut to it); the clear still covers the
-  /// whole target, so nothing outside keeps an older picture. Unset: the whole target.
+  /// whole target, so nothing outside keeps an older picture. With `LoadAction::DontCare` (the
+  /// draws cover the whole area) the area is left as it was, and outside it the clear colour is
+  /// kept as with `LoadAction::Clear`. Unset: the whole target.
   std::optional<ScissorRect> renderArea;
 };
 

@@ -469,6 +469,76 @@ TEST_F(BoardShaderGoldenTest, TheTilesRectanglesGiveTheFullViewShadersPixelsExac
   }
 }
 
+TEST_F(BoardShaderGoldenTest, ABoardOverTheWholeDrawnAreaWritesEveryPixelOfItOverOlderFrames) {
+  // A board under every pixel of the drawn area is drawn without clearing the area first: each
+  // of its pixels must be this frame's, whatever the two targets held from older frames (here a
+  // board far smaller than the view, the clear around it), and the rows outside the area keep
+  // the clear colour.
+  struct Case {
+    std::string name;
+    int size;
+    float zoom;
+    std::optional<platform::gpu::ScissorRect> area;
+    bool quads;
+  };
+  const Case cases[] = {
+      {"the whole view, cell quads", 24, 3.2f, std::nullopt, true},
+      {"a band under opaque bars, cell quads", 24, 3.2f, platform::gpu::ScissorRect{0, 60, 181, 190}, true},
+      {"the whole view, the full-view shader", 80, 3.2f, std::nullopt, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    makeRenderer(banded(c.size, 7), {181, 333});
+    model->setTileTextureIndex(tileIndex("water"));
+    model->selectedIndex.set(3);
+    paintSome();
+    view->setDrawnArea(c.area);
+    for (const float zoom : {0.5f, 0.6f}) {
+      renderer->setCamera(BoardCamera(model->cols(), model->rows(), {zoom, {0.5f, 0.5f}, 0.4f}));
+      renderer->requestRedraw();
+      frame();
+    }
+    const BoardCamera camera(model->cols(), model->rows(), {c.zoom, {0.47f, 0.52f}, 0.4f});
+    renderer->setCamera(camera);
+    for (int i = 0; i < 2; ++i) {
+      renderer->requestRedraw();
+      frame();
+    }
+    EXPECT_EQ(renderer->lastFrameDrewCellQuads(), c.quads);
+    ASSERT_TRUE(renderer->lastFrameCoveredItsArea());
+    const Bitmap ours = *picture();
+
+    auto fresh = platform::gpu::GPUView::make();
+    fresh->setPaused(true);
+    fresh->setDrawableSize(viewSize);
+    fresh->setDrawnArea(c.area);
+    BoardRenderer::Options options;
+    options.cues = cues;
+    auto reference = BoardRenderer::make(model, *fresh, options);
+    ASSERT_NE(reference, nullptr);
+    reference->setViewSize(viewSize);
+    reference->setCamera(camera);
+    fresh->draw();
+    fresh->device().waitUntilIdle();
+    const auto theirs = fresh->currentFrame();
+    ASSERT_EQ(ours.width(), theirs->width());
+    ASSERT_EQ(ours.height(), theirs->height());
+    const auto area = c.area.value_or(platform::gpu::ScissorRect{0, 0, ours.width(), ours.height()});
+    int differing = 0, unwritten = 0, outsideNotClear = 0;
+    for (int y = 0; y < ours.height(); ++y)
+      for (int x = 0; x < ours.width(); ++x) {
+        const auto a = ours.pixel(x, y), b = theirs->pixel(x, y);
+        if (a.r != b.r || a.g != b.g || a.b != b.b || a.a != b.a) ++differing;
+        const bool inside = y >= area.y && y < area.y + area.height && x >= area.x && x < area.x + area.width;
+        if (inside && a.a != 255) ++unwritten;
+        if (!inside && (a.r != 0 || a.g != 0 || a.b != 0 || a.a != 0)) ++outsideNotClear;
+      }
+    EXPECT_EQ(differing, 0) << "pixels unlike a first frame of the same state";
+    EXPECT_EQ(unwritten, 0) << "pixels of the area the frame did not draw";
+    EXPECT_EQ(outsideNotClear, 0) << "pixels outside the area not the clear colour";
+  }
+}
+
 TEST_F(BoardShaderGoldenTest, ChangingTheSelectionRedrawsBothColoursCells) {
   // The looks carry the selection, so a new selection must rebuild them before the frame.
   makeRenderer(banded(6, 4), {180, 360});

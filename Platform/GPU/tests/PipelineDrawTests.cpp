@@ -305,6 +305,57 @@ TEST_F(GPUPipelineTest, ARenderAreaConfinesEveryDrawOfThePassButNotItsClear) {
   }
 }
 
+TEST_F(GPUPipelineTest, APassThatLeavesItsAreaToItsDrawsStillClearsAroundIt) {
+  auto pipeline = device.makeRenderPipelineState(pipelineDescriptor("color_frag"));
+  auto target = device.makeTexture({4, 2});
+  const float tint[4] = {1, 1, 1, 1};
+  // One pass into `target` leaving the area {1, 0, 2, 2} to its draw of `colour` in `column`.
+  const auto pass = [&](ClearColor clear, std::optional<int> column, std::array<float, 4> colour) {
+    auto commands = queue->makeCommandBuffer();
+    RenderPassDescriptor descriptor;
+    descriptor.colorAttachment.texture = target;
+    descriptor.colorAttachment.loadAction = LoadAction::DontCare;
+    descriptor.colorAttachment.clearColor = clear;
+    descriptor.renderArea = ScissorRect{1, 0, 2, 2};
+    auto encoder = commands->makeRenderCommandEncoder(descriptor);
+    encoder->setRenderPipelineState(pipeline);
+    encoder->setVertexBytes(tint, sizeof tint, 0);
+    encoder->setFragmentBytes(colour.data(), sizeof colour, 0);
+    if (column) {
+      encoder->setScissorRect({*column, 0, 1, 2});
+      encoder->drawPrimitives(PrimitiveType::Triangle, 0, 3);
+    }
+    encoder->endEncoding();
+    commands->commit();
+    commands->waitUntilCompleted();
+    EXPECT_EQ(commands->status(), CommandBufferStatus::Completed) << commands->error();
+  };
+  // The red, green and blue of each column (both rows alike).
+  const auto columns = [&] {
+    const auto bytes = target->readBytes();
+    std::vector<std::array<std::uint8_t, 3>> seen;
+    for (std::size_t col = 0; col < 4; ++col) {
+      EXPECT_EQ(std::memcmp(&bytes[col * 4], &bytes[(4 + col) * 4], 4), 0) << "column " << col;
+      seen.push_back({bytes[col * 4], bytes[col * 4 + 1], bytes[col * 4 + 2]});
+    }
+    return seen;
+  };
+  using C = std::array<std::uint8_t, 3>;
+  const C black{0, 0, 0}, red{255, 0, 0}, green{0, 255, 0}, blue{0, 0, 255};
+  EXPECT_EQ(drawOnce(target, pipeline, {0, 0, 1, 1})->status(), CommandBufferStatus::Completed);
+  ASSERT_EQ(columns(), (std::vector<C>{blue, blue, blue, blue}));
+
+  // The first such pass finds an older picture around the area: the whole target is cleared.
+  pass({0, 0, 0, 1}, 1, {1, 0, 0, 1});
+  EXPECT_EQ(columns(), (std::vector<C>{black, red, black, black}));
+  // The clear around it stands: the area keeps what earlier passes drew there.
+  pass({0, 0, 0, 1}, 2, {0, 1, 0, 1});
+  EXPECT_EQ(columns(), (std::vector<C>{black, red, green, black}));
+  // Another clear colour no longer stands around it: cleared again, the whole target.
+  pass({0, 0, 1, 1}, std::nullopt, {});
+  EXPECT_EQ(columns(), (std::vector<C>{blue, blue, blue, blue}));
+}
+
 TEST_F(GPUPipelineTest, APipelinePrewarmedOnAWorkerThreadIsNotBuiltAgain) {
   // A fragment source of its own, so no earlier test has cached the program.
   auto descriptor = pipelineDescriptor("color_frag", true);
