@@ -309,7 +309,7 @@ class TextModel final : public ViewModel {
   void draw(Node& node, Canvas& canvas, DrawContext& ctx) const override {
     const Rect f = node.presentedFrame(ctx.now);
     const TextLayout& layout = node.data<TextData>().layoutFor(f.width() + 0.5, f.height() + 0.5);
-    if (ctx.alpha < 1) canvas.beginTransparencyLayer(ctx.alpha);
+    if (ctx.alpha < 1) canvas.beginTransparencyLayer(ctx.alpha, Canvas::textBounds(layout, f.origin));
     canvas.drawText(layout, f.origin);
     if (ctx.alpha < 1) canvas.endTransparencyLayer();
   }
@@ -354,7 +354,8 @@ class ImageModel final : public ViewModel {
     std::optional<Color> tint;
     if (mode == RenderingMode::Template) tint = fg;
     const ui::Image drawn = image_->withRenderingMode(mode);
-    if (ctx.alpha < 1) canvas.beginTransparencyLayer(ctx.alpha);
+    // A point to spare for the filter's reach at the picture's edges.
+    if (ctx.alpha < 1) canvas.beginTransparencyLayer(ctx.alpha, f.insetBy(-1, -1));
     canvas.drawImage(drawn, f, ContentMode::ScaleToFill, interpolation_, tint);
     if (ctx.alpha < 1) canvas.endTransparencyLayer();
   }

@@ -581,6 +581,8 @@ struct Canvas::Impl {
     // edges by the shadow's spread; `outer` is the context drawing resumes on at its end.
     cairo_t* outer = nullptr;
     cairo_surface_t* own = nullptr;
+    // The group's extents were cut to the drawing's bounds (a state saved around the group).
+    bool within = false;
   };
 
   Bitmap* target;  // nullptr for a recording's own surface and for a frame buffer
@@ -1108,7 +1110,11 @@ void Canvas::clipToMask(const Bitmap& maskPixels, const Rect& inRect) {
   d.state.mask = adopt(mask);
 }
 
-void Canvas::beginTransparencyLayer(double alpha) {
+void Canvas::beginTransparencyLayer(double alpha) { beginLayer(alpha, std::nullopt); }
+
+void Canvas::beginTransparencyLayer(double alpha, const Rect& within) { beginLayer(alpha, within); }
+
+void Canvas::beginLayer(double alpha, const std::optional<Rect>& within) {
   impl_->pristine = false;
   Impl& d = *impl_;
   const double a = std::clamp(std::isfinite(alpha) ? alpha : 1.0, 0.0, 1.0);
@@ -1140,8 +1146,18 @@ void Canvas::beginTransparencyLayer(double alpha) {
       cairo_surface_destroy(own);
     }
   }
+  // A Cairo group is as big as the clip: a translucent label would otherwise clear and compose a
+  // layer of the whole screen, every frame it fades.
+  const bool cut = within && within->width() > 0 && within->height() > 0 && std::isfinite(within->x()) &&
+                   std::isfinite(within->y()) && std::isfinite(within->width()) && std::isfinite(within->height());
+  if (cut) {
+    cairo_save(d.cr);
+    cairo_new_path(d.cr);
+    cairo_rectangle(d.cr, within->x(), within->y(), within->width(), within->height());
+    cairo_clip(d.cr);
+  }
   cairo_push_group(d.cr);
-  d.layers.push_back({a, d.saved.size()});
+  d.layers.push_back({a, d.saved.size(), nullptr, nullptr, cut});
 }
 
 void Canvas::endTransparencyLayer() {
@@ -1163,6 +1179,7 @@ void Canvas::endTransparencyLayer() {
     cairo_pattern_set_matrix(group, &m);
   } else {
     group = cairo_pop_group(d.cr);
+    if (layer.within) cairo_restore(d.cr);
   }
   d.state = std::move(d.saved.back());
   d.saved.pop_back();
@@ -1469,6 +1486,8 @@ void Canvas::drawFrameBuffer(const FrameBuffer& pixels, const Rect& rect, Interp
   if (impl_->blendOntoOwedClear(s, rect)) return;
   impl_->drawSurface(s, pixels.width(), pixels.height(), rect, std::nullopt, interpolation, std::nullopt);
 }
+
+Rect Canvas::textBounds(const TextLayout& layout, Point origin) { return detail::textInkBounds(layout, origin); }
 
 void Canvas::drawText(const TextLayout& layout, Point origin) {
   impl_->draw([&](cairo_t* cr) { detail::renderTextLayout(layout, cr, origin); },

@@ -139,6 +139,9 @@ class Canvas {
   /// Draws the next group (up to `endTransparencyLayer`) into its own layer and composites it once
   /// with `alpha`, as a view's opacity applies to the view and its children together.
   void beginTransparencyLayer(double alpha);
+  /// The same for a group that draws only inside `within` (user space): its layer is that big
+  /// instead of the whole clip (under a shadow, the layer is the shadow's, as above).
+  void beginTransparencyLayer(double alpha, const Rect& within);
   void endTransparencyLayer();
 
   /// Applies to the draws that follow, until restore.
@@ -170,6 +173,8 @@ class Canvas {
 
   /// Text laid out by `layout`, its top-left corner at `origin`.
   void drawText(const TextLayout& layout, Point origin);
+  /// Where `drawText(layout, origin)` can leave ink, in user space.
+  static Rect textBounds(const TextLayout& layout, Point origin);
 
   /// Gaussian-like blur of a whole bitmap in place (radius in pixels); used for blurred shadows and
   /// blur effects.
@@ -200,6 +205,7 @@ class Canvas {
   struct Impl;
   explicit Canvas(std::unique_ptr<Impl> impl);
   bool compose(const CachedDrawing& drawing, Point moved, bool castsShadow = false);
+  void beginLayer(double alpha, const std::optional<Rect>& within);
   std::unique_ptr<Impl> impl_;
 };
 

@@ -473,6 +473,74 @@ TEST(GraphicsCanvas, ImageAlphaMatchesATransparencyLayer) {
   }
 }
 
+// A layer told what its drawing covers is made that big, not the whole clip's size: what it
+// composes is the same, under a transform or a shadow too, the draws after it are not held to
+// its bounds, and a draw inside it outside those bounds is dropped.
+TEST(GraphicsCanvas, ALayerBoundedByItsDrawingComposesAsAWholeClipLayer) {
+  TextStyle style;
+  style.font = Font::system(14, FontWeight::Bold);
+  const TextLayout label("Tap", style, 100, 100);
+  const struct {
+    const char* name;
+    std::function<void(Canvas&)> setUp;
+    std::function<void(Canvas&)> draw;
+    Rect covers;
+  } cases[] = {
+      {"a fill",
+       [](Canvas&) {},
+       [](Canvas& c) {
+         c.fillRect({10, 10, 12, 8}, kCanvasRed);
+       },
+       {10, 10, 12, 8}},
+      {"a label, turned",
+       [](Canvas& c) {
+         c.translate(20, 20);
+         c.rotate(0.4);
+       },
+       [&](Canvas& c) {
+         c.drawText(label, {-10, -8});
+       },
+       Canvas::textBounds(label, {-10, -8})},
+      {"a fill under a shadow",
+       [](Canvas& c) {
+         c.setShadow({{0, 12}, 2, Color::black()});
+       },
+       [](Canvas& c) {
+         c.fillRect({10, 6, 12, 8}, kCanvasRed);
+       },
+       {10, 6, 12, 8}},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    const auto scene = [&](Canvas& c, std::optional<Rect> covers) {
+      c.fillRect({0, 0, 40, 40}, kCanvasGreen.withAlpha(0.5));
+      k.setUp(c);
+      if (covers)
+        c.beginTransparencyLayer(0.6, *covers);
+      else
+        c.beginTransparencyLayer(0.6);
+      k.draw(c);
+      c.endTransparencyLayer();
+      // What follows the layer is not held to its bounds.
+      c.fillRect({-20, 24, 80, 6}, kCanvasBlue);
+    };
+    const Bitmap whole = render(40, 40, [&](Canvas& c) { scene(c, std::nullopt); });
+    const Bitmap bounded = render(40, 40, [&](Canvas& c) { scene(c, k.covers); });
+    int differing = 0;
+    for (int y = 0; y < whole.height(); ++y)
+      for (int x = 0; x < whole.width(); ++x)
+        if (!(whole.pixel(x, y) == bounded.pixel(x, y))) ++differing;
+    EXPECT_EQ(differing, 0);
+  }
+  const Bitmap cut = render(40, 40, [](Canvas& c) {
+    c.beginTransparencyLayer(0.6, {10, 10, 10, 10});
+    c.fillRect({0, 0, 40, 40}, kCanvasRed);
+    c.endTransparencyLayer();
+  });
+  EXPECT_EQ(at(cut, 5, 5), (Bitmap::RGBA{255, 255, 255, 255})) << "outside the bounds: dropped";
+  EXPECT_LT(at(cut, 15, 15).g, 200) << "inside: drawn";
+}
+
 TEST(GraphicsCanvas, NineSliceKeepsCapsAndStretchesTheMiddle) {
   Bitmap frame(6, 6);
   for (int y = 0; y < 6; ++y)
