@@ -1110,11 +1110,7 @@ void Canvas::clipToMask(const Bitmap& maskPixels, const Rect& inRect) {
   d.state.mask = adopt(mask);
 }
 
-void Canvas::beginTransparencyLayer(double alpha) { beginLayer(alpha, std::nullopt); }
-
-void Canvas::beginTransparencyLayer(double alpha, const Rect& within) { beginLayer(alpha, within); }
-
-void Canvas::beginLayer(double alpha, const std::optional<Rect>& within) {
+void Canvas::beginTransparencyLayer(double alpha, std::optional<Rect> within) {
   impl_->pristine = false;
   Impl& d = *impl_;
   const double a = std::clamp(std::isfinite(alpha) ? alpha : 1.0, 0.0, 1.0);

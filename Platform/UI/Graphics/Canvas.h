@@ -137,11 +137,10 @@ class Canvas {
   void clipToMask(const Bitmap& maskPixels, const Rect& inRect);
 
   /// Draws the next group (up to `endTransparencyLayer`) into its own layer and composites it once
-  /// with `alpha`, as a view's opacity applies to the view and its children together.
-  void beginTransparencyLayer(double alpha);
-  /// The same for a group that draws only inside `within` (user space): its layer is that big
-  /// instead of the whole clip (under a shadow, the layer is the shadow's, as above).
-  void beginTransparencyLayer(double alpha, const Rect& within);
+  /// with `alpha`, as a view's opacity applies to the view and its children together. A group that
+  /// draws only inside `within` (user space) gets a layer that big instead of the whole clip's;
+  /// under a shadow the layer reaches as far as the shadow needs, whatever `within` says.
+  void beginTransparencyLayer(double alpha, std::optional<Rect> within = std::nullopt);
   void endTransparencyLayer();
 
   /// Applies to the draws that follow, until restore.
@@ -205,7 +204,6 @@ class Canvas {
   struct Impl;
   explicit Canvas(std::unique_ptr<Impl> impl);
   bool compose(const CachedDrawing& drawing, Point moved, bool castsShadow = false);
-  void beginLayer(double alpha, const std::optional<Rect>& within);
   std::unique_ptr<Impl> impl_;
 };
 

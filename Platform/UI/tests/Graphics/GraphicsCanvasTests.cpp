@@ -515,10 +515,7 @@ TEST(GraphicsCanvas, ALayerBoundedByItsDrawingComposesAsAWholeClipLayer) {
     const auto scene = [&](Canvas& c, std::optional<Rect> covers) {
       c.fillRect({0, 0, 40, 40}, kCanvasGreen.withAlpha(0.5));
       k.setUp(c);
-      if (covers)
-        c.beginTransparencyLayer(0.6, *covers);
-      else
-        c.beginTransparencyLayer(0.6);
+      c.beginTransparencyLayer(0.6, covers);
       k.draw(c);
       c.endTransparencyLayer();
       // What follows the layer is not held to its bounds.
@@ -533,7 +530,7 @@ TEST(GraphicsCanvas, ALayerBoundedByItsDrawingComposesAsAWholeClipLayer) {
     EXPECT_EQ(differing, 0);
   }
   const Bitmap cut = render(40, 40, [](Canvas& c) {
-    c.beginTransparencyLayer(0.6, {10, 10, 10, 10});
+    c.beginTransparencyLayer(0.6, Rect{10, 10, 10, 10});
     c.fillRect({0, 0, 40, 40}, kCanvasRed);
     c.endTransparencyLayer();
   });
