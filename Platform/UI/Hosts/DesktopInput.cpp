@@ -27,14 +27,42 @@ constexpr double kTouchpadPinchGain = 3;
 
 DesktopInput::~DesktopInput() { cancel(); }
 
-// How far two fingers mirrored about `centre` may spread and both stay on the screen: the room
-// along the screen's wider side of the point, and whether that is the vertical.
-std::pair<double, bool> DesktopInput::room(Point centre) {
+// How far two fingers mirrored about `centre`, one above the other or side by side, may spread
+// and both stay on the screen.
+double DesktopInput::room(Point centre, bool vertical) {
   const DeviceProfile& d = DeviceProfile::current();
-  const double across = std::min(centre.x, d.screenWidth - centre.x);
-  const double down = std::min(centre.y, d.screenHeight - centre.y);
-  return across >= down ? std::pair{2 * std::max(across - 1, 0.0), false}
-                        : std::pair{2 * std::max(down - 1, 0.0), true};
+  const double half = vertical ? std::min(centre.y, d.screenHeight - centre.y)
+                               : std::min(centre.x, d.screenWidth - centre.x);
+  return 2 * std::max(half - 1, 0.0);
+}
+
+// Where a fresh pinch about `centre` puts its fingers: `kWheelPinchStartDistance` apart along the
+// screen's roomier side of the point, as long as both land on the view under the pointer. A finger
+// on a bar beside the board would leave the board one finger, and one finger does not pinch, so
+// the fingers come closer, or turn the other way, until both land there (a person's two fingers
+// go on the board too). Where no spacing keeps them both there, they start as the screen allows.
+std::pair<double, bool> DesktopInput::placePinch(Point centre) {
+  const bool roomier = room(centre, true) > room(centre, false);
+  const auto start = [&](bool vertical) {
+    return std::clamp(kWheelPinchStartDistance, 2 * kMinimumPinchDistance,
+                      std::max(room(centre, vertical) / 2, 2 * kMinimumPinchDistance));
+  };
+  const WindowStack& stack = WindowStack::shared();
+  const View* target = stack.hitTest(centre).view;
+  const auto lands = [&](double distance, bool vertical) {
+    const Point offset = vertical ? Point{0, distance / 2} : Point{distance / 2, 0};
+    return stack.hitTest(centre - offset).view == target && stack.hitTest(centre + offset).view == target;
+  };
+  if (target) {
+    for (double distance = kWheelPinchStartDistance;; distance = std::max(distance * 0.75, 2 * kMinimumPinchDistance)) {
+      for (const bool vertical : {roomier, !roomier}) {
+        const double at = std::min(distance, start(vertical));
+        if (lands(at, vertical)) return {at, vertical};
+      }
+      if (distance == 2 * kMinimumPinchDistance) break;
+    }
+  }
+  return {start(roomier), roomier};
 }
 
 void DesktopInput::sendPair(TouchInjector::Phase phase) {
@@ -131,22 +159,20 @@ void DesktopInput::pinchBy(Point pointer, double factor) {
   if (!std::isfinite(factor) || factor <= 0) return;
   // The fingers stay on the screen: a pinch that would spread them past it, or close them up,
   // lifts and starts afresh about the same point, as a person's hand would, and goes on there.
-  const auto [spread, vertical] = room(pointer);
-  const double widest = std::max(spread, 2 * kMinimumPinchDistance);
-  const double start = std::clamp(kWheelPinchStartDistance, 2 * kMinimumPinchDistance,
-                                  std::max(widest / 2, 2 * kMinimumPinchDistance));
   auto begin = [&] {
     end(TouchInjector::Phase::Up);
+    const auto [distance, vertical] = placePinch(pointer);
     mode_ = Mode::RestingPinch;
     center_ = pointer;
     vertical_ = vertical;
     panShift_ = {};
-    distance_ = start;
+    distance_ = distance;
     sendPair(TouchInjector::Phase::Down);
   };
   // The pointer moved since the last notch: the next pinch is about where it is now.
   bool fresh = mode_ != Mode::RestingPinch || pointer != center_;
   if (fresh) begin();
+  const double widest = std::max(room(center_, vertical_), 2 * kMinimumPinchDistance);
   for (int rounds = 0; rounds < 64 && std::abs(std::log(factor)) > 1e-9; ++rounds) {
     // A fresh pinch moves twice, since a recognizer's first move only starts the gesture: one
     // wheel notch zooms too.

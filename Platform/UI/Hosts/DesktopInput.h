@@ -11,9 +11,9 @@
 // - The wheel (and a touchpad's two-finger scroll, which arrives as the wheel) scrolls the scroll
 //   view under the pointer, `kWheelScrollStep` points a notch, as a desktop's wheel does; where
 //   nothing under it scrolls up and down, a list that scrolls sideways moves along (a palette).
-//   Elsewhere it pinches about the pointer: two fingers mirrored about it, each notch 10 %
-//   further apart (zooming in) or closer together, lifted a moment (`kGestureEnd`) after the
-//   wheel rests.
+//   Elsewhere it pinches about the pointer: two fingers mirrored about it, both on the view under
+//   it, each notch 10 % further apart (zooming in) or closer together, lifted a moment
+//   (`kGestureEnd`) after the wheel rests.
 // - A touchpad's pinch (SDL's multi-finger gesture) pinches about the pointer the same way, its
 //   distance growing by the touchpad's own relative change.
 // - A button released after the pointer rested (`kRestBeforeRelease`) first reports its fingers
@@ -73,7 +73,8 @@ class DesktopInput {
   enum class Mode { None, Finger, DragPinch, Pan, RestingPinch };
   void end(TouchInjector::Phase phase);
   void sendPair(TouchInjector::Phase phase);
-  static std::pair<double, bool> room(Point centre);
+  static double room(Point centre, bool vertical);
+  static std::pair<double, bool> placePinch(Point centre);
   void pinchBy(Point pointer, double factor);
   static bool scrollUnder(Point pointer, Point delta);
   static bool scrollChainUnder(Point pointer, Point delta);

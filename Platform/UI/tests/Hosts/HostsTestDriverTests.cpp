@@ -456,6 +456,47 @@ TEST_F(HostsDesktopTest, APinchKeepsItsFingersOnTheScreenAndStartsAfreshWhenItRu
   EXPECT_EQ(driver.touches().activeCount(), 0u);
 }
 
+TEST_F(HostsDesktopTest, AWheelPinchPutsBothFingersOnTheViewUnderThePointer) {
+  // Bars over a board, as a screen's toolbar and palette lie over its board: a finger on a bar
+  // would leave the board one finger, and no pinch.
+  struct Case {
+    const char* name;
+    Point pointer;
+    std::vector<Rect> bars;
+    double distance;
+    bool vertical;
+  } cases[] = {
+      // One above the other (the screen's roomier way here) the lower finger would be on the bar.
+      {"side by side instead", {40, 200}, {{0, 250, 400, 150}}, 39, false},
+      // Only a small square of the board shows: the fingers come closer until both are on it.
+      {"closer together",
+       {40, 200},
+       {{0, 0, 400, 180}, {0, 220, 400, 180}, {0, 180, 25, 40}, {55, 180, 345, 40}},
+       DesktopInput::kWheelPinchStartDistance * 0.75 * 0.75 * 0.75 * 0.75,
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto board = install();
+    std::vector<std::shared_ptr<TouchRecorder>> bars;
+    for (const Rect& frame : c.bars) {
+      bars.push_back(View::make<TouchRecorder>(frame));
+      board->addSubview(bars.back());
+    }
+    driver.desktop().wheel(c.pointer, 1);
+    driver.settle();
+    ASSERT_FALSE(board->callbacks.empty());
+    const auto& began = board->callbacks.front().locations;
+    ASSERT_EQ(began.size(), 2u);
+    EXPECT_EQ(desktop::midpoint(began), c.pointer);
+    EXPECT_DOUBLE_EQ(desktop::spread(began), c.distance);
+    EXPECT_EQ(began[0].x == began[1].x, c.vertical);
+    EXPECT_GT(desktop::spread(board->callbacks.back().locations), c.distance) << "and it pinches";
+    for (const auto& bar : bars) EXPECT_TRUE(bar->callbacks.empty());
+    driver.advance(1);
+  }
+}
+
 TEST_F(HostsTestDriverTest, TwoFingerPansMoveBothFingersTogether) {
   auto target = View::make<TouchRecorder>(Rect{0, 0, 100, 200});
   driver.install(target);
