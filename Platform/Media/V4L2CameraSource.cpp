@@ -2,6 +2,8 @@
 // MJPEG), the decoder and swscale turn them into BGRA, on a reading thread of the source's own.
 // The demuxer's blocking read is interrupted by the stop flag, so `stop` returns within a frame.
 #include <Platform/Media/CameraSource.h>
+#include <Platform/Media/FFmpegLibrary.h>
+#include <Platform/Media/MediaError.h>
 #include <Platform/Media/MediaLog.h>
 
 #include <atomic>
@@ -14,22 +16,26 @@
 #include <unistd.h>
 
 extern "C" {
-#include <libavcodec/avcodec.h>
 #include <libavdevice/version.h>
-#include <libavformat/avformat.h>
-#include <libavutil/imgutils.h>
-#include <libswscale/swscale.h>
 }
 
 namespace platform::media {
 namespace {
 
+using detail::ffmpeg;
+
 // FFmpeg's device layer is loaded when a camera is first opened, not with the program: with the
 // capture, filter and speech libraries it brings (some fifty) it would add tens of milliseconds to
 // every launch, for a camera most launches never open. It stays loaded: the formats it registers
-// live in it.
+// live in it. FFmpeg's own libraries come first, loaded as for a video.
 bool devicesRegistered() {
   static const bool registered = [] {
+    try {
+      (void)ffmpeg();
+    } catch (const MediaError& e) {
+      mediaLog().error("the camera cannot be read: {}", e.what());
+      return false;
+    }
     const std::string name = "libavdevice.so." + std::to_string(LIBAVDEVICE_VERSION_MAJOR);
     void* library = ::dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr) {
@@ -61,27 +67,28 @@ class V4L2CameraSource final : public CameraSource {
     if (fd < 0) return errno == EACCES || errno == EPERM ? OpenResult::Denied : OpenResult::Failed;
     ::close(fd);
     if (!devicesRegistered()) return OpenResult::Failed;
-    const AVInputFormat* format = av_find_input_format("video4linux2");
+    const AVInputFormat* format = ffmpeg().av_find_input_format("video4linux2");
     if (format == nullptr) return OpenResult::Failed;
     // 1280 × 720 when the camera offers it, else whatever it gives by default.
     for (const bool preferred : {true, false}) {
       AVDictionary* options = nullptr;
-      if (preferred) av_dict_set(&options, "video_size", "1280x720", 0);
-      input_ = avformat_alloc_context();
+      if (preferred) ffmpeg().av_dict_set(&options, "video_size", "1280x720", 0);
+      input_ = ffmpeg().avformat_alloc_context();
       input_->interrupt_callback = {&V4L2CameraSource::interrupted, this};
-      const int rc = avformat_open_input(&input_, path_.c_str(), format, &options);
-      av_dict_free(&options);
+      const int rc = ffmpeg().avformat_open_input(&input_, path_.c_str(), format, &options);
+      ffmpeg().av_dict_free(&options);
       if (rc == 0) break;
       input_ = nullptr;  // freed by the failed open
       if (!preferred) return OpenResult::Failed;
     }
-    if (avformat_find_stream_info(input_, nullptr) < 0) return failOpen();
+    if (ffmpeg().avformat_find_stream_info(input_, nullptr) < 0) return failOpen();
     const AVCodec* codec = nullptr;
-    stream_ = av_find_best_stream(input_, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
+    stream_ = ffmpeg().av_find_best_stream(input_, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
     if (stream_ < 0 || codec == nullptr) return failOpen();
-    decoder_ = avcodec_alloc_context3(codec);
-    if (decoder_ == nullptr || avcodec_parameters_to_context(decoder_, input_->streams[stream_]->codecpar) < 0 ||
-        avcodec_open2(decoder_, codec, nullptr) < 0)
+    decoder_ = ffmpeg().avcodec_alloc_context3(codec);
+    if (decoder_ == nullptr ||
+        ffmpeg().avcodec_parameters_to_context(decoder_, input_->streams[stream_]->codecpar) < 0 ||
+        ffmpeg().avcodec_open2(decoder_, codec, nullptr) < 0)
       return failOpen();
     return OpenResult::Opened;
   }
@@ -106,34 +113,34 @@ class V4L2CameraSource final : public CameraSource {
   }
 
   void close() {
-    if (scaler_ != nullptr) sws_freeContext(scaler_);
+    if (scaler_ != nullptr) ffmpeg().sws_freeContext(scaler_);
     scaler_ = nullptr;
-    if (decoder_ != nullptr) avcodec_free_context(&decoder_);
-    if (input_ != nullptr) avformat_close_input(&input_);
+    if (decoder_ != nullptr) ffmpeg().avcodec_free_context(&decoder_);
+    if (input_ != nullptr) ffmpeg().avformat_close_input(&input_);
   }
 
   void read(const FrameHandler& onFrame, const EndHandler& onEnd) {
-    AVPacket* packet = av_packet_alloc();
-    AVFrame* frame = av_frame_alloc();
+    AVPacket* packet = ffmpeg().av_packet_alloc();
+    AVFrame* frame = ffmpeg().av_frame_alloc();
     const AVRational timeBase = input_->streams[stream_]->time_base;
     bool ended = false;
     while (!stopping_) {
-      const int rc = av_read_frame(input_, packet);
+      const int rc = ffmpeg().av_read_frame(input_, packet);
       if (rc == AVERROR(EAGAIN)) continue;
       if (rc < 0) {
         ended = !stopping_;
         break;
       }
-      if (packet->stream_index == stream_ && avcodec_send_packet(decoder_, packet) == 0) {
-        while (avcodec_receive_frame(decoder_, frame) == 0) {
+      if (packet->stream_index == stream_ && ffmpeg().avcodec_send_packet(decoder_, packet) == 0) {
+        while (ffmpeg().avcodec_receive_frame(decoder_, frame) == 0) {
           if (auto converted = convert(frame, timeBase)) onFrame(std::move(converted));
-          av_frame_unref(frame);
+          ffmpeg().av_frame_unref(frame);
         }
       }
-      av_packet_unref(packet);
+      ffmpeg().av_packet_unref(packet);
     }
-    av_frame_free(&frame);
-    av_packet_free(&packet);
+    ffmpeg().av_frame_free(&frame);
+    ffmpeg().av_packet_free(&packet);
     if (ended) {
       mediaLog().warning("camera {} stopped delivering frames", path_);
       onEnd();
@@ -142,8 +149,9 @@ class V4L2CameraSource final : public CameraSource {
 
   std::shared_ptr<const CameraFrame> convert(const AVFrame* frame, AVRational timeBase) {
     if (frame->width <= 0 || frame->height <= 0 || frame->width > 8192 || frame->height > 8192) return nullptr;
-    scaler_ = sws_getCachedContext(scaler_, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
-                                   frame->width, frame->height, AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr, nullptr);
+    scaler_ = ffmpeg().sws_getCachedContext(scaler_, frame->width, frame->height,
+                                            static_cast<AVPixelFormat>(frame->format), frame->width, frame->height,
+                                            AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr, nullptr);
     if (scaler_ == nullptr) return nullptr;
     auto out = std::make_shared<CameraFrame>();
     out->width = frame->width;
@@ -151,10 +159,10 @@ class V4L2CameraSource final : public CameraSource {
     out->bgra.resize(static_cast<std::size_t>(frame->width) * static_cast<std::size_t>(frame->height) * 4);
     std::uint8_t* planes[4] = {out->bgra.data(), nullptr, nullptr, nullptr};
     int strides[4] = {frame->width * 4, 0, 0, 0};
-    if (sws_scale(scaler_, frame->data, frame->linesize, 0, frame->height, planes, strides) != frame->height)
+    if (ffmpeg().sws_scale(scaler_, frame->data, frame->linesize, 0, frame->height, planes, strides) != frame->height)
       return nullptr;
     const std::int64_t pts = frame->best_effort_timestamp == AV_NOPTS_VALUE ? 0 : frame->best_effort_timestamp;
-    out->presentationTime = Nanoseconds(av_rescale_q(pts, timeBase, AVRational{1, 1'000'000'000}));
+    out->presentationTime = Nanoseconds(ffmpeg().av_rescale_q(pts, timeBase, AVRational{1, 1'000'000'000}));
     return out;
   }
 

@@ -6,15 +6,12 @@
 #include <Platform/Storage/Container.h>
 #include <Platform/UI/Input/Event.h>
 #include <Platform/UI/Input/Touch.h>
+#include <Platform/Web/WPELibrary.h>
 #include <Platform/Web/WebLog.h>
 
 #include <asio/io_context.hpp>
 #include <asio/post.hpp>
 #include <asio/steady_timer.hpp>
-#include <wpe/fdo.h>
-#include <wpe/unstable/fdo-shm.h>
-#include <wpe/webkit.h>
-#include <wayland-server.h>
 
 #include <algorithm>
 #include <chrono>
@@ -34,6 +31,19 @@
 
 namespace platform::web {
 namespace {
+
+using detail::wpe;
+
+// The engine's checked casts, through the type functions loaded with it.
+WebKitWebView* asWebView(gpointer object) {
+  return G_TYPE_CHECK_INSTANCE_CAST(object, wpe().webkit_web_view_get_type(), WebKitWebView);
+}
+WebKitUserMessage* asUserMessage(gpointer object) {
+  return G_TYPE_CHECK_INSTANCE_CAST(object, wpe().webkit_user_message_get_type(), WebKitUserMessage);
+}
+WebKitWebsiteDataManager* asDataManager(gpointer object) {
+  return G_TYPE_CHECK_INSTANCE_CAST(object, wpe().webkit_website_data_manager_get_type(), WebKitWebsiteDataManager);
+}
 
 constexpr const char* kScriptMessageName = "dotwell.script-message";
 constexpr const char* kScriptReplyName = "dotwell.script-reply";
@@ -76,8 +86,8 @@ class EngineProcess {
       const auto root = Container::shared().caches() / "WebKit";
       const auto data = (root / "Data").string();
       const auto cache = (root / "Cache").string();
-      dataManager_ = webkit_website_data_manager_new("base-data-directory", data.c_str(), "base-cache-directory",
-                                                     cache.c_str(), nullptr);
+      dataManager_ = wpe().webkit_website_data_manager_new("base-data-directory", data.c_str(), "base-cache-directory",
+                                                           cache.c_str(), nullptr);
     }
     return dataManager_;
   }
@@ -115,7 +125,12 @@ class EngineProcess {
 
  private:
   EngineProcess() {
-    available_ = wpe_loader_init("libWPEBackend-fdo-1.0.so.1") && wpe_fdo_initialize_shm();
+    std::string failure;
+    if (detail::loadWPE(&failure) == nullptr) {
+      webLog().error("{}", failure);
+      return;
+    }
+    available_ = wpe().wpe_loader_init(detail::kFdoBackendLibrary) && wpe().wpe_fdo_initialize_shm();
     if (!available_) webLog().error("the web engine's fdo backend could not be set up");
   }
 
@@ -160,7 +175,7 @@ class EngineProcess {
 
 std::exception_ptr urlErrorFrom(const GError* error) {
   int code = -1;  // the phone's "unknown" code
-  if (error->domain == WEBKIT_NETWORK_ERROR && error->code == WEBKIT_NETWORK_ERROR_CANCELLED) {
+  if (error->domain == wpe().webkit_network_error_quark() && error->code == WEBKIT_NETWORK_ERROR_CANCELLED) {
     code = net::URLError::Cancelled;
   } else if (error->domain == G_IO_ERROR && error->code == G_IO_ERROR_CONNECTION_REFUSED) {
     code = net::URLError::CannotConnectToHost;
@@ -179,13 +194,13 @@ std::exception_ptr urlErrorFrom(const GError* error) {
 // Frames in the engine's format (ARGB8888 or XRGB8888, little endian, premultiplied) to the view
 // layer's RGBA (premultiplied).
 std::shared_ptr<const ui::Bitmap> bitmapFromShm(wl_shm_buffer* shm) {
-  const int width = wl_shm_buffer_get_width(shm);
-  const int height = wl_shm_buffer_get_height(shm);
-  const int stride = wl_shm_buffer_get_stride(shm);
-  const bool opaqueFormat = wl_shm_buffer_get_format(shm) == WL_SHM_FORMAT_XRGB8888;
+  const int width = wpe().wl_shm_buffer_get_width(shm);
+  const int height = wpe().wl_shm_buffer_get_height(shm);
+  const int stride = wpe().wl_shm_buffer_get_stride(shm);
+  const bool opaqueFormat = wpe().wl_shm_buffer_get_format(shm) == WL_SHM_FORMAT_XRGB8888;
   auto bitmap = std::make_shared<ui::Bitmap>(width, height);
-  wl_shm_buffer_begin_access(shm);
-  const auto* source = static_cast<const std::uint8_t*>(wl_shm_buffer_get_data(shm));
+  wpe().wl_shm_buffer_begin_access(shm);
+  const auto* source = static_cast<const std::uint8_t*>(wpe().wl_shm_buffer_get_data(shm));
   for (int y = 0; y < height; ++y) {
     const auto* row = source + static_cast<std::size_t>(y) * stride;
     std::uint8_t* out = bitmap->data() + static_cast<std::size_t>(y) * bitmap->stride();
@@ -199,7 +214,7 @@ std::shared_ptr<const ui::Bitmap> bitmapFromShm(wl_shm_buffer* shm) {
       out += 4;
     }
   }
-  wl_shm_buffer_end_access(shm);
+  wpe().wl_shm_buffer_end_access(shm);
   return bitmap;
 }
 
@@ -242,7 +257,7 @@ struct WebView::Engine : ui::GPUContentSource, std::enable_shared_from_this<WebV
   std::shared_ptr<const ui::Bitmap> currentFrame() override { return frame; }
   ui::Size pixelSize() const override { return pixels; }
 
-  wpe_view_backend* backend() const { return wpe_view_backend_exportable_fdo_get_view_backend(exportable); }
+  wpe_view_backend* backend() const { return wpe().wpe_view_backend_exportable_fdo_get_view_backend(exportable); }
 
   void cancelLoadTimer() {
     if (loadTimer) Clock::shared().cancel(*loadTimer);
@@ -258,7 +273,7 @@ struct WebView::Engine : ui::GPUContentSource, std::enable_shared_from_this<WebV
     if (result && !result->is_null()) resultJSON = result->dump();
     GVariant* parameters = g_variant_new("(bss)", error ? FALSE : TRUE, resultJSON.c_str(),
                                          error ? error->c_str() : "");
-    webkit_user_message_send_reply(message, webkit_user_message_new(kScriptReplyName, parameters));
+    wpe().webkit_user_message_send_reply(message, wpe().webkit_user_message_new(kScriptReplyName, parameters));
     g_object_unref(message);
   }
 
@@ -267,14 +282,14 @@ struct WebView::Engine : ui::GPUContentSource, std::enable_shared_from_this<WebV
     for (auto& [id, message] : pendingMessages) {
       GVariant* parameters = g_variant_new("(bss)", FALSE, "",
                                            std::string(ScriptReply::kScriptReplyDroppedText).c_str());
-      webkit_user_message_send_reply(message, webkit_user_message_new(kScriptReplyName, parameters));
+      wpe().webkit_user_message_send_reply(message, wpe().webkit_user_message_new(kScriptReplyName, parameters));
       g_object_unref(message);
     }
     pendingMessages.clear();
     if (target != nullptr) target->engine = nullptr;
     if (view != nullptr) {
       g_signal_handlers_disconnect_by_data(view, this);
-      webkit_web_view_try_close(view);
+      wpe().webkit_web_view_try_close(view);
       g_object_unref(view);
     }
     if (contentManager != nullptr) g_object_unref(contentManager);
@@ -288,14 +303,14 @@ void onExportShmBuffer(void* data, wpe_fdo_shm_exported_buffer* buffer) {
   auto* target = static_cast<WebView::Engine::CallbackTarget*>(data);
   WebView::Engine* engine = target->engine;
   if (engine == nullptr) return;
-  wl_shm_buffer* shm = wpe_fdo_shm_exported_buffer_get_shm_buffer(buffer);
+  wl_shm_buffer* shm = wpe().wpe_fdo_shm_exported_buffer_get_shm_buffer(buffer);
   if (shm != nullptr) engine->frame = bitmapFromShm(shm);
   if (engine->frame) {
     engine->pixels = ui::Size{static_cast<double>(engine->frame->width()),
                               static_cast<double>(engine->frame->height())};
   }
-  wpe_view_backend_exportable_fdo_dispatch_release_shm_exported_buffer(engine->exportable, buffer);
-  wpe_view_backend_exportable_fdo_dispatch_frame_complete(engine->exportable);
+  wpe().wpe_view_backend_exportable_fdo_dispatch_release_shm_exported_buffer(engine->exportable, buffer);
+  wpe().wpe_view_backend_exportable_fdo_dispatch_frame_complete(engine->exportable);
   if (engine->owner != nullptr) engine->owner->setNeedsDisplay();
 }
 
@@ -306,7 +321,7 @@ struct BackendResources {
 
 void onBackendDestroyed(gpointer data) {
   std::unique_ptr<BackendResources> resources(static_cast<BackendResources*>(data));
-  wpe_view_backend_exportable_fdo_destroy(resources->exportable);
+  wpe().wpe_view_backend_exportable_fdo_destroy(resources->exportable);
   delete resources->target;
 }
 
@@ -354,12 +369,12 @@ gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent event, gchar*, GError* err
 
 gboolean onUserMessage(WebKitWebView*, WebKitUserMessage* message, gpointer data) {
   auto* engine = static_cast<WebView::Engine*>(data);
-  if (std::strcmp(webkit_user_message_get_name(message), kScriptMessageName) != 0 || engine->owner == nullptr) {
+  if (std::strcmp(wpe().webkit_user_message_get_name(message), kScriptMessageName) != 0 || engine->owner == nullptr) {
     return FALSE;
   }
-  GVariant* parameters = webkit_user_message_get_parameters(message);
+  GVariant* parameters = wpe().webkit_user_message_get_parameters(message);
   const std::uint64_t id = engine->nextMessageId++;
-  engine->pendingMessages.emplace(id, WEBKIT_USER_MESSAGE(g_object_ref(message)));
+  engine->pendingMessages.emplace(id, asUserMessage(g_object_ref(message)));
   if (parameters == nullptr || !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(sbss)"))) {
     engine->replyTo(id, std::nullopt, std::string(kChannelFailureText));
     return TRUE;
@@ -401,23 +416,23 @@ struct EvaluationRequest {
 void onJavaScriptFinished(GObject* source, GAsyncResult* result, gpointer data) {
   std::unique_ptr<EvaluationRequest> request(static_cast<EvaluationRequest*>(data));
   GError* error = nullptr;
-  WebKitJavascriptResult* js = webkit_web_view_run_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
+  WebKitJavascriptResult* js = wpe().webkit_web_view_run_javascript_finish(asWebView(source), result, &error);
   std::optional<nlohmann::json> value;
   std::optional<std::string> failure;
   if (js == nullptr) {
     failure = error != nullptr && error->message != nullptr ? error->message : "script failed";
     g_clear_error(&error);
   } else {
-    JSCValue* jsValue = webkit_javascript_result_get_js_value(js);
-    if (!jsc_value_is_undefined(jsValue)) {
-      char* json = jsc_value_to_json(jsValue, 0);
+    JSCValue* jsValue = wpe().webkit_javascript_result_get_js_value(js);
+    if (!wpe().jsc_value_is_undefined(jsValue)) {
+      char* json = wpe().jsc_value_to_json(jsValue, 0);
       if (json != nullptr) {
         auto parsed = nlohmann::json::parse(json, nullptr, false);
         if (!parsed.is_discarded()) value = std::move(parsed);
         g_free(json);
       }
     }
-    webkit_javascript_result_unref(js);
+    wpe().webkit_javascript_result_unref(js);
   }
   if (request->engine.expired() || !request->completion) return;
   request->completion(std::move(value), std::move(failure));
@@ -440,11 +455,11 @@ WebView::WebView(const ui::Rect& frame, WebViewConfiguration configuration)
   static const wpe_view_backend_exportable_fdo_client kClient = {nullptr, nullptr, onExportShmBuffer, nullptr, nullptr};
   engine_->width = std::max<std::uint32_t>(1, static_cast<std::uint32_t>(std::lround(frame.width())));
   engine_->height = std::max<std::uint32_t>(1, static_cast<std::uint32_t>(std::lround(frame.height())));
-  engine_->exportable = wpe_view_backend_exportable_fdo_create(&kClient, engine_->target, engine_->width,
-                                                               engine_->height);
+  engine_->exportable = wpe().wpe_view_backend_exportable_fdo_create(&kClient, engine_->target, engine_->width,
+                                                                     engine_->height);
   // The engine's view owns the backend: when it lets go, the exportable and the callback target
   // go with it (the target outlives this object if the engine holds its view a little longer).
-  WebKitWebViewBackend* backend = webkit_web_view_backend_new(
+  WebKitWebViewBackend* backend = wpe().webkit_web_view_backend_new(
       engine_->backend(), onBackendDestroyed, new BackendResources{engine_->exportable, engine_->target});
 
   // The channel's extension learns the handler names with the context's set-up data.
@@ -452,41 +467,41 @@ WebView::WebView(const ui::Rect& frame, WebViewConfiguration configuration)
   g_variant_builder_init(&names, G_VARIANT_TYPE("as"));
   for (const auto& [name, handler] : configuration_.scriptMessageHandlers)
     g_variant_builder_add(&names, "s", name.c_str());
-  WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(process.dataManager());
+  WebKitWebContext* context = wpe().webkit_web_context_new_with_website_data_manager(process.dataManager());
   const char* extensions = g_getenv("DOTWELL_WEB_EXTENSIONS_DIR");
-  webkit_web_context_set_web_extensions_directory(context,
-                                                  extensions != nullptr ? extensions : DOTWELL_WEB_EXTENSIONS_DIR);
-  webkit_web_context_set_web_extensions_initialization_user_data(
+  wpe().webkit_web_context_set_web_extensions_directory(
+      context, extensions != nullptr ? extensions : DOTWELL_WEB_EXTENSIONS_DIR);
+  wpe().webkit_web_context_set_web_extensions_initialization_user_data(
       context, g_variant_new("(asts)", &names, static_cast<guint64>(configuration_.messageLimits.maxBodyBytes),
                              kChannelFailureText));
 
-  engine_->contentManager = webkit_user_content_manager_new();
+  engine_->contentManager = wpe().webkit_user_content_manager_new();
   for (const auto& script : configuration_.userScripts) {
-    WebKitUserScript* user = webkit_user_script_new(
+    WebKitUserScript* user = wpe().webkit_user_script_new(
         script.source.c_str(),
         script.forMainFrameOnly ? WEBKIT_USER_CONTENT_INJECT_TOP_FRAME : WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
         script.injectionTime == UserScript::InjectionTime::AtDocumentStart ? WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START
                                                                            : WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END,
         nullptr, nullptr);
-    webkit_user_content_manager_add_script(engine_->contentManager, user);
-    webkit_user_script_unref(user);
+    wpe().webkit_user_content_manager_add_script(engine_->contentManager, user);
+    wpe().webkit_user_script_unref(user);
   }
 
-  WebKitSettings* settings = webkit_settings_new();
-  webkit_settings_set_media_playback_requires_user_gesture(settings, !configuration_.allowsInlineMediaPlayback);
-  webkit_settings_set_enable_developer_extras(settings, FALSE);
+  WebKitSettings* settings = wpe().webkit_settings_new();
+  wpe().webkit_settings_set_media_playback_requires_user_gesture(settings, !configuration_.allowsInlineMediaPlayback);
+  wpe().webkit_settings_set_enable_developer_extras(settings, FALSE);
 
-  engine_->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "backend", backend, "web-context", context,
-                                               "user-content-manager", engine_->contentManager, "settings", settings,
-                                               nullptr));
+  engine_->view = asWebView(g_object_new(wpe().webkit_web_view_get_type(), "backend", backend, "web-context", context,
+                                         "user-content-manager", engine_->contentManager, "settings", settings,
+                                         nullptr));
   g_object_unref(settings);
   g_object_unref(context);  // the view keeps it
   g_signal_connect(engine_->view, "load-changed", G_CALLBACK(onLoadChanged), engine_.get());
   g_signal_connect(engine_->view, "load-failed", G_CALLBACK(onLoadFailed), engine_.get());
   g_signal_connect(engine_->view, "user-message-received", G_CALLBACK(onUserMessage), engine_.get());
-  wpe_view_backend_add_activity_state(engine_->backend(), wpe_view_activity_state_visible |
-                                                              wpe_view_activity_state_focused |
-                                                              wpe_view_activity_state_in_window);
+  wpe().wpe_view_backend_add_activity_state(engine_->backend(), wpe_view_activity_state_visible |
+                                                                    wpe_view_activity_state_focused |
+                                                                    wpe_view_activity_state_in_window);
   setOpaque(true);
   syncSize();
 }
@@ -514,7 +529,7 @@ void WebView::load(const net::URLRequest& request) {
     engine->loadTimer.reset();
     if (!engine->provisional) return;  // the page has started, or the load ended already
     engine->timedOut = true;
-    webkit_web_view_stop_loading(engine->view);
+    wpe().webkit_web_view_stop_loading(engine->view);
     if (engine->owner == nullptr) return;
     if (auto delegate = engine->owner->navigationDelegate()) {
       delegate->didFailProvisionalNavigation(
@@ -524,21 +539,21 @@ void WebView::load(const net::URLRequest& request) {
   // Until the engine reports its own start, the load counts as provisional (so a time-out that
   // fires before the engine starts still fails it).
   engine_->provisional = true;
-  WebKitURIRequest* uri = webkit_uri_request_new(request.url.string().c_str());
-  webkit_web_view_load_request(engine_->view, uri);
+  WebKitURIRequest* uri = wpe().webkit_uri_request_new(request.url.string().c_str());
+  wpe().webkit_web_view_load_request(engine_->view, uri);
   g_object_unref(uri);
 }
 
 void WebView::stopLoading() {
   assertOnMainLoop();
-  if (engine_->view != nullptr) webkit_web_view_stop_loading(engine_->view);
+  if (engine_->view != nullptr) wpe().webkit_web_view_stop_loading(engine_->view);
 }
 
-bool WebView::isLoading() const { return engine_->view != nullptr && webkit_web_view_is_loading(engine_->view); }
+bool WebView::isLoading() const { return engine_->view != nullptr && wpe().webkit_web_view_is_loading(engine_->view); }
 
 std::optional<std::string> WebView::url() const {
   if (engine_->view == nullptr) return std::nullopt;
-  const char* uri = webkit_web_view_get_uri(engine_->view);
+  const char* uri = wpe().webkit_web_view_get_uri(engine_->view);
   if (uri == nullptr) return std::nullopt;
   return std::string(uri);
 }
@@ -550,7 +565,7 @@ void WebView::evaluateJavaScript(const std::string& script, EvaluationCompletion
     return;
   }
   auto* request = new EvaluationRequest{engine_, std::move(completion)};
-  webkit_web_view_run_javascript(engine_->view, script.c_str(), nullptr, onJavaScriptFinished, request);
+  wpe().webkit_web_view_run_javascript(engine_->view, script.c_str(), nullptr, onJavaScriptFinished, request);
 }
 
 void WebView::setNavigationDelegate(std::weak_ptr<WebViewNavigationDelegate> delegate) {
@@ -562,7 +577,7 @@ void WebView::setOpaque(bool opaque) {
   opaque_ = opaque;
   if (engine_->view == nullptr) return;
   WebKitColor color{1, 1, 1, opaque ? 1.0 : 0.0};
-  webkit_web_view_set_background_color(engine_->view, &color);
+  wpe().webkit_web_view_set_background_color(engine_->view, &color);
 }
 
 void WebView::syncSize() {
@@ -574,11 +589,11 @@ void WebView::syncSize() {
   if (width != engine_->width || height != engine_->height) {
     engine_->width = width;
     engine_->height = height;
-    wpe_view_backend_dispatch_set_size(engine_->backend(), width, height);
+    wpe().wpe_view_backend_dispatch_set_size(engine_->backend(), width, height);
   }
   if (scale > 0 && scale != engine_->scale) {
     engine_->scale = scale;
-    wpe_view_backend_dispatch_set_device_scale_factor(engine_->backend(), scale);
+    wpe().wpe_view_backend_dispatch_set_device_scale_factor(engine_->backend(), scale);
   }
 }
 
@@ -605,7 +620,7 @@ void dispatchPointer(WebView::Engine& engine, wpe_input_pointer_event_type type,
   event.button = 1;
   event.state = pressed ? 1 : 0;
   event.modifiers = pressed ? wpe_input_pointer_modifier_button1 : 0;
-  wpe_view_backend_dispatch_pointer_event(engine.backend(), &event);
+  wpe().wpe_view_backend_dispatch_pointer_event(engine.backend(), &event);
 }
 
 }  // namespace
@@ -638,7 +653,7 @@ void WebView::pressKey(std::uint32_t keySymbol) {
   if (engine_->view == nullptr) return;
   for (const bool pressed : {true, false}) {
     wpe_input_keyboard_event event{eventTime(), keySymbol, 0, pressed, 0};
-    wpe_view_backend_dispatch_keyboard_event(engine_->backend(), &event);
+    wpe().wpe_view_backend_dispatch_keyboard_event(engine_->backend(), &event);
   }
 }
 
@@ -649,7 +664,7 @@ void WebView::insertText(const std::string& text) {
   while (p < end) {
     const gunichar character = g_utf8_get_char_validated(p, end - p);
     if (character == static_cast<gunichar>(-1) || character == static_cast<gunichar>(-2)) return;
-    pressKey(wpe_unicode_to_key_code(character));
+    pressKey(wpe().wpe_unicode_to_key_code(character));
     p = g_utf8_next_char(p);
   }
 }
@@ -685,14 +700,14 @@ void WebsiteDataStore::removeAllCaches(std::function<void()> completion) {
     return;
   }
   auto* request = new std::function<void()>(std::move(completion));
-  webkit_website_data_manager_clear(
+  wpe().webkit_website_data_manager_clear(
       process.dataManager(),
       static_cast<WebKitWebsiteDataTypes>(WEBKIT_WEBSITE_DATA_DISK_CACHE | WEBKIT_WEBSITE_DATA_MEMORY_CACHE), 0,
       nullptr,
       [](GObject* source, GAsyncResult* result, gpointer data) {
         std::unique_ptr<std::function<void()>> done(static_cast<std::function<void()>*>(data));
         GError* error = nullptr;
-        if (!webkit_website_data_manager_clear_finish(WEBKIT_WEBSITE_DATA_MANAGER(source), result, &error)) {
+        if (!wpe().webkit_website_data_manager_clear_finish(asDataManager(source), result, &error)) {
           webLog().info("removing the web caches failed: {}", error != nullptr ? error->message : "unknown");
           g_clear_error(&error);
         }

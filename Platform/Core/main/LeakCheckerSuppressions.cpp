@@ -31,6 +31,9 @@ extern "C" const char* __lsan_default_suppressions() {
       "leak:libglib-2.0.so\n"
       "leak:libgobject-2.0.so\n"
       "leak:libgio-2.0.so\n"
+      // SRT (loaded with FFmpeg, whose network protocols it serves): an object its static
+      // constructor makes when the library is loaded, kept for the life of the process.
+      "leak:libsrt-gnutls.so\n"
       // D-Bus (the window's video layer talks to the session bus): its process-wide connection
       // data, released only by dbus_shutdown(), which a library must leave to the process.
       "leak:libdbus-1.so\n";

@@ -5,11 +5,13 @@
 #include <Platform/Media/AudioEngine.h>
 #include <Platform/Media/MediaError.h>
 #include <Platform/Media/VideoAsset.h>
+#include <Platform/Media/VideoDecoder.h>
 #include <Platform/Media/VideoPlayer.h>
 #include <Platform/Media/VideoView.h>
 #include <Platform/Net/HTTPClient.h>
 #include <Platform/Storage/AtomicFile.h>
 #include <Platform/TestSupport/Gate.h>
+#include <Platform/TestSupport/LoadedLibraries.h>
 #include <Platform/TestSupport/LoopbackServer.h>
 #include <Platform/TestSupport/SourcePath.h>
 #include <Platform/TestSupport/TempDir.h>
@@ -19,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <optional>
 
 using namespace platform::media;
@@ -348,3 +351,18 @@ TEST(VideoViewGravity, FitsFillsOrStretchesThePicture) {
 }
 
 }  // namespace
+
+// FFmpeg's libraries are not loaded with the program but with the first video opened. The check
+// runs in a process of its own (the death test's "threadsafe" style starts the program afresh), in
+// which nothing has opened a video before.
+TEST(VideoDecoderLoading, FFmpegIsLoadedWithTheFirstVideoNotWithTheProgram) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto mapped = [] { return platform::test::isLibraryLoaded("libavformat.so"); };
+  EXPECT_EXIT(
+      {
+        const bool atStart = mapped();
+        VideoDecoder decoder(videoSampleClip());
+        std::_Exit(!atStart && mapped() && decoder.width() == 480 ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}

@@ -2,6 +2,7 @@
 // replies, user scripts, loads and their failures, frames, script evaluation.
 #include <Platform/Net/URLError.h>
 #include <Platform/Storage/Container.h>
+#include <Platform/TestSupport/LoadedLibraries.h>
 #include <Platform/TestSupport/LoopbackServer.h>
 #include <Platform/TestSupport/ScriptValue.h>
 #include <Platform/TestSupport/TempDir.h>
@@ -11,10 +12,12 @@
 #include <Platform/UI/Hosts/KeyboardInjector.h>
 #include <Platform/UI/Hosts/TestDriver.h>
 #include <Platform/UI/Input/KeyInput.h>
+#include <Platform/Web/WPELibrary.h>
 #include <Platform/Web/WebView.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -370,4 +373,18 @@ TEST(ScriptMessageBodies, SizeAndDepthAreBoundedBeforeParsing) {
 }
 
 }  // namespace
+// The engine's libraries are not loaded with the program but with the first web view. The check
+// runs in a process of its own (the death test's "threadsafe" style starts the program afresh).
+TEST(WebEngineLoading, TheEngineIsLoadedWithTheFirstWebViewNotWithTheProgram) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto mapped = [] { return test::isLibraryLoaded("libWPEWebKit-1.1.so"); };
+  EXPECT_EXIT(
+      {
+        const bool atStart = mapped();
+        const bool loads = detail::loadWPE() != nullptr;
+        std::_Exit(!atStart && loads && mapped() ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
 }  // namespace platform::web
