@@ -1,6 +1,7 @@
 // A V4L2 camera through FFmpeg's device layer: the demuxer reads the driver's frames (raw or
 // MJPEG), the decoder and swscale turn them into BGRA, on a reading thread of the source's own.
 // The demuxer's blocking read is interrupted by the stop flag, so `stop` returns within a frame.
+#include <Platform/Core/SharedLibrary.h>
 #include <Platform/Media/CameraSource.h>
 #include <Platform/Media/FFmpegLibrary.h>
 #include <Platform/Media/MediaError.h>
@@ -11,7 +12,6 @@
 #include <string>
 #include <thread>
 
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -37,12 +37,13 @@ bool devicesRegistered() {
       return false;
     }
     const std::string name = "libavdevice.so." + std::to_string(LIBAVDEVICE_VERSION_MAJOR);
-    void* library = ::dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
+    std::string failure;
+    void* library = loadSharedLibrary(name, failure);
     if (library == nullptr) {
-      mediaLog().error("the camera's device layer cannot be loaded: {}", ::dlerror());
+      mediaLog().error("the camera's device layer cannot be loaded: {}", failure);
       return false;
     }
-    auto* registerAll = reinterpret_cast<void (*)()>(::dlsym(library, "avdevice_register_all"));
+    auto* registerAll = reinterpret_cast<void (*)()>(sharedLibrarySymbol(library, "avdevice_register_all"));
     if (registerAll == nullptr) {
       mediaLog().error("the camera's device layer has no avdevice_register_all");
       return false;

@@ -1,6 +1,8 @@
 #include <Platform/Web/WPELibrary.h>
 
-#include <dlfcn.h>
+#include <Platform/Core/SharedLibrary.h>
+
+#include <optional>
 
 namespace platform::web::detail {
 
@@ -12,28 +14,25 @@ struct Loaded {
 };
 
 Loaded load() {
-  // By the names of the libraries the build links its headers against. Never closed: the engine
-  // keeps threads and process-wide objects in them until the program ends.
+  // By the names of the versions the headers are of.
   struct {
     void* webkit;
     void* wpe;
     void* fdo;
     void* wayland;
   } libraries{};
-  const std::pair<void**, const char*> names[] = {{&libraries.wayland, "libwayland-server.so.0"},
+  const std::pair<void**, std::string> names[] = {{&libraries.wayland, "libwayland-server.so.0"},
                                                   {&libraries.wpe, "libwpe-1.0.so.1"},
                                                   {&libraries.fdo, kFdoBackendLibrary},
                                                   {&libraries.webkit, "libWPEWebKit-1.1.so.0"}};
+  std::string failure;
   for (const auto& [handle, name] : names) {
-    *handle = ::dlopen(name, RTLD_NOW | RTLD_LOCAL);
-    if (*handle == nullptr) {
-      const char* why = ::dlerror();
-      return {std::nullopt, "the web engine cannot be loaded: " + std::string(why != nullptr ? why : name)};
-    }
+    *handle = loadSharedLibrary(name, failure);
+    if (*handle == nullptr) return {std::nullopt, "the web engine cannot be loaded: " + failure};
   }
   WPE functions;
-#define DOTWELL_WPE_RESOLVE(library, name)                                                 \
-  functions.name = reinterpret_cast<decltype(&::name)>(::dlsym(libraries.library, #name)); \
+#define DOTWELL_WPE_RESOLVE(library, name)                                                             \
+  functions.name = reinterpret_cast<decltype(&::name)>(sharedLibrarySymbol(libraries.library, #name)); \
   if (functions.name == nullptr) return {std::nullopt, "the web engine's libraries have no " #name};
   DOTWELL_WPE_FUNCTIONS(DOTWELL_WPE_RESOLVE)
 #undef DOTWELL_WPE_RESOLVE

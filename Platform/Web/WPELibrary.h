@@ -9,7 +9,6 @@
 #include <wpe/webkit.h>
 #include <wayland-server.h>
 
-#include <optional>
 #include <string>
 
 namespace platform::web::detail {
