@@ -3,6 +3,7 @@
 #include <Platform/Core/Sha256.h>
 #include <Platform/Media/MediaError.h>
 #include <Platform/Media/MediaLog.h>
+#include <Platform/Media/FFmpegLibrary.h>
 #include <Platform/Media/VideoDecoder.h>
 #include <Platform/Net/HTTPClient.h>
 #include <Platform/Storage/AtomicFile.h>
@@ -87,6 +88,9 @@ fs::path VideoAsset::cacheFile() const { return state_->file; }
 
 Task<fs::path> VideoAsset::fetch(std::shared_ptr<State> state) {
   if (!state) throw MediaError("the video asset went away");
+  // FFmpeg first: where it cannot be loaded no file can be judged, and a cached video is not
+  // removed as damaged (nor a fetched one thrown away) for what is this machine's fault.
+  (void)detail::ffmpeg();
   if (isSoundVideoFile(state->file)) co_return state->file;
   net::URLRequest request(state->url);
   if (!state->options.userAgent.empty()) request.headers.set("User-Agent", state->options.userAgent);

@@ -128,6 +128,30 @@ TEST_F(VideoFixture, AFailedLoadIsTriedAgainAndADamagedCacheFileIsFetchedAgain) 
   EXPECT_EQ(calls, 3);
 }
 
+// Where FFmpeg cannot be loaded, a load fails saying so, and the cached video stays: it is not
+// judged damaged. A process of its own whose library path puts a broken FFmpeg first.
+TEST_F(VideoFixture, WithoutFFmpegALoadFailsAndKeepsTheCachedVideo) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const fs::path broken = dir / "broken-ffmpeg";
+  fs::create_directories(broken);
+  for (const char* name : {"libavutil.so.57", "libavcodec.so.59", "libavformat.so.59"})
+    platform::writeFileAtomically(broken / name, std::string_view("not a library"));
+  ::setenv("LD_LIBRARY_PATH", broken.c_str(), 1);
+  EXPECT_EXIT(
+      {
+        auto a = cachedAsset();
+        bool saysWhy = false;
+        try {
+          loop.await(a->load());
+        } catch (const MediaError& e) {
+          saysWhy = std::string(e.what()).find("FFmpeg cannot be loaded") != std::string::npos;
+        }
+        std::_Exit(saysWhy && fs::exists(a->cacheFile()) ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+  ::unsetenv("LD_LIBRARY_PATH");
+}
+
 TEST_F(VideoFixture, ALargerVideoThanAllowedIsRefused) {
   server.on("GET", "/big.mp4", videoAnswer(videoSampleBytes()));
   VideoAsset big(platform::net::URL::parse(server.baseURL() + "/big.mp4").value(),
