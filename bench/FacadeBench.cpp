@@ -12,9 +12,6 @@
 // host is a closed loopback port, so the setup flow's requests fail at once. Against: reading and
 // decoding the files the facade reads (the data bundle's Info.plist, the SDK's Version.plist, the
 // package's Info.plist, the startup parameters and the promotional rules). Target: at most 5x.
-// Beside them, the floor of what a start must do whatever the code around it: a thread started
-// and ended, a dozen opens of credential files that are not there, and one small atomic write
-// with its flushes (the first settings write of a launch).
 //
 // Reports: 10,000 `Orvik::sendActivityReport` calls through the runtime, with an event sender that
 // does what the analytics kit does synchronously for each event (asks every payload injector: the
@@ -387,28 +384,6 @@ void BM_BareStartupFileDecodes(benchmark::State& state) {
   benchmark::DoNotOptimize(decoded);
 }
 
-void BM_FloorThreadStart(benchmark::State& state) {
-  for (auto _ : state) std::thread([] {}).join();
-}
-
-void BM_FloorMissingFileOpens(benchmark::State& state) {
-  platform::test::TempDir dir;
-  std::size_t found = 0;
-  for (auto _ : state) {
-    for (int i = 0; i < 12; ++i) found += platform::readFile(dir / ("item-" + std::to_string(i)), 1 << 20) ? 1 : 0;
-  }
-  benchmark::DoNotOptimize(found);
-}
-
-void BM_FloorFirstSettingsWrite(benchmark::State& state) {
-  platform::test::TempDir dir;
-  const std::string encoded = platform::PropertyList::toBinary(
-      platform::DefaultsValue(platform::DefaultsValue::Dictionary{
-          {"installation_id", platform::DefaultsValue("0b6b2a1e-6f1c-4c4e-9d8e-1f2a3b4c5d6e")},
-          {"is_first_launch", platform::DefaultsValue(false)}}));
-  for (auto _ : state) platform::writeFileAtomically(dir / "suite.plist", encoded);
-}
-
 BENCHMARK(BM_FacadeActivityReports)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_NlohmannReportEncoding)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FacadeColdInitialize)
@@ -417,9 +392,6 @@ BENCHMARK(BM_FacadeColdInitialize)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
 BENCHMARK(BM_BareStartupFileDecodes)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_FloorThreadStart)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_FloorMissingFileOpens)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_FloorFirstSettingsWrite)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 
@@ -452,13 +424,6 @@ int main(int argc, char** argv) {
             cold / decodes, coldCpu / 1e3, decodesCpu / 1e3, coldCpu / decodesCpu);
       }
     }
-  }
-  const double floor = reporter.realNs("BM_FloorThreadStart/real_time") +
-                       reporter.realNs("BM_FloorMissingFileOpens/real_time") +
-                       reporter.realNs("BM_FloorFirstSettingsWrite/real_time");
-  if (floor > 0 && decodes > 0) {
-    std::printf("floor of a start (a thread, 12 missing-file opens, one atomic write): %.1f us, %.2fx the decodes\n",
-                floor / 1e3, floor / decodes);
   }
   return reporter.exitCode();
 }
