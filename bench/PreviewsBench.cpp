@@ -160,10 +160,12 @@ void BM_ThirtyFlatViews_Peer(benchmark::State& state) {
   platform::test::TempDir shaders;
   std::filesystem::copy_file(platform::Bundle::main().resourcePath() / "shaders" / "pixel_unity_vert.glsl",
                              shaders / "pixel_unity_vert.glsl");
+  // The fragment record as pixel_unity_vert declares it (a block both stages read is declared
+  // alike); the colour is its first vec4.
   std::ofstream(shaders / "flat_frag.glsl") << "#version 300 es\nprecision highp float;\n"
-                                               "layout(std140) uniform FragmentBuffer0 { vec4 colour; } args;\n"
+                                               "layout(std140) uniform FragmentBuffer0 { vec4 slots[9]; } args;\n"
                                                "in vec2 uv;\nin vec4 tint;\nout vec4 color;\n"
-                                               "void main() { color = args.colour * tint; }\n";
+                                               "void main() { color = args.slots[0] * tint; }\n";
   gpu::Library library(shaders.path());
   gpu::RenderPipelineDescriptor d;
   d.vertexFunction = library.makeFunction("pixel_unity_vert");

@@ -18,18 +18,6 @@ precision highp int;
 #define CELL_ANY
 #endif
 
-layout(std140) uniform FragmentBuffer0 {
-  vec4 u0;  // 0.5, 1 - view centre y, aspect (h / w), board scale
-  vec4 u1;  // pan x, pan y (in columns), 0, 0
-  vec4 u2;  // tile grid, frames, min fps, max fps
-  vec4 u3;  // time (s), gyro signed, gyro unsigned, 0
-  vec4 u4;  // 1, selected slot (-1 none), columns, zoom
-  vec4 u5;  // randomness, zoom fraction, tile strength when zoomed out, saturation
-  vec4 u6;  // independent zoom, displace, noise scale, noise speed
-  vec4 u7;  // gyro factor, sparkle, sheen strength, sheen period (s)
-  vec4 u8;  // secret overlay strength, overlay opacity, offset flag, unused
-} b;
-
 uniform sampler2D tex1;
 #ifndef CELL_FLAT
 uniform sampler2D tex0_s1;
@@ -46,6 +34,9 @@ flat in vec4 labelChannel;
 flat in float secretWeight;
 flat in vec4 tint;
 flat in vec4 inkBox;
+// The board's saturation: read from the block, it would cost a gather a pixel (see
+// pixel_unity_vert); handed on flat, it is a load.
+flat in float saturation;
 out vec4 fragColor;
 
 float luminance(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
@@ -83,6 +74,6 @@ void main() {
   }
 #endif
   float l = luminance(result);
-  result = mix(vec3(l), result, b.u5.w);
+  result = mix(vec3(l), result, saturation);
   fragColor = vec4(clamp(result, 0.0, 1.0), 1.0) * tint;
 }

@@ -74,6 +74,7 @@ flat out vec4 labelChannel;    // which channel of the folded atlas holds the la
 flat out float secretWeight;   // how strongly the secret overlay covers the cell
 flat out vec4 tint;
 flat out vec4 inkBox;          // the label's inked part in its cell (left, top, right, bottom)
+flat out float saturation;     // the board's saturation (FragmentBuffer0 u5.w), handed on (see pixel_unity_vert)
 
 float luminance(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 
@@ -149,6 +150,7 @@ void main() {
   gl_Position = vec4(edge * draw.target.zw * 2.0 - 1.0, 0.0, 1.0);
   cellOrigin = vec2(col, row);
   tint = draw.tint;
+  saturation = b.u5.w;
 
   // Unpainted: a light grey of the colour's lightness, darker for the selected colour.
   vec3 grey = vec3(selected ? 0.62 : 0.80 + 0.18 * luminance(colour));

@@ -12,7 +12,8 @@
 //              232-235  232 + 1 when painted with the tile + 2 when background
 //   (texture 2, the palette, stays bound for the layout's sake; the looks already carry it)
 //
-// Uniform block: 36 floats (std140, 9 vec4), filled by the board renderer and the previews.
+// The board's 36 floats (FragmentBuffer0, std140, 9 vec4, filled by the board renderer) arrive
+// through pixel_unity_vert as flat inputs u0 ... u8 (why: see there).
 //
 // Cost matters more than anywhere else: this runs for every pixel of the screen, and on a
 // software rasteriser both sides of every branch run whatever the condition, uniform or not. So
@@ -37,17 +38,16 @@
 precision highp float;
 precision highp int;
 
-layout(std140) uniform FragmentBuffer0 {
-  vec4 u0;  // 0.5, 1 - view centre y, aspect (h / w), board scale
-  vec4 u1;  // pan x, pan y (in columns), 0, 0
-  vec4 u2;  // tile grid, frames, min fps, max fps
-  vec4 u3;  // time (s), gyro signed, gyro unsigned, 0
-  vec4 u4;  // 1, selected slot (-1 none), columns, zoom
-  vec4 u5;  // randomness, zoom fraction, tile strength when zoomed out, saturation
-  vec4 u6;  // independent zoom, displace, noise scale, noise speed
-  vec4 u7;  // gyro factor, sparkle, sheen strength, sheen period (s)
-  vec4 u8;  // secret overlay strength, overlay opacity, offset flag, unused
-} b;
+// The board's 36 floats, as pixel_unity_vert hands them on.
+flat in vec4 u0;  // 0.5, 1 - view centre y, aspect (h / w), board scale
+flat in vec4 u1;  // pan x, pan y (in columns), 0, 0
+flat in vec4 u2;  // tile grid, frames, min fps, max fps
+flat in vec4 u3;  // time (s), gyro signed, gyro unsigned, 0
+flat in vec4 u4;  // 1, selected slot (-1 none), columns, zoom
+flat in vec4 u5;  // randomness, zoom fraction, tile strength when zoomed out, saturation
+flat in vec4 u6;  // independent zoom, displace, noise scale, noise speed
+flat in vec4 u7;  // gyro factor, sparkle, sheen strength, sheen period (s)
+flat in vec4 u8;  // secret overlay strength, overlay opacity, offset flag, unused
 
 uniform sampler2D tex1;
 #ifndef NO_LABELS
@@ -104,11 +104,11 @@ void main() {
   ivec2 size = textureSize(tex1, 0);
   float cols = float(size.x);
   float rows = float(size.y);
-  float zoom = b.u4.w * b.u6.x;
-  float scale = 2.0 * b.u0.w * zoom;
+  float zoom = u4.w * u6.x;
+  float scale = 2.0 * u0.w * zoom;
   // The same mapping as the renderer's screen-to-board conversion, in cell units.
-  float x = cols * 0.5 + b.u1.x + cols * (uv.x - b.u0.x) / scale;
-  float y = rows * 0.5 - b.u1.y * rows / cols + cols * b.u0.z * (b.u0.y - (1.0 - uv.y)) / scale;
+  float x = cols * 0.5 + u1.x + cols * (uv.x - u0.x) / scale;
+  float y = rows * 0.5 - u1.y * rows / cols + cols * u0.z * (u0.y - (1.0 - uv.y)) / scale;
   if (x < 0.0 || y < 0.0 || x >= cols || y >= rows) {
     fragColor = vec4(0.0);
     return;
@@ -146,22 +146,22 @@ void main() {
   float kind = code - 232.0;
   bool background = kind > 1.5;
   float rnd = hash(cell);
-  vec3 tile = colour * (1.0 + b.u5.x * (rnd - 0.5) * 2.0);
+  vec3 tile = colour * (1.0 + u5.x * (rnd - 0.5) * 2.0);
 #ifdef TILE_SINGLE
   // One frame filling the whole atlas.
   vec2 tileLocal = local;
 #else
-  float grid = max(b.u2.x, 1.0);
-  float cells = max(min(grid * grid, b.u2.y), 1.0);
+  float grid = max(u2.x, 1.0);
+  float cells = max(min(grid * grid, u2.y), 1.0);
 #if defined(TILE_TIMED)
-  float frame = floor(b.u3.x * mix(b.u2.z, b.u2.w, rnd) + rnd * cells + b.u3.y * b.u7.x);
+  float frame = floor(u3.x * mix(u2.z, u2.w, rnd) + rnd * cells + u3.y * u7.x);
 #elif defined(TILE_OFFSET)
   float frame = mod(cell.x, 2.0) + 2.0 * mod(cell.y, 2.0);
 #elif defined(TILE_STILL)
   float frame = floor(rnd * cells);
 #else
-  float frame = b.u2.z > 0.0 ? floor(b.u3.x * mix(b.u2.z, b.u2.w, rnd) + rnd * cells + b.u3.y * b.u7.x)
-                : b.u8.z > 0.5 ? mod(cell.x, 2.0) + 2.0 * mod(cell.y, 2.0)
+  float frame = u2.z > 0.0 ? floor(u3.x * mix(u2.z, u2.w, rnd) + rnd * cells + u3.y * u7.x)
+                : u8.z > 0.5 ? mod(cell.x, 2.0) + 2.0 * mod(cell.y, 2.0)
                                : floor(rnd * cells);
 #endif
   frame = mod(frame, cells);
@@ -169,11 +169,11 @@ void main() {
 #endif
 #ifndef NO_DISPLACE
   {
-    float t = b.u3.x * b.u6.w;
-    vec2 displaced = clamp(local + b.u6.y * vec2(tileSin((cell.y + local.y) * b.u6.z + t * 3.1),
-                                                 tileCos((cell.x + local.x) * b.u6.z + t * 2.3)) * 0.5,
+    float t = u3.x * u6.w;
+    vec2 displaced = clamp(local + u6.y * vec2(tileSin((cell.y + local.y) * u6.z + t * 3.1),
+                                                 tileCos((cell.x + local.x) * u6.z + t * 2.3)) * 0.5,
                            0.02, 0.98);
-    tileLocal = b.u6.y > 0.0 ? displaced : local;
+    tileLocal = u6.y > 0.0 ? displaced : local;
   }
 #endif
 #ifdef TILE_SINGLE
@@ -182,16 +182,16 @@ void main() {
   vec2 atlasUV = (vec2(mod(frame, grid), floor(frame / grid)) + tileLocal) / grid;
 #endif
   float shade = texture(tex3_s0, vec2(atlasUV.x, 1.0 - atlasUV.y)).r;
-  float strength = mix(b.u5.z, 1.0, b.u5.y);
+  float strength = mix(u5.z, 1.0, u5.y);
   tile *= mix(1.0, shade * 1.12, strength);
 #ifndef NO_SPARKLE
   {
     // Sparkle: each cell flashes along the star curve at its own moment of the period.
-    float phase = fract(b.u3.x / max(b.u7.w, 0.1) + rnd);
+    float phase = fract(u3.x / max(u7.w, 0.1) + rnd);
     float flash = texture(tex4_s1, vec2(phase, 0.5)).r;
     float d = length(local - 0.5);
-    vec3 sparkled = tile + b.u7.y * b.u7.z * flash * smoothstep(0.45, 0.0, d);
-    tile = b.u7.y > 0.0 ? sparkled : tile;
+    vec3 sparkled = tile + u7.y * u7.z * flash * smoothstep(0.45, 0.0, d);
+    tile = u7.y > 0.0 ? sparkled : tile;
   }
 #endif
 #ifdef TILED_ONLY
@@ -204,15 +204,15 @@ void main() {
   {
     // Secret drawings keep the picture hidden under the overlay until it fades out.
     vec4 o = texture(tex5_s0, vec2(x, rows - y) / 16.0);
-    vec3 hidden = mix(result, o.rgb, o.a * b.u8.x * b.u8.y);
-    result = b.u8.x > 0.0 && !background ? hidden : result;
+    vec3 hidden = mix(result, o.rgb, o.a * u8.x * u8.y);
+    result = u8.x > 0.0 && !background ? hidden : result;
   }
 #endif
 #ifndef TILED_ONLY
   result = unpainted ? grey : result;
 #endif
   float l = luminance(result);
-  result = mix(vec3(l), result, b.u5.w);
+  result = mix(vec3(l), result, u5.w);
 #ifdef TILED_ONLY
   // Those rectangles are drawn with the board's tint, opaque white.
   fragColor = vec4(clamp(result, 0.0, 1.0), 1.0);

@@ -17,7 +17,13 @@
 precision highp float;
 precision highp int;
 
+// The record as the board's vertex function declares it too (a block shared by two stages is
+// declared alike); its members by name below, read from the block itself.
 layout(std140) uniform FragmentBuffer0 {
+  vec4 slots[9];
+} record;
+
+struct Record {
   vec4 u0;  // 0.5, 1 - view centre y, aspect (h / w), board scale
   vec4 u1;  // pan x, pan y (in columns), 0, 0
   vec4 u2;  // tile grid, frames, min fps, max fps
@@ -27,7 +33,8 @@ layout(std140) uniform FragmentBuffer0 {
   vec4 u6;  // independent zoom, displace, noise scale, noise speed
   vec4 u7;  // gyro factor, sparkle, sheen strength, sheen period (s)
   vec4 u8;  // secret overlay strength, overlay opacity, offset flag, unused
-} b;
+};
+Record b;
 
 uniform sampler2D tex0_s1;
 uniform sampler2D tex1;
@@ -55,6 +62,8 @@ vec3 paletteColor(float slot) {
 float luminance(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 
 void main() {
+  b = Record(record.slots[0], record.slots[1], record.slots[2], record.slots[3], record.slots[4], record.slots[5],
+             record.slots[6], record.slots[7], record.slots[8]);
   ivec2 solSize = textureSize(tex1, 0);
   float cols = float(solSize.x);
   float rows = float(solSize.y);
