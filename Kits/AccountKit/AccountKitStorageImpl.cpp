@@ -32,6 +32,25 @@ bool plausibleCredentialText(const std::string& text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return c > ' ' && c < 0x7f; });
 }
 
+/// Whether `text` has the form the expiry is written in, "YYYY-MM-DDTHH:MM:SS[.fraction]Z" with
+/// at most nine digits of fraction, in a year whose instants nanoseconds since 1970 can hold. The
+/// date library reads up to twelve digits of seconds and works them out in nanoseconds without a
+/// check, so a damaged value such as ":999999999999Z" overflowed (undefined behaviour) instead of
+/// being refused; a year outside 1678-2261 overflows the same way.
+bool expiryForm(std::string_view text) {
+  constexpr std::string_view kDigitsAndMarks = "dddd-dd-ddTdd:dd:dd";
+  if (text.size() < kDigitsAndMarks.size() + 1 || text.back() != 'Z') return false;
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  for (std::size_t i = 0; i < kDigitsAndMarks.size(); ++i)
+    if (kDigitsAndMarks[i] == 'd' ? !digit(text[i]) : text[i] != kDigitsAndMarks[i]) return false;
+  const auto fraction = text.substr(kDigitsAndMarks.size(), text.size() - kDigitsAndMarks.size() - 1);
+  if (!fraction.empty() && (fraction.size() < 2 || fraction.size() > 10 || fraction[0] != '.' ||
+                            !std::all_of(fraction.begin() + 1, fraction.end(), digit)))
+    return false;
+  const int year = (text[0] - '0') * 1000 + (text[1] - '0') * 100 + (text[2] - '0') * 10 + (text[3] - '0');
+  return year >= 1678 && year <= 2261;
+}
+
 bool sameCredentials(const Credentials* a, const std::optional<Credentials>& b) {
   if (!a || !b) return !a && !b;
   return a->accessToken == b->accessToken && a->refreshToken == b->refreshToken && a->userId == b->userId;
@@ -57,6 +76,7 @@ std::string AccountKitStorageImpl::formatExpirationDate(Date date) {
 }
 
 std::optional<Date> AccountKitStorageImpl::parseExpirationDate(std::string_view text) {
+  if (!expiryForm(text)) return std::nullopt;
   std::istringstream in{std::string(text)};
   std::chrono::time_point<std::chrono::system_clock, std::chrono::nanoseconds> parsed;
   in >> date::parse("%FT%TZ", parsed);

@@ -6,6 +6,7 @@
 #include <Platform/Storage/UserDefaults.h>
 #include <Platform/TestSupport/TempDir.h>
 
+#include <date/date.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -253,6 +254,21 @@ TEST(AccountStorageExpiryText, ReadsBackTheSameInstant) {
   EXPECT_EQ(AccountKitStorageImpl::formatExpirationDate(AccountKitStorageImpl::distantPast()),
             "1700-01-01T00:00:00.000000000Z");
   EXPECT_FALSE(AccountKitStorageImpl::parseExpirationDate("2023-11-14T22:13:20.000000000Z trailing"));
+}
+
+TEST(AccountStorageExpiryText, ADamagedExpiryIsRefusedNotOverflowed) {
+  // Seconds past what nanoseconds hold, and years outside them, overflowed the date library's
+  // arithmetic (found by a launch on a container with every file damaged).
+  for (const char* text :
+       {"2023-11-14T22:13:999999999999Z", "2023-11-14T22:13:99999999999.Z", "1600-01-01T00:00:00.000000000Z",
+        "9999-12-31T23:59:59.999999999Z", "2023-11-14T22:13:20.0000000000Z", "2023-11-14T22:13:20.Z",
+        "2023-11-14T22:13:2Z", "2023-11-14 22:13:20Z", "", "Z"}) {
+    EXPECT_FALSE(AccountKitStorageImpl::parseExpirationDate(text)) << text;
+  }
+  EXPECT_EQ(AccountKitStorageImpl::parseExpirationDate("2023-11-14T22:13:20Z"), Date{} + 1'700'000'000s);
+  EXPECT_EQ(AccountKitStorageImpl::parseExpirationDate("2023-11-14T22:13:20.5Z"), Date{} + 1'700'000'000s + 500ms);
+  EXPECT_EQ(AccountKitStorageImpl::parseExpirationDate("1678-01-01T00:00:00Z"),
+            Date{date::sys_days{date::year{1678} / date::January / 1}});
 }
 
 }  // namespace
