@@ -7,6 +7,9 @@ cd "$(dirname "$0")"
 # An unformatted source fails the run before the build spends anything on it.
 ./tools/check-format
 jobs=$(nproc)
+# ./run.sh's preset has no tests: it is configured too, since a setting of a test target left
+# unguarded stops it (and only the ci preset is built here).
+cmake --preset app >/dev/null
 cmake --preset ci >/dev/null
 cmake --build --preset ci -j "$jobs"
 # The tests get a temporary folder of their own, so anything one leaves behind shows (and does
