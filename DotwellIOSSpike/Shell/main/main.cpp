@@ -575,6 +575,10 @@ int main(int argc, char** argv) {
   dotwell::MusicPlayer::setShared(nullptr);
   windowHost.reset();
   headlessHost.reset();
+  // The screen's stack holds a shown window until it is hidden: without this the window tree
+  // outlived the owners below, and a rebuild the loop ran while they stopped (a game screen
+  // reading its services after they were gone) crashed the quit.
+  window->setHidden(true);
   root.reset();
   window.reset();
   // What the board and the previews posted to the GPU finishes before the libraries below it go.

@@ -1,7 +1,8 @@
 // The app quits cleanly: started headless, then sent SIGTERM (or SIGINT), it stops its owners in
 // order and exits with status 0, with nothing from the sanitizers on its error output; also with
-// the local services answering, while the launch's network work is still running. What the
-// launch set in the app's settings is on disk once it has quit.
+// the local services answering, while the launch's network work is still running, and when it
+// ends itself with the onboarding's tutorial picture on screen. What the launch set in the app's
+// settings is on disk once it has quit.
 #include <Platform/Storage/AtomicFile.h>
 #include <Platform/Storage/PropertyList.h>
 #include <Platform/TestSupport/TempDir.h>
@@ -54,11 +55,16 @@ std::vector<std::string> quitTestEnvironment(std::optional<std::uint16_t> port) 
   return entries;
 }
 
-// Starts the app headless in `root`, waits (bounded) until its output (either stream) shows
-// `marker`, sends `signal`, and collects its exit and its output.
+// Starts the app headless in `root` with `extraArgs`, waits (bounded) until its output (either
+// stream) shows `marker`, sends `signal` (none when 0: the app ends by itself), and collects its
+// exit and its output.
 Exit runAndSignal(const std::filesystem::path& root, int signal, std::string_view marker,
-                  std::optional<std::uint16_t> servicesPort = std::nullopt) {
+                  std::optional<std::uint16_t> servicesPort = std::nullopt,
+                  const std::vector<std::string>& extraArgs = {}) {
   const std::string rootArg = root.string();
+  std::vector<const char*> argv = {DOTWELL_APP, "--headless", "--root", rootArg.c_str()};
+  for (const auto& arg : extraArgs) argv.push_back(arg.c_str());
+  argv.push_back(nullptr);
   const auto environment = quitTestEnvironment(servicesPort);
   std::vector<char*> envp;
   for (const auto& entry : environment) envp.push_back(const_cast<char*>(entry.c_str()));
@@ -70,8 +76,7 @@ Exit runAndSignal(const std::filesystem::path& root, int signal, std::string_vie
   if (pid == 0) {
     ::dup2(out[1], STDOUT_FILENO);
     ::dup2(err[1], STDERR_FILENO);
-    const char* const argv[] = {DOTWELL_APP, "--headless", "--root", rootArg.c_str(), nullptr};
-    ::execve(DOTWELL_APP, const_cast<char* const*>(argv), envp.data());
+    ::execve(DOTWELL_APP, const_cast<char* const*>(argv.data()), envp.data());
     ::_exit(127);
   }
   ::close(out[1]);
@@ -82,7 +87,8 @@ Exit runAndSignal(const std::filesystem::path& root, int signal, std::string_vie
   bool errOpen = true;
   const auto giveUp = std::chrono::steady_clock::now() + 60s;
   while ((outOpen || errOpen) && std::chrono::steady_clock::now() < giveUp) {
-    if (!signalled && (result.out.find(marker) != std::string::npos || result.err.find(marker) != std::string::npos)) {
+    if (signal != 0 && !signalled &&
+        (result.out.find(marker) != std::string::npos || result.err.find(marker) != std::string::npos)) {
       ::kill(pid, signal);
       signalled = true;
     }
@@ -143,6 +149,31 @@ TEST(QuitTests, TheHeadlessAppStopsCleanlyOnASignal) {
     ASSERT_TRUE(values->contains("app_launch_count"));
     EXPECT_EQ(values->at("app_launch_count").integerValue(), 1);
   }
+}
+
+TEST(QuitTests, TheHeadlessAppEndsCleanlyOverTheOnboardingsTutorial) {
+  // A fresh container with the services asking no consent: two Continues and Skip bring the
+  // tutorial's picture, and the app ends by itself after its screenshot with it on screen. The
+  // window tree held on past its owners once crashed this quit in a rebuild of the game screen.
+  platform::test::TempDir root;
+  dotwell::services::ServicesOptions options;
+  options.stateDir = root / "services";
+  std::filesystem::create_directories(options.stateDir);
+  platform::writeFileAtomically(options.stateDir / "ads_script.json",
+                                R"({"consent": {"gdpr_applies": false, "status": "not_required"}})");
+  dotwell::services::ServicesServer services(std::move(options));
+  services.start();
+  const auto input = root / "input.txt";
+  platform::writeFileAtomically(input, "4 tap 195 721\n8 tap 195 721\n12 tap 342 55\n");
+  const auto exit = runAndSignal(
+      root / "app", 0, "", services.port(),
+      {"--input", input.string(), "--screenshot", (root / "shot.png").string(), "--screenshot-after", "20"});
+  services.stop();
+  EXPECT_NE(exit.err.find("drawing_started"), std::string::npos) << "the tutorial's picture never started";
+  EXPECT_EQ(exit.status, 0) << exit.err.substr(exit.err.size() > 4000 ? exit.err.size() - 4000 : 0);
+  EXPECT_NE(exit.err.find("state=stopped"), std::string::npos);
+  EXPECT_EQ(exit.err.find("Sanitizer"), std::string::npos);
+  EXPECT_EQ(exit.err.find("runtime error"), std::string::npos);
 }
 
 }  // namespace
