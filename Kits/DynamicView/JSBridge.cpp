@@ -153,26 +153,35 @@ std::optional<WebViewNavigationKind> webViewNavigationKindFromString(std::string
 }
 
 // The one reply of one message, shared by the completions handed to the handler. Sending hops
-// to the main run loop; the first send wins. When the last holder lets go unsent (the handler
-// dropped its completion, or the message never got its turn), the page gets the generic error.
+// to the main run loop; the first send wins and ends the bridge's hold on it. Until then the
+// bridge keeps it, so a completion the handler drops leaves the page's promise pending.
 class JSBridge::PendingReply {
  public:
-  explicit PendingReply(ScriptReply reply) : reply_(std::move(reply)) {}
+  PendingReply(ScriptReply reply, std::weak_ptr<JSBridge> bridge)
+      : reply_(std::move(reply)), bridge_(std::move(bridge)) {}
   PendingReply(const PendingReply&) = delete;
   PendingReply& operator=(const PendingReply&) = delete;
-  ~PendingReply() { reply_.reject(std::string(kUnexpectedErrorText)); }
 
   static void resolve(const std::shared_ptr<PendingReply>& self, std::optional<nlohmann::json> result = std::nullopt) {
-    platform::RunLoop::main().post(
-        [self, result = std::move(result)]() mutable { self->reply_.resolve(std::move(result)); });
+    platform::RunLoop::main().post([self, result = std::move(result)]() mutable {
+      self->reply_.resolve(std::move(result));
+      release(self);
+    });
   }
   static void reject(const std::shared_ptr<PendingReply>& self, std::string error) {
-    platform::RunLoop::main().post(
-        [self, error = std::move(error)]() mutable { self->reply_.reject(std::move(error)); });
+    platform::RunLoop::main().post([self, error = std::move(error)]() mutable {
+      self->reply_.reject(std::move(error));
+      release(self);
+    });
   }
 
  private:
+  static void release(const std::shared_ptr<PendingReply>& self) {
+    if (auto bridge = self->bridge_.lock()) bridge->unanswered_.erase(self);
+  }
+
   ScriptReply reply_;
+  std::weak_ptr<JSBridge> bridge_;
 };
 
 JSBridge::JSBridge(platform::net::URL url, std::shared_ptr<WebViewJavascriptHandler> handler)
@@ -200,9 +209,10 @@ bool JSBridge::acceptsSender(const ScriptMessage& message) const {
 
 void JSBridge::didReceiveScriptMessage(const ScriptMessage& message, ScriptReply reply) {
   platform::assertOnMainLoop();
-  auto pending = std::make_shared<PendingReply>(std::move(reply));
-  // Each message in its own turn, so one that waits never holds up the next.
   std::weak_ptr<JSBridge> weak = weak_from_this();
+  auto pending = std::make_shared<PendingReply>(std::move(reply), weak);
+  unanswered_.insert(pending);
+  // Each message in its own turn, so one that waits never holds up the next.
   platform::RunLoop::main().post([weak, message, pending] {
     if (auto bridge = weak.lock()) bridge->dispatch(message, pending);
   });

@@ -10,10 +10,10 @@
 // http on loopback for the local services. Pages get the access token and can sign in, so any
 // other sender is refused with the generic error and reaches no operation.
 //
-// No reply is lost: each message is handled in its own turn of the main run loop and answered
-// once; a completion called twice is answered once; a message whose completion can no longer
-// come (the handler dropped it, the bridge went away before the message's turn) gets the
-// generic error. Replies may come back in any order.
+// Each message is handled in its own turn of the main run loop and answered once; a completion
+// called twice is answered once. There is no time-out: a message whose completion never comes
+// (the handler dropped it) stays pending, its reply kept by the bridge for as long as the web view
+// lives. Replies may come back in any order.
 //
 // Main run loop; completions may come on any thread.
 #include <DynamicView/WebViewJavascriptHandler.h>
@@ -24,6 +24,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 namespace orvik {
 
@@ -80,6 +81,8 @@ class JSBridge final : public platform::web::ScriptMessageHandler, public std::e
 
   platform::net::URL url_;
   std::shared_ptr<WebViewJavascriptHandler> javascriptHandler_;
+  // The replies of the messages not answered yet (main run loop only).
+  std::unordered_set<std::shared_ptr<PendingReply>> unanswered_;
 };
 
 }  // namespace orvik

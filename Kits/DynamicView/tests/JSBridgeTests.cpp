@@ -315,24 +315,34 @@ TEST_F(JSBridgeDispatch, TheSecondOfTwoMessagesIsAnsweredFirstWhenTheFirstWaits)
   EXPECT_EQ(first.result, (json{{"ok", true}}));
 }
 
-TEST_F(JSBridgeDispatch, NoMessageStaysPendingWhenItsCompletionCanNoLongerCome) {
+// There is no time-out: a completion the handler drops leaves the page's promise pending for as
+// long as the bridge lives; only the web view going away ends it (with the web view's own text).
+TEST_F(JSBridgeDispatch, AMessageWhoseCompletionNeverComesStaysPending) {
   handler->holdAccountCompletions = true;
   PageReply dropped;
   bridge->didReceiveScriptMessage(message({{"action", "signIn"}, {"email", "a@b.co"}, {"password", "x"}}),
                                   replyInto(dropped));
   loop.runUntilIdle();
-  EXPECT_FALSE(dropped.arrived);
   handler->heldAccountCompletions.clear();  // the handler lets go without answering
   loop.runUntilIdle();
-  EXPECT_EQ(dropped.error, std::optional<std::string>(kBridgeGenericError));
+  EXPECT_FALSE(dropped.arrived);
 
-  // The bridge goes away before the message gets its turn.
+  // Later messages are still answered while the first one waits.
+  PageReply next;
+  bridge->didReceiveScriptMessage(message({{"action", "getDeviceType"}}), replyInto(next));
+  loop.runUntilIdle();
+  EXPECT_EQ(next.result, json("ios"));
+  EXPECT_FALSE(dropped.arrived);
+
+  // A message whose turn has not come yet when the bridge goes away.
   PageReply orphaned;
   bridge->didReceiveScriptMessage(message({{"action", "getDeviceType"}}), replyInto(orphaned));
   bridge.reset();
   loop.runUntilIdle();
-  EXPECT_EQ(orphaned.error, std::optional<std::string>(kBridgeGenericError));
-  EXPECT_EQ(orphaned.count, 1);
+  for (const PageReply* reply : {&dropped, &orphaned}) {
+    EXPECT_EQ(reply->error, std::optional<std::string>(ScriptReply::kScriptReplyDroppedText));
+    EXPECT_EQ(reply->count, 1);
+  }
 }
 
 TEST(JSBridgeScripts, TheHostScriptIsBuiltOnceAndThePushNamesTheFlag) {
