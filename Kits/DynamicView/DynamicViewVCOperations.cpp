@@ -222,8 +222,8 @@ void DynamicViewVC::didCompleteWithAuthorization(vendors::AuthorizationControlle
                                                  const vendors::Authorization& authorization) {
   const auto* credential = std::get_if<vendors::AppleIDCredential>(&authorization.credential);
   if (!credential) {
+    // Ignored: only an Apple ID credential carries the identity token the account delegate takes.
     DYNAMIC_VIEW_LOG_INFO("DynamicViewVC Sign in with Apple gave a credential of another kind");
-    onMain([](DynamicViewVC& self) { self.hideFullPageLoader(); });
     return;
   }
   const auto& bytes = credential->identityToken;
@@ -362,12 +362,10 @@ void DynamicViewVC::signInWithFacebook(AccountCompletion completion) {
   if (auto ops = delegates_.operationDelegate.lock()) ops->onRegisterOperationRequest(facebook, currentPageId());
   auto finish = thirdPartyFinish(facebook, std::move(completion));
   const char* noToken = "Could not connect with your Facebook account. Please try again later.";
+  // The host installs no token provider when it offers no Facebook sign-in: nobody is asked and
+  // nothing answers.
   const auto provider = DynamicView::shared().facebookTokenProvider();
-  if (!provider) {
-    // Without a token provider there is no token: the same outcome as a provider that gave none.
-    finish(operationsError(7, noToken));
-    return;
-  }
+  if (!provider) return;
   std::weak_ptr<ViewController> weak = weak_from_this();
   provider->logInFromViewController(this, [weak, finish, noToken](const std::optional<DynamicViewAccessToken>& token,
                                                                   bool cancelled, DynamicViewErrorRef error) {
@@ -388,10 +386,7 @@ void DynamicViewVC::signInWithGoogle(AccountCompletion completion) {
   auto finish = thirdPartyFinish(google, std::move(completion));
   const char* noToken = "Could not connect with your Google account. Please try again later.";
   const auto provider = DynamicView::shared().googleTokenProvider();
-  if (!provider) {
-    finish(operationsError(7, noToken));
-    return;
-  }
+  if (!provider) return;
   std::weak_ptr<ViewController> weak = weak_from_this();
   provider->logInFromViewController(
       this, [weak, finish, noToken](const std::optional<DynamicViewAccessToken>& token, DynamicViewErrorRef error) {
@@ -529,12 +524,13 @@ void DynamicViewVC::submitOneTimeCode(const std::string& code, const std::string
 }
 
 void DynamicViewVC::requestResetPasswordWithEmail(const std::string& emailAddress, AccountCompletion completion) {
-  // Without an account delegate nobody would ever answer: fail like the other operations.
-  if (failWithoutLoginDelegate(completion)) return;
-  DynamicView::shared().loginDelegate()->requestResetPasswordWithEmail(emailAddress,
-                                                                       [completion](DynamicViewErrorRef error) {
-                                                                         if (completion) completion(!error, error);
-                                                                       });
+  // No configuration check here: without an account delegate the request reaches nobody and
+  // nothing answers.
+  auto login = DynamicView::shared().loginDelegate();
+  if (!login) return;
+  login->requestResetPasswordWithEmail(emailAddress, [completion](DynamicViewErrorRef error) {
+    if (completion) completion(!error, error);
+  });
 }
 
 void DynamicViewVC::getAccessTokenWithCompletion(OptionalTextCompletion completion) {

@@ -296,7 +296,6 @@ TEST_F(AccountOperationsFixture, WithoutAnAccountDelegateEveryFlowFailsWithCodeF
       [](DynamicViewVC& vc, Outcome& o) { vc.onSubmitConnectionCode("123", nullptr, o.completion()); },
       [](DynamicViewVC& vc, Outcome& o) { vc.requestOneTimeCodeWithEmail("a@b.co", o.completion()); },
       [](DynamicViewVC& vc, Outcome& o) { vc.onSubmitOneTimeCode("123", "a@b.co", nullptr, o.completion()); },
-      [](DynamicViewVC& vc, Outcome& o) { vc.requestResetPasswordWithEmail("a@b.co", o.completion()); },
   };
   for (std::size_t i = 0; i < std::size(flows); ++i) {
     Outcome outcome;
@@ -312,6 +311,15 @@ TEST_F(AccountOperationsFixture, WithoutAnAccountDelegateEveryFlowFailsWithCodeF
   EXPECT_EQ(presenter_->all(), "");
   EXPECT_NE(std::find(logger_->lines.begin(), logger_->lines.end(), "DynamicViewSDK has no login delegate"),
             logger_->lines.end());
+
+  // A password reset makes no such check: the request reaches nobody and nothing answers.
+  logger_->lines.clear();
+  Outcome reset;
+  vc_->requestResetPasswordWithEmail("a@b.co", reset.completion());
+  settle();
+  EXPECT_EQ(reset.calls, 0);
+  EXPECT_EQ(takeAlert(), "");
+  EXPECT_TRUE(logger_->lines.empty());
 }
 
 TEST_F(AccountOperationsFixture, SignInWithApple) {
@@ -365,6 +373,21 @@ TEST_F(AccountOperationsFixture, SignInWithApple) {
   loop_.runUntil([&] { return !vc_->fullPageLoaderView(); });
   EXPECT_EQ(presenter_->all(), "registerRequest 1 pageA,registerFailed 1");
   EXPECT_EQ(takeAlert(), "Error|Account locked|OK");
+
+  // A credential of another kind is ignored: nothing is reported or asked, and the loader of the
+  // sign-in stays.
+  accounts_->error = nullptr;
+  accounts_->calls.clear();
+  presenter_->clear();
+  vc_->displayFullPageLoader();
+  vc_->didCompleteWithAuthorization(*vendors::AuthorizationController::make({}),
+                                    vendors::Authorization{vendors::PasswordCredential{"someone"}});
+  settle();
+  EXPECT_EQ(presenter_->all(), "");
+  EXPECT_TRUE(accounts_->calls.empty());
+  EXPECT_TRUE(vc_->fullPageLoaderView());
+  EXPECT_EQ(takeAlert(), "");
+  vc_->hideFullPageLoader();
 }
 
 TEST_F(AccountOperationsFixture, FacebookAndGoogleTokens) {
@@ -410,6 +433,24 @@ TEST_F(AccountOperationsFixture, FacebookAndGoogleTokens) {
     EXPECT_EQ(presenter_->all(), c.reports) << c.name;
     EXPECT_FALSE(vc_->fullPageLoaderView()) << c.name;
   }
+  // Without a token provider the request is reported and nobody answers it: no completion, and the
+  // loader stays.
+  for (const bool useGoogle : {false, true}) {
+    SCOPED_TRACE(useGoogle ? "google" : "facebook");
+    DynamicView::shared().setFacebookTokenProvider({});
+    DynamicView::shared().setGoogleTokenProvider({});
+    presenter_->clear();
+    Outcome unanswered;
+    useGoogle ? vc_->onPressGoogleSignIn(unanswered.completion()) : vc_->onPressFBSignIn(unanswered.completion());
+    settle();
+    EXPECT_EQ(unanswered.calls, 0);
+    EXPECT_EQ(presenter_->all(), useGoogle ? "registerRequest 2 pageA" : "registerRequest 3 pageA");
+    EXPECT_TRUE(vc_->fullPageLoaderView());
+    vc_->hideFullPageLoader();
+  }
+  DynamicView::shared().setFacebookTokenProvider(facebook);
+  DynamicView::shared().setGoogleTokenProvider(google);
+
   // A token signs in through the account delegate; from a button the next action follows.
   google->token = DynamicViewAccessToken{"g-token"};
   google->error = nullptr;
