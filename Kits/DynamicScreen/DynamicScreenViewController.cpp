@@ -172,14 +172,13 @@ void DynamicScreenViewController::showPageContainer(const std::shared_ptr<const 
     pageContainerViewController_->willMoveToParent(nullptr);
     pageContainerViewController_->view()->removeFromSuperview();
     pageContainerViewController_->removeFromParent();
-    // A removed container is no longer this screen's, whatever the inflation below gives.
-    pageContainerViewController_.reset();
   }
   auto self = std::static_pointer_cast<DynamicScreenViewController>(shared_from_this());
   std::shared_ptr<DynamicViewOperationDelegate> operationDelegate(self,
                                                                   static_cast<DynamicViewOperationDelegate*>(this));
   auto controller = inflater_->viewController(*pageContainer, presenter_, presenter_, presenter_, presenter_,
                                               presenter_, operationDelegate);
+  // A failed inflation changes nothing more: the old container stays removed and recorded.
   if (!controller) throw DynamicScreenViewInterfaceError();
   pageContainerViewController_ = controller;
   pageContainerViewContainer_->setHidden(true);

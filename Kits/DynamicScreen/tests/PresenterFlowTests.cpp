@@ -190,6 +190,23 @@ TEST_F(ScreenFixture, AScreenGoingAwayEndsItsImageLoadsUnderWay) {
   EXPECT_EQ(calls->load(), 1);
 }
 
+// A request made just before its screen goes away, whose load has not begun: its block is still
+// called once.
+TEST_F(ScreenFixture, AnImageRequestNotBegunWhenItsScreenGoesIsStillAnsweredOnce) {
+  auto screen = makeScreen();
+  loop.runUntilIdle();
+  std::weak_ptr<DynamicScreenPresenter> presenter = screen->presenter();
+  images->network["https://img.example/a@3.png"] = true;
+  auto calls = std::make_shared<std::atomic<int>>(0);
+  presenter.lock()->loadImageWithiPhoneURLs(nlohmann::json{{"3", "https://img.example/a@3.png"}}, nullptr, nullptr,
+                                            "page", [calls](std::optional<platform::ui::Image>) { ++*calls; });
+  screen.reset();
+  loop.runUntilIdle();
+  ASSERT_TRUE(presenter.expired());
+  loop.advance(std::chrono::hours(2));
+  EXPECT_EQ(calls->load(), 1);
+}
+
 // The page container's preload is the presenter's too: a screen going away while its images still
 // preload ends the preload, and no preload holds the image provider afterwards.
 TEST_F(ScreenFixture, AScreenGoingAwayEndsItsPreloadUnderWay) {

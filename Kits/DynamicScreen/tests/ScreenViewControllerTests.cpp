@@ -52,6 +52,30 @@ TEST_F(ScreenFixture, BothOrientationsFixTheScreenToTheCurrentOne) {
   EXPECT_NE(screen->debugDescription().find("<DynamicScreenViewController: 0x"), std::string::npos);
 }
 
+TEST_F(ScreenFixture, AFailedInflationLeavesTheOldContainerRemovedAndRecorded) {
+  auto screen = bareScreen(*this, HomeIndicatorAutoHiddenStatus::systemDefault);
+  const auto configuration = makeScreenConfiguration();
+  const auto container = configuration.rootPageContainer("onboarding");
+  ASSERT_TRUE(container);
+  screen->showPageContainer(container);
+  const auto shown = screen->pageContainerViewController();
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(shown->parent(), screen.get());
+
+  inflater->fails = true;
+  EXPECT_THROW(screen->showPageContainer(container), DynamicScreenViewInterfaceError);
+  EXPECT_EQ(screen->pageContainerViewController(), shown);
+  EXPECT_EQ(shown->parent(), nullptr);
+  EXPECT_EQ(shown->view()->superview(), nullptr);
+
+  inflater->fails = false;
+  screen->showPageContainer(container);
+  ASSERT_TRUE(screen->pageContainerViewController());
+  EXPECT_NE(screen->pageContainerViewController(), shown);
+  EXPECT_EQ(screen->pageContainerViewController()->parent(), screen.get());
+  EXPECT_EQ(shown->parent(), nullptr);
+}
+
 TEST_F(ScreenFixture, DefaultLoaderKeepsOneRetryButtonAndTheLatestHandlers) {
   auto screen = makeScreen();
   auto loader = defaultLoader(*screen);
