@@ -126,16 +126,10 @@ void EventBatcher::schedule() {
 void EventBatcher::sendNow() {
   if (batch_.empty()) return;
   maxBatchSendDate_.reset();
-  if (sending_) {
-    // The previous batch is still on its way, and if it fails it goes back ahead of these: they
-    // wait for the next delay. (The destination only knows its request has ended, which can be
-    // before the failed batch is back in the queue.)
-    schedule();
-    return;
-  }
+  // A send while a batch is still on its way goes to the send closure too: it is the closure that
+  // refuses it (a tracker answers `ongoingRequestError`), and the events come back for the next try.
   std::vector<AnyEncodable> events = std::move(batch_);
   batch_.clear();
-  sending_ = true;
   scope_.launch([](EventBatcher* self, std::vector<AnyEncodable> sent) -> platform::Task<void> {
     bool failed = false;
     try {
@@ -146,7 +140,6 @@ void EventBatcher::sendNow() {
     } catch (...) {
       failed = true;
     }
-    self->sending_ = false;
     if (!failed) co_return;
     // Back at the front, ahead of what came meanwhile, and tried again after the next delay.
     self->batch_.insert(self->batch_.begin(), sent.begin(), sent.end());

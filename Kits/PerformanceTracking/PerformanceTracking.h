@@ -155,7 +155,6 @@ class EventBatcher : public std::enable_shared_from_this<EventBatcher> {
   std::vector<AnyEncodable> batch_;
   platform::TaskHandle<void> eventSendingTask_;
   std::optional<platform::MonotonicTime> maxBatchSendDate_;
-  bool sending_ = false;  // a batch is on its way, until its outcome has been handled
 };
 
 class PerformanceTracker {

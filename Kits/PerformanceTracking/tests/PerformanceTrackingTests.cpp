@@ -115,6 +115,42 @@ TEST_F(PerformanceTrackingTest, AFailedBatchIsRetriedFirstAndASuccessfulOneIsDro
   EXPECT_THAT(posted(), ::testing::ElementsAre(std::vector<std::string>{"a"}, std::vector<std::string>{"a", "b"}));
 }
 
+// The batcher holds nothing back while a batch is on its way: the send closure is asked, and a
+// tracker's closure refuses with `ongoingRequestError`, so those events wait for the next try.
+TEST_F(PerformanceTrackingTest, ASendWhileABatchIsOnItsWayIsRefusedByTheSendClosure) {
+  std::vector<std::vector<std::string>> calls;
+  auto firstAnswer = platform::detail::makeEvent();
+  auto batcher = EventBatcher::make(
+      [&calls, firstAnswer](std::vector<AnyEncodable> events) -> platform::Task<void> {
+        std::vector<std::string> ids;
+        for (const auto& event : events) ids.push_back(event.toJSON()["assetId"].get<std::string>());
+        calls.push_back(ids);
+        if (calls.size() == 1) {
+          co_await platform::detail::waitEvent(firstAnswer);
+        } else if (!platform::detail::isEventSet(*firstAnswer)) {
+          throw ServerSidePerformanceTracker::ServerSidePerformanceTrackerError();
+        }
+      },
+      loop.executor(), loop.clock());
+  const auto add = [&](const std::string& id) {
+    batcher->add(AnyEncodable{std::make_shared<LoadEvent>(id, 0.5)});
+    loop.runUntilIdle();
+  };
+  add("a");
+  loop.advance(1500ms);
+  add("b");
+  loop.advance(1500ms);
+  EXPECT_EQ(calls, (std::vector<std::vector<std::string>>{{"a"}, {"b"}}));
+
+  platform::detail::setEvent(firstAnswer);
+  loop.runUntilIdle();
+  loop.advance(1500ms);
+  EXPECT_EQ(calls, (std::vector<std::vector<std::string>>{{"a"}, {"b"}, {"b"}})) << "the refused events came back";
+  loop.advance(10s);
+  EXPECT_EQ(calls.size(), 3u);
+  batcher->shutdown();
+}
+
 TEST_F(PerformanceTrackingTest, AFailingDestinationKeepsOnlyTheNewestPendingEvents) {
   tracker = std::make_unique<ServerSidePerformanceTracker>(std::make_shared<LoopbackProject>(server.baseURL()),
                                                            "app-token", client, loop.executor(), loop.clock(), 3);
