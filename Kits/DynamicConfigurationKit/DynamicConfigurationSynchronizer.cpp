@@ -171,7 +171,8 @@ platform::Task<DynamicConfiguration> DynamicConfigurationSynchronizerImpl::runAt
     }
   }
   if (fetched) {
-    // The cache has its own copy; the unpacked folder is not needed any more.
+    // The cache has its own copy. Each fetch unpacks into a new folder and nothing clears the
+    // temporary folder, so keeping this one would fill the disk one synchronisation at a time.
     std::error_code ignored;
     std::filesystem::remove_all(fetched->folder, ignored);
   }

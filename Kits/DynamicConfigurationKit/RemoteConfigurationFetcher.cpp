@@ -168,7 +168,9 @@ platform::Task<FetchedConfiguration> RemoteConfigurationFetcher::fetchConfigurat
   } catch (...) {
     failure = std::current_exception();
   }
-  removeQuietly(archive);  // unpacked or useless: the archive is not needed any more
+  // Every fetch names its archive and folder afresh and nothing clears the temporary folder:
+  // kept, they would fill the disk one fetch at a time.
+  removeQuietly(archive);
   if (failure) {
     removeQuietly(folder);
     if (platform::isCancellation(failure)) std::rethrow_exception(failure);

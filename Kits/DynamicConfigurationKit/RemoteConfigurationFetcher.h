@@ -2,8 +2,10 @@
 // The one place the dynamic configuration kit talks to the dynamic-screen service: posts the app
 // manifest to "<endpoint>/dynamic-configuration", stores the zip archive that answers in the
 // container's temporary folder, unpacks it into a new sibling folder and builds the configuration
-// from that folder. The archive is deleted once unpacked and the folder when the fetch fails; on
-// success the caller owns the folder (the synchroniser copies it into its cache, then deletes it).
+// from that folder. Nothing clears that temporary folder on this platform, and every fetch makes
+// a new archive and a new folder, so they would pile up for good: the archive is deleted once
+// unpacked and the folder when the fetch fails; on success the caller owns the folder (the
+// synchroniser copies it into its cache, then deletes it).
 // The app token goes only into the request header; no log line carries a header or the body.
 #include <DynamicConfigurationKit/ConfigurationBuilder.h>
 #include <DynamicConfigurationKit/DynamicConfigurationUnarchiver.h>

@@ -63,6 +63,7 @@ TEST(LocalServiceTest, AFreshContainerFetchesValidatesAndCachesTheOnboardingConf
       .appVersion = "1.0",
       .sdkVersion = "2.0",
       .unarchiver = std::make_shared<ZipUnarchiver>(),
+      .invalidateDsConfig = true,
   });
   EXPECT_FALSE(synchronizer->cachedConfiguration());
 
@@ -78,6 +79,19 @@ TEST(LocalServiceTest, AFreshContainerFetchesValidatesAndCachesTheOnboardingConf
   loop.runUntil([&] { return events().size() >= 2; }, true);
   EXPECT_EQ(events()[0]["event"]["event_type"], "ds3_configuration_loading_started");
   EXPECT_EQ(events()[1]["event"]["event_type"], "ds3_configuration_loading_succeeded");
+
+  // Every fetch downloads a new archive and unpacks it into a new folder of the container's tmp,
+  // which nothing else clears: none of them may stay behind.
+  const auto tmpEntries = [] {
+    const fs::path tmp = platform::Container::shared().tmp();
+    return fs::exists(tmp) ? std::distance(fs::directory_iterator(tmp), fs::directory_iterator()) : 0;
+  };
+  EXPECT_EQ(tmpEntries(), 0);
+  for (int i = 0; i < 3; ++i) {
+    loop.await(synchronizer->synchronizeIfNeeded());
+    EXPECT_EQ(tmpEntries(), 0) << "after synchronisation " << i + 2;
+  }
+  EXPECT_TRUE(synchronizer->cachedConfiguration());
 
   synchronizer->shutdown();
   server.stop();
