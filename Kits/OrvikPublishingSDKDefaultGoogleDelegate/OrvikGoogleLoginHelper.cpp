@@ -53,15 +53,13 @@ platform::Task<std::shared_ptr<OrvikGoogleLoginToken>> OrvikGoogleLoginHelper::l
   auto& google = vendors::GoogleSignIn::shared();
   google.setConfiguration(vendors::GoogleSignInConfiguration{clientID_()});
   const vendors::GoogleSignInResult result = co_await google.signIn(std::move(presenting));
-  // Signed in from here on: whatever follows, the session ends before this returns, so a failed
-  // refresh never leaves a Google session open behind the app's back.
-  struct SignOut {
-    vendors::GoogleSignIn& google;
-    ~SignOut() { google.signOut(); }
-  } signOut{google};
+  // A failed sign-in or refresh leaves the Google session as it is; once the refresh has answered,
+  // the session ends, with or without an ID token to hand on.
   if (!result.user) throw OrvikGoogleLoginError();
   const std::shared_ptr<vendors::GoogleUser> user = co_await result.user->refreshTokensIfNeeded();
-  if (!user || !user->idToken()) throw OrvikGoogleLoginError();
+  if (!user) throw OrvikGoogleLoginError();
+  google.signOut();
+  if (!user->idToken()) throw OrvikGoogleLoginError();
   co_return std::make_shared<GoogleLoginTokenWrapper>(user->idToken()->tokenString);
 }
 

@@ -20,7 +20,8 @@ GoogleSignIn& GoogleSignIn::shared() {
 }
 
 platform::Task<std::shared_ptr<GoogleUser>> GoogleUser::refreshTokensIfNeeded() {
-  co_return std::make_shared<GoogleUser>(userID_, idToken_);
+  if (refresh_.errorDescription) throw GoogleSignInError(GoogleSignInError::kUnknown, *refresh_.errorDescription);
+  co_return std::make_shared<GoogleUser>(userID_, refresh_.withoutIDToken ? std::nullopt : idToken_);
 }
 
 void GoogleSignIn::setConfiguration(std::optional<GoogleSignInConfiguration> configuration) {
@@ -52,7 +53,9 @@ platform::Task<GoogleSignInResult> GoogleSignIn::signIn(std::shared_ptr<platform
     case SignInOutcome::token:
       break;
   }
-  auto user = std::make_shared<GoogleUser>(standIn.subject, GoogleIDToken{identityTokenOf(standIn, "google")});
+  auto user = std::make_shared<GoogleUser>(standIn.subject, GoogleIDToken{identityTokenOf(standIn, "google")},
+                                           GoogleRefreshStandIn{.errorDescription = standIn.refreshErrorDescription,
+                                                                .withoutIDToken = standIn.refreshWithoutIDToken});
   {
     std::lock_guard lock(impl_->mutex);
     impl_->currentUser = user;

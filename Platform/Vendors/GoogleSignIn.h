@@ -42,18 +42,26 @@ struct GoogleIDToken {
   std::string tokenString;
 };
 
+/// How the stand-in's token refresh answers (see `SignInStandInConfiguration`).
+struct GoogleRefreshStandIn {
+  std::optional<std::string> errorDescription;
+  bool withoutIDToken = false;
+};
+
 class GoogleUser {
  public:
-  GoogleUser(std::string userID, std::optional<GoogleIDToken> idToken)
-      : userID_(std::move(userID)), idToken_(std::move(idToken)) {}
+  GoogleUser(std::string userID, std::optional<GoogleIDToken> idToken, GoogleRefreshStandIn refresh = {})
+      : userID_(std::move(userID)), idToken_(std::move(idToken)), refresh_(std::move(refresh)) {}
   const std::string& userID() const { return userID_; }
   const std::optional<GoogleIDToken>& idToken() const { return idToken_; }
-  /// The user with fresh tokens (the stand-in's never expire: the same user).
+  /// The user with fresh tokens (the stand-in's never expire: the same user, unless its
+  /// configuration makes the refresh fail or lose the ID token). Throws GoogleSignInError.
   platform::Task<std::shared_ptr<GoogleUser>> refreshTokensIfNeeded();
 
  private:
   std::string userID_;
   std::optional<GoogleIDToken> idToken_;
+  GoogleRefreshStandIn refresh_;
 };
 
 struct GoogleSignInResult {

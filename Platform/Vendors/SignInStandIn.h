@@ -25,6 +25,10 @@ struct SignInStandInConfiguration {
   /// The e-mail address the provider shares (Apple and Facebook).
   std::optional<std::string> email{};
   std::string errorDescription = "The sign-in failed.";
+  /// Google: the token refresh that follows a sign-in fails with this description.
+  std::optional<std::string> refreshErrorDescription{};
+  /// Google: the refreshed user carries no ID token.
+  bool refreshWithoutIDToken = false;
 };
 
 /// "local.<provider>.<subject>"; throws std::invalid_argument for a subject outside the form.

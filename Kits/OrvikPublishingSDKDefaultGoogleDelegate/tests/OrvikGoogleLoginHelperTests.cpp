@@ -58,6 +58,41 @@ TEST_F(GoogleFixture, SignInErrorsPassThrough) {
   EXPECT_FALSE(google.currentUser());
 }
 
+// The session is signed out only once the refresh has answered: a failed sign-in or refresh leaves
+// it as it was (here a session kept from an earlier sign-in), a user without an ID token does not.
+TEST_F(GoogleFixture, OnlyAnAnsweredRefreshEndsTheSession) {
+  struct Case {
+    const char* name;
+    vendors::SignInStandInConfiguration standIn;
+    bool keepsSession;
+  };
+  const Case cases[] = {
+      {"sign-in fails", {.outcome = vendors::SignInOutcome::failed, .errorDescription = "offline"}, true},
+      {"refresh fails", {.refreshErrorDescription = "token endpoint down"}, true},
+      {"no ID token after the refresh", {.refreshWithoutIDToken = true}, false},
+  };
+  auto& google = vendors::GoogleSignIn::shared();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    google.reset();
+    google.setConfiguration(vendors::GoogleSignInConfiguration{kClientID});
+    (void)loop.await(google.signIn(presenting));  // the session an earlier sign-in left
+    ASSERT_TRUE(google.currentUser());
+    google.setStandInConfiguration(c.standIn);
+    std::exception_ptr error;
+    try {
+      (void)loop.await(helper.login(presenting));
+    } catch (...) {
+      error = std::current_exception();
+    }
+    ASSERT_TRUE(error);
+    EXPECT_EQ(google.currentUser() != nullptr, c.keepsSession);
+    if (!c.keepsSession) {
+      EXPECT_THROW(std::rethrow_exception(error), OrvikGoogleLoginHelper::OrvikGoogleLoginError);
+    }
+  }
+}
+
 TEST_F(GoogleFixture, OpenedURLsAreTheSDKsOnlyWhenItRecognisesThem) {
   vendors::GoogleSignIn::shared().setConfiguration(vendors::GoogleSignInConfiguration{kClientID});
   EXPECT_FALSE(helper.onApplicationOpenURL("https://example.com/callback", {}));
