@@ -79,16 +79,20 @@ Task<void> failWith(std::exception_ptr error) {
   co_return;
 }
 
-/// Keeps the count of running resolutions right on every exit (failure and cancellation too).
+/// Marks a resolution in progress and writes `resolved` when it ends: after its outcome event
+/// and refresh, before its failure reaches the caller, and on a cancellation too. Overlapping
+/// resolutions share the one value: the first to end writes `resolved`.
 class ResolutionScope {
  public:
-  explicit ResolutionScope(std::atomic<int>& count) : count_(count) { count_.fetch_add(1); }
-  ~ResolutionScope() { count_.fetch_sub(1); }
+  explicit ResolutionScope(RWLock<OrvikConflictResolutionState>& state) : state_(state) {
+    state_.write(OrvikConflictResolutionState::inProgress);
+  }
+  ~ResolutionScope() { state_.write(OrvikConflictResolutionState::resolved); }
   ResolutionScope(const ResolutionScope&) = delete;
   ResolutionScope& operator=(const ResolutionScope&) = delete;
 
  private:
-  std::atomic<int>& count_;
+  RWLock<OrvikConflictResolutionState>& state_;
 };
 
 }  // namespace
@@ -370,8 +374,9 @@ Task<AccountManager::ConflictHandlerPtr> AccountManager::signIn(OrvikAuthenticat
       failure = std::current_exception();
     }
     if (!failure) co_return nullptr;
-    // The resolution has already reported its failed "user_login": one failure, one event.
+    // Reported as any failed sign-in, after the resolution's own failed "user_login".
     log("[3rdPartySignIn] failed (error: " + describe(failure) + ")", kSignInFunction, __LINE__);
+    sendOutcome(kLoginEvent, name, false);
     std::rethrow_exception(failure);
   }
 
@@ -413,7 +418,7 @@ Task<void> AccountManager::answerFromApp(std::weak_ptr<AccountManager> weakManag
 
 Task<void> AccountManager::proceedToConflictResolution(std::function<Task<void>()> onConfirmation,
                                                        std::string providerName, std::string context) {
-  ResolutionScope scope(resolutionsInProgress_);
+  ResolutionScope scope(conflictResolutionState_);
   std::exception_ptr failure;
   try {
     auto confirm = onConfirmation();
@@ -449,10 +454,7 @@ void AccountManager::setAuthenticationProviderSignInConflictResolver(
   conflictResolver_.write(std::move(resolver));
 }
 
-OrvikConflictResolutionState AccountManager::conflictResolutionState() const {
-  return resolutionsInProgress_.load() > 0 ? OrvikConflictResolutionState::inProgress
-                                           : OrvikConflictResolutionState::resolved;
-}
+OrvikConflictResolutionState AccountManager::conflictResolutionState() const { return conflictResolutionState_.read(); }
 
 void AccountManager::onAccountInfoUpdate(const account::AccountInfo& info) {
   OrvikCurrentUser user(info);

@@ -24,7 +24,6 @@
 
 #include <Platform/Core/Task.h>
 
-#include <atomic>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -119,7 +118,7 @@ class AccountManager final : public account::AccountInfoObserver,
   /// Kept alive until replaced; none removes it.
   void setAuthenticationProviderSignInConflictResolver(
       std::shared_ptr<OrvikAuthenticationProviderSignInConflictResolver> resolver);
-  /// `inProgress` while at least one conflict resolution runs.
+  /// `inProgress` from the start of a conflict resolution until one ends.
   OrvikConflictResolutionState conflictResolutionState() const;
 
   // AccountInfoObserver: runs on the kit's thread; only computes, stores and posts.
@@ -163,9 +162,7 @@ class AccountManager final : public account::AccountInfoObserver,
   std::mutex lastUserMutex_;
   OrvikCurrentUser lastUser_;
   RWLock<std::shared_ptr<OrvikAuthenticationProviderSignInConflictResolver>> conflictResolver_{nullptr};
-  // Resolutions running now: overlapping ones each count, so the state stays in progress until
-  // the last one ends.
-  std::atomic<int> resolutionsInProgress_{0};
+  RWLock<OrvikConflictResolutionState> conflictResolutionState_{OrvikConflictResolutionState::resolved};
   WeakTable<OrvikCurrentUserObserver> currentUserObservers_;
 };
 

@@ -31,18 +31,19 @@ OrvikAuthenticationProviderSignInConflictHandler::~OrvikAuthenticationProviderSi
   platform::spawn(platform::ioPool(), refuseDropped(onConflictAnswer_));
 }
 
-platform::Task<void> OrvikAuthenticationProviderSignInConflictHandler::claimAnswer(bool answer) {
-  if (conflictAnswered_.exchange(true) || !onConflictAnswer_) return noAnswer();
+platform::Task<void> OrvikAuthenticationProviderSignInConflictHandler::forwardAnswer(bool answer) {
+  conflictAnswered_.store(true);
+  if (!onConflictAnswer_) return noAnswer();
   return onConflictAnswer_(answer);
 }
 
 void OrvikAuthenticationProviderSignInConflictHandler::answerConflictWith(
     bool answer, std::function<void(std::exception_ptr)> completionHandler) {
-  platform::spawn(platform::ioPool(), completeWithError(claimAnswer(answer), std::move(completionHandler)));
+  platform::spawn(platform::ioPool(), completeWithError(forwardAnswer(answer), std::move(completionHandler)));
 }
 
 platform::Task<void> OrvikAuthenticationProviderSignInConflictHandler::answerConflict(bool answer) {
-  return claimAnswer(answer);
+  return forwardAnswer(answer);
 }
 
 }  // namespace orvik

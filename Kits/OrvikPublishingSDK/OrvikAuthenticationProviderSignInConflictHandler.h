@@ -2,9 +2,10 @@
 // The handle the app receives when a provider sign-in meets an existing account and the app
 // installed no conflict resolver: answering true goes on into that account, false refuses it.
 //
-// A handler answers once. A second answer completes at once and changes nothing, and a handler
-// dropped unanswered refuses the conflict from its destructor (in a task of its own, failure
-// ignored), so the account kit's pending sign-in never stays open. Any thread.
+// Every answer is forwarded, a second one too (the account kit acts on the first answer to its
+// conflict only). A handler dropped unanswered refuses the conflict from its destructor (in a
+// task of its own, failure ignored), so the account kit's pending sign-in never stays open.
+// Any thread.
 #include <Platform/Core/Task.h>
 
 #include <atomic>
@@ -35,12 +36,11 @@ class OrvikAuthenticationProviderSignInConflictHandler {
   bool conflictAnswered() const { return conflictAnswered_.load(); }
 
  private:
-  /// The answer's work when this call is the first answer; an empty task otherwise.
-  platform::Task<void> claimAnswer(bool answer);
+  /// Marks the handler answered, then the answer's work.
+  platform::Task<void> forwardAnswer(bool answer);
 
   OnConflictAnswer onConflictAnswer_;
-  // Set by the first answer (or the destructor) in one step, so two answers racing on two
-  // threads never both reach the account kit.
+  // Set by every answer; the destructor refuses only when none came.
   std::atomic<bool> conflictAnswered_{false};
 };
 

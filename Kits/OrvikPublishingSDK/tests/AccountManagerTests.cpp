@@ -230,10 +230,10 @@ TEST_F(AccountManagerTests, ProviderConflictsThroughTheAppsResolver) {
        std::nullopt,
        {"[3rdPartySignIn] conflict detected", "[3rdPartySignIn] conflict resolved by resolver with answer true",
         "[3rdPartySignIn] conflict INTERNAL resolution completion"}},
-      {"accepted, confirmation fails: one failed event",
+      {"accepted, confirmation fails: the resolution's failed event and the sign-in's",
        true,
        true,
-       {{"user_login", outcome("google", false)}},
+       {{"user_login", outcome("google", false)}, {"user_login", outcome("google", false)}},
        0,
        AccountErrorCode::userNotFound,
        {"[3rdPartySignIn] conflict detected", "[3rdPartySignIn] conflict resolved by resolver with answer true",
@@ -283,7 +283,7 @@ TEST_F(AccountManagerTests, ProviderConflictsThroughTheAppsResolver) {
 }
 
 TEST_F(AccountManagerTests, ProviderConflictsThroughTheReturnedHandler) {
-  enum class Answer { accept, refuse, acceptTwice, drop };
+  enum class Answer { accept, refuse, acceptThenRefuse, drop };
   struct Case {
     std::string name;
     Answer answer;
@@ -303,12 +303,12 @@ TEST_F(AccountManagerTests, ProviderConflictsThroughTheReturnedHandler) {
        0,
        AccountErrorCode::userNotFound},
       {"refused", Answer::refuse, false, {}, 0, 1, std::nullopt},
-      {"answered twice: the second changes nothing",
-       Answer::acceptTwice,
+      {"answered twice: both answers are forwarded",
+       Answer::acceptThenRefuse,
        false,
        {{"user_login", outcome("apple", true)}},
        1,
-       0,
+       1,
        std::nullopt},
       {"dropped unanswered: refused once", Answer::drop, false, {}, 0, 1, std::nullopt},
   };
@@ -337,7 +337,7 @@ TEST_F(AccountManagerTests, ProviderConflictsThroughTheReturnedHandler) {
       EXPECT_FALSE(first->onMainLoop);
       EXPECT_EQ(accountErrorCode(*first->value), c.answerCode);
       EXPECT_TRUE(handler->conflictAnswered());
-      if (c.answer == Answer::acceptTwice) {
+      if (c.answer == Answer::acceptThenRefuse) {
         auto second = std::make_shared<Outcome<std::exception_ptr>>();
         handler->answerConflictWith(false, [second](auto e) { second->set(e); });
         loop_.runUntil([&] { return second->done(); });
@@ -473,7 +473,7 @@ TEST_F(AccountManagerTests, AuthenticationDuringAConflictResolutionIsReportedAsS
   EXPECT_FALSE(observer->authentications[1].second);
 }
 
-TEST_F(AccountManagerTests, OverlappingResolutionsStayInProgressUntilTheLastEnds) {
+TEST_F(AccountManagerTests, OverlappingResolutionsShareOneStateThatTheFirstToFinishEnds) {
   kit_->answerConflict(nullptr);
   auto manager = makeManager();
   auto first = loop_.await(manager->signIn(OrvikAuthenticationProvider::google, "tok-1"));
@@ -507,8 +507,9 @@ TEST_F(AccountManagerTests, OverlappingResolutionsStayInProgressUntilTheLastEnds
 
   releaseFirst.set_value();
   loop_.runUntil([&] { return firstDone->done() || secondDone->done(); });
-  EXPECT_EQ(manager->conflictResolutionState(), OrvikConflictResolutionState::inProgress)
-      << "one resolution still runs";
+  EXPECT_EQ(manager->conflictResolutionState(), OrvikConflictResolutionState::resolved)
+      << "the first to finish writes resolved, though the other still runs";
+  EXPECT_FALSE(firstDone->done() && secondDone->done());
   releaseSecond.set_value();
   loop_.runUntil([&] { return firstDone->done() && secondDone->done(); });
   EXPECT_EQ(manager->conflictResolutionState(), OrvikConflictResolutionState::resolved);
