@@ -428,6 +428,7 @@ void DynamicScreenPresenter::waitForRegistrationStatus(std::shared_ptr<const Pag
   });
   if (*handled) return;
   userRegistrationStatusObservingToken_ = std::move(token);
+  // Bounded: a check that never reports would leave the loader up for good.
   registrationWaitTimer_ = platform::Clock::shared().schedule(deps_.waitLimit, platform::mainExecutor(),
                                                               [act] { act(true); });
 }

@@ -219,8 +219,8 @@ class DynamicScreenPresenter : public WebViewContext,
   std::string placementKey_;
   std::string pageContainerId_;
   // The renderer's image loads and the page container's preload, on the I/O pool: cancelled and
-  // waited for when the presenter goes, so no image completion reaches the screen's views and no
-  // preload holds the image provider afterwards.
+  // waited for when the presenter goes, so no work outlives it (a load cut short still calls its
+  // block once, with no image) and no preload holds the image provider afterwards.
   platform::CoroutineScope imageLoads_{platform::ioPool()};
 };
 

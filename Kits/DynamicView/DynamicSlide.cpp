@@ -25,6 +25,9 @@ namespace orvik {
 namespace ui = platform::ui;
 
 namespace {
+// The longest address mail allows. Longer texts are refused before the pattern: the regex
+// matcher recurses per character, and a long text typed or pasted into a field overflowed the
+// stack (a crash).
 constexpr std::size_t kMaxEmailBytes = 320;
 }  // namespace
 

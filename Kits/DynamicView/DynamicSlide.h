@@ -186,7 +186,8 @@ class DynamicSlide : public platform::ui::View,
   static std::int64_t hostProviderForWebProvider(std::int64_t webProvider);
   /// A page's permission value for the host: 1...5 unchanged, anything else the notification 0.
   static std::int64_t permissionTypeForWebValue(std::int64_t webValue);
-  /// An address as log lines show it: its first character and its domain ("a***@mail.test").
+  /// An address as log lines show it: its first character and its domain ("a***@mail.test"). The
+  /// lines reach the app's logs, which crash reports carry off the device: no whole address.
   static std::string maskedEmail(const std::string& email);
 
   void updateStatus(UserStatusIdentifier status, UserStatusContextualStateValue value) override;

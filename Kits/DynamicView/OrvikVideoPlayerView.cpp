@@ -80,7 +80,9 @@ OrvikVideoPlayerView::~OrvikVideoPlayerView() {
 void OrvikVideoPlayerView::preparePlayer() {
   const auto url = platform::net::URL::parse(*videoURL_);
   if (!url || !url->isHTTP()) {
-    // Nothing can be fetched from it: the view stays black, as after a failed load.
+    // The address comes from the server's page: only http(s) is fetched, so a page cannot make the
+    // player read the device's files (file://) or other schemes. The view stays black, as after a
+    // failed load.
     DynamicViewLogger::info("video URL is not an http(s) URL; the video is not loaded", "preparePlayer",
                             "OrvikVideoPlayerView.cpp", __LINE__);
     return;
