@@ -69,6 +69,12 @@ class PerformanceTrackingTest : public ::testing::Test {
     loop.runUntil([&] { return server.requests().size() >= count; }, true);
   }
 
+  // A failed batch is back in the queue once its retry is scheduled. Until then a new send may
+  // leave before it (the request has ended, so nothing refuses it) and the order would be luck.
+  void waitForTheFailedBatchToComeBack() {
+    loop.runUntil([&] { return loop.clock().pendingTimers() > 0; });
+  }
+
   LoopbackServer server;
   platform::net::HTTPClient client;
   TestLoop loop;
@@ -107,6 +113,7 @@ TEST_F(PerformanceTrackingTest, AFailedBatchIsRetriedFirstAndASuccessfulOneIsDro
   track(*tracker, "a");
   loop.advance(1500ms);
   waitForRequests(1);
+  waitForTheFailedBatchToComeBack();
   track(*tracker, "b");
   loop.advance(1500ms);
   waitForRequests(2);
@@ -159,6 +166,7 @@ TEST_F(PerformanceTrackingTest, AFailingDestinationKeepsOnlyTheNewestPendingEven
   track(*tracker, "b");
   loop.advance(1500ms);
   waitForRequests(1);
+  waitForTheFailedBatchToComeBack();
   for (const char* id : {"c", "d"}) track(*tracker, id);
   loop.advance(1500ms);
   waitForRequests(2);
