@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string_view>
 
 namespace {
@@ -15,6 +16,19 @@ namespace {
 /// window) uploaded and presented. Exits 0 after telling its parent.
 int bareFrame(bool headless) {
   constexpr int kWidth = 390, kHeight = 844, kScale = 3;
+  // In a window the driver is the one the app's window host takes (x11 where DISPLAY is set, else
+  // wayland), and nothing else: left to choose, SDL falls back to a driver without a display when
+  // DISPLAY names no server, so the peer would "show" a frame where the app's launch fails.
+  if (!headless) {
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const char* driver = display && *display ? "x11" : wayland && *wayland ? "wayland" : nullptr;
+    if (!driver) {
+      std::fprintf(stderr, "bare-frame: no display (neither DISPLAY nor WAYLAND_DISPLAY is set)\n");
+      return 1;
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+  }
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "bare-frame: %s\n", SDL_GetError());
     return 1;

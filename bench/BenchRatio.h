@@ -10,6 +10,8 @@
 // declare with DOTWELL_BENCH_RATIO.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -28,6 +30,11 @@ struct RunTimes {
 
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
+  // Colours only on a terminal: Google Benchmark's own reporter decides so from its flags, but a
+  // reporter handed to it keeps what it was made with, and the console reporter's colour reset
+  // ends up at the start of the next line, the first ratio line in a file.
+  RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const auto& run : runs) {
       if (run.error_occurred) {

@@ -95,15 +95,11 @@ int main(int argc, char** argv) {
   dotwell::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  const double textMs = reporter.realNs("BM_DecodeCatalogRecords") / 1e6;
-  const double valueMs = reporter.realNs("BM_DecodeCatalogRecordsFromValue") / 1e6;
-  const double bareMs = reporter.realNs("BM_BareParsePeer") / 1e6;
-  if (bareMs > 0 && textMs > 0) {
-    std::printf("catalog of %.1f MB: records from text %.1f ms, bare parse %.1f ms, ratio %.2fx\n",
-                static_cast<double>(catalogText().size()) / 1e6, textMs, bareMs, textMs / bareMs);
-  }
-  if (bareMs > 0 && valueMs > 0) {
-    std::printf("records from a parsed value %.1f ms, ratio %.2fx\n", valueMs, valueMs / bareMs);
-  }
+  const double textNs = reporter.realNs("BM_DecodeCatalogRecords");
+  const double valueNs = reporter.realNs("BM_DecodeCatalogRecordsFromValue");
+  const double bareNs = reporter.realNs("BM_BareParsePeer");
+  std::printf("catalog of %.1f MB\n", static_cast<double>(catalogText().size()) / 1e6);
+  dotwell::bench::printRatio("records from text / bare parse", textNs, bareNs, 1.5);
+  dotwell::bench::printRatio("records from a parsed value / bare parse", valueNs, bareNs, 0);
   return reporter.exitCode();
 }

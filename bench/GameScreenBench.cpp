@@ -1,15 +1,18 @@
 // One frame of the whole game screen (the board through its renderer, the HUD and the palette,
 // composited by the headless host into its frame buffer, as a window shows it) of 390 x 844
 // points at a pixel scale of 3 (1170 x 2532, the phone's screen) or 1 (a window on a normal
-// screen). Peers, built into this program from BoardGPUBench.cpp so all run together: at 3, the
-// bare board frame (BM_BoardFrame_Renderer/120) on the same 200 x 200 board, zoom and view size;
-// at 1, a bare full-view textured quad of the same 390 x 844 pixels
-// (BM_BoardFrame_BareTexturedQuad/1). Targets: the screen frame within 1.3x its peer at either
-// scale, and under 16.7 ms at 1; a frame after one painted cell (the board's cells uploaded
-// again, the palette and its rings rebuilt) within 2x. The first argument is 1 with unchanged
-// parts of the screen composed from kept drawings (as the app draws), 0 with every part drawn
-// each frame, for comparison; the second is the pixel scale. The screen is the one in play: a
-// player past the tutorials, a drawing opened with its progress. Each run takes its screen down
+// screen). Peers: the floor, the same screen's board pass alone (BM_GameScreenBoardPass: its
+// renderer drawing into its own GPU view, without the host composing the screen), which no frame
+// of the screen can beat; and for reference, built into this program from BoardGPUBench.cpp so
+// all run together, the bare board frame (BM_BoardFrame_Renderer/120, a board on a GPU view of
+// its own the size of the whole screen, slower than the screen's smaller board view, so no floor)
+// and a bare full-view textured quad of 390 x 844 (BM_BoardFrame_BareTexturedQuad/1).
+// Targets: the screen frame within 1.3x its board pass at either scale, under 16.7 ms at 1 and
+// under 8.3 ms at 3 (120 Hz); a frame after one painted cell (the board's cells uploaded again,
+// the palette and its rings rebuilt) within 2x of the board pass (at 1 of the bare quad). The first argument is 1 with unchanged parts of the
+// screen composed from kept drawings (as the app draws), 0 with every part drawn each frame, for
+// comparison; the second is the pixel scale. The screen is the one in play: a player past the
+// tutorials, a drawing opened with its progress. Each run takes its screen down
 // at its end, so a frame draws one screen only.
 #include "BenchBoards.h"
 
@@ -152,6 +155,24 @@ void BM_GameScreenFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_GameScreenFrame)->Args({0, 3})->Args({1, 3})->Args({1, 1})->Unit(benchmark::kMillisecond);
 
+// The floor of a screen frame: the same screen's board pass alone (its renderer drawing into its
+// own GPU view, finished on the GPU), without the host composing the screen.
+void BM_GameScreenBoardPass(benchmark::State& state) {
+  auto screen = makeGameBenchScreen(static_cast<double>(state.range(0)));
+  if (!screen.surface || !screen.renderer) {
+    state.SkipWithError("the game screen's renderer could not be made");
+    return;
+  }
+  gameBenchFrame(screen);
+  for (auto _ : state) {
+    screen.renderer->requestRedraw();
+    screen.surface->gpuView()->draw();
+    platform::gpu::Device::shared().waitUntilIdle();
+  }
+  platform::RunLoop::main().runUntilIdle();
+}
+BENCHMARK(BM_GameScreenBoardPass)->Arg(3)->Arg(1)->Unit(benchmark::kMillisecond);
+
 void BM_GameScreenFrameAfterOnePaintedCell(benchmark::State& state) {
   auto screen = makeGameBenchScreen(static_cast<double>(state.range(1)));
   if (!screen.surface || !screen.renderer) {
@@ -181,17 +202,21 @@ BENCHMARK(BM_GameScreenFrameAfterOnePaintedCell)
 }  // namespace
 
 // The ratios printed at the end of the run.
-DOTWELL_BENCH_RATIO(.what = "game screen frame at scale 3 / bare board frame", .ours = "BM_GameScreenFrame/1/3",
-                    .peer = "BM_BoardFrame_Renderer/120", .target = 1.3);
-DOTWELL_BENCH_RATIO(.what = "game screen frame at scale 1 / bare textured quad 390 x 844",
-                    .ours = "BM_GameScreenFrame/1/1", .peer = "BM_BoardFrame_BareTexturedQuad/1", .target = 1.3);
+DOTWELL_BENCH_RATIO(.what = "game screen frame at scale 3 / its board pass alone", .ours = "BM_GameScreenFrame/1/3",
+                    .peer = "BM_GameScreenBoardPass/3", .target = 1.3);
+DOTWELL_BENCH_RATIO(.what = "game screen frame at scale 1 / its board pass alone", .ours = "BM_GameScreenFrame/1/1",
+                    .peer = "BM_GameScreenBoardPass/1", .target = 1.3);
+DOTWELL_BENCH_RATIO(.what = "game screen frame at scale 3 / bare board frame (reference)",
+                    .ours = "BM_GameScreenFrame/1/3", .peer = "BM_BoardFrame_Renderer/120");
+DOTWELL_BENCH_RATIO(.what = "game screen frame at scale 1 / bare textured quad 390 x 844 (reference)",
+                    .ours = "BM_GameScreenFrame/1/1", .peer = "BM_BoardFrame_BareTexturedQuad/1");
 DOTWELL_BENCH_RATIO(.what = "game screen frame at scale 1 against a 60 Hz frame", .ours = "BM_GameScreenFrame/1/1",
                     .peer = nullptr, .target = 0, .cpu = false, .limitMs = 16.7);
-DOTWELL_BENCH_RATIO(.what = "game screen frame at scale 3 against a 60 Hz frame", .ours = "BM_GameScreenFrame/1/3",
-                    .peer = nullptr, .target = 0, .cpu = false, .limitMs = 16.7);
+DOTWELL_BENCH_RATIO(.what = "game screen frame at scale 3 against a 120 Hz frame", .ours = "BM_GameScreenFrame/1/3",
+                    .peer = nullptr, .target = 0, .cpu = false, .limitMs = 8.3);
 DOTWELL_BENCH_RATIO(.what = "frame after one painted cell at scale 1 / bare textured quad 390 x 844",
                     .ours = "BM_GameScreenFrameAfterOnePaintedCell/1/1", .peer = "BM_BoardFrame_BareTexturedQuad/1",
                     .target = 2);
-DOTWELL_BENCH_RATIO(.what = "frame after one painted cell at scale 3 / bare board frame",
-                    .ours = "BM_GameScreenFrameAfterOnePaintedCell/1/3", .peer = "BM_BoardFrame_Renderer/120",
+DOTWELL_BENCH_RATIO(.what = "frame after one painted cell at scale 3 / its board pass alone",
+                    .ours = "BM_GameScreenFrameAfterOnePaintedCell/1/3", .peer = "BM_GameScreenBoardPass/3",
                     .target = 2);

@@ -5,7 +5,7 @@
 //     Target: at most 2x.
 //   - one page write while 200 post states are observed (each re-reads its post once per commit)
 //     against the same write with none observed.
-// Prints ours / peer at the end.
+// Prints each ratio at the end.
 #include "BenchRatio.h"
 
 #include <benchmark/benchmark.h>
@@ -283,11 +283,11 @@ int main(int argc, char** argv) {
   dotwell::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  const auto ratio = [&reporter](const char* ours, const char* peer) {
-    const double a = reporter.realNs(ours), b = reporter.realNs(peer);
-    if (a > 0 && b > 0) std::printf("%s / %s = %.2f\n", ours, peer, a / b);
-  };
-  ratio("BM_IngestDrawingPage/real_time", "BM_PlainParseAndBareInsert/real_time");
-  ratio("BM_PageWriteWithLiveStates/200/real_time", "BM_PageWriteWithLiveStates/0/real_time");
+  dotwell::bench::printRatio("50-post page ingest / plain parse and bare insert",
+                             reporter.realNs("BM_IngestDrawingPage/real_time"),
+                             reporter.realNs("BM_PlainParseAndBareInsert/real_time"), 2);
+  dotwell::bench::printRatio("page write with 200 observed states / with none",
+                             reporter.realNs("BM_PageWriteWithLiveStates/200/real_time"),
+                             reporter.realNs("BM_PageWriteWithLiveStates/0/real_time"), 0);
   return reporter.exitCode();
 }

@@ -2,7 +2,7 @@
 // holds a 128 x 128 drawing with its progression, fetched by the my-projects job (strict decoding,
 // local ids by remote id, the file configuration asked, project rows and "my_projects" entries in
 // one transaction) against one plain nlohmann parse of the page plus a bare SQLite batched insert
-// of its rows and entries. Target: at most 2x. Prints ours / peer at the end.
+// of its rows and entries. Target: at most 2x. Prints the ratio at the end.
 #include "BenchRatio.h"
 
 #include <benchmark/benchmark.h>
@@ -196,9 +196,8 @@ int main(int argc, char** argv) {
   dotwell::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  const char* ours = "BM_StoreMyProjectsPage/real_time";
-  const char* peer = "BM_PlainParseAndBareProjectInsert/real_time";
-  if (reporter.realNs(ours) > 0 && reporter.realNs(peer) > 0)
-    std::printf("%s / %s = %.2f\n", ours, peer, reporter.realNs(ours) / reporter.realNs(peer));
+  dotwell::bench::printRatio("my-projects page store / plain parse and bare insert",
+                             reporter.realNs("BM_StoreMyProjectsPage/real_time"),
+                             reporter.realNs("BM_PlainParseAndBareProjectInsert/real_time"), 2);
   return reporter.exitCode();
 }

@@ -5,7 +5,7 @@
 // the per-request setup of a pooled handle and its multi handle. A caller on the I/O pool drives its
 // own small request while nothing else is in flight, so neither side hands the exchange to another
 // thread: the hops to the client's thread and back would otherwise be most of the difference, each
-// a context switch the bare loop does not make.
+// a context switch the bare loop does not make. Target: at most 1.5x the bare loop.
 //
 // The answer is sent as bytes ("application/octet-stream"), which the loopback server never
 // compresses: as text it would compress even a four-byte body for the client, which asks for every
@@ -97,9 +97,10 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   const double curlNsPerGet = reporter.containing("Curl").realNs / kBatch;
   const double clientNsPerGet = reporter.containing("HTTPClient").realNs / kBatch;
-  if (curlNsPerGet > 0 && clientNsPerGet > 0) {
-    std::printf("per GET: bare libcurl easy handle %.1f us, HTTPClient %.1f us, ratio %.2fx\n", curlNsPerGet / 1000,
-                clientNsPerGet / 1000, clientNsPerGet / curlNsPerGet);
-  }
+  if (curlNsPerGet > 0 && clientNsPerGet > 0)
+    std::printf("per GET: bare libcurl easy handle %.1f us, HTTPClient %.1f us\n", curlNsPerGet / 1000,
+                clientNsPerGet / 1000);
+  dotwell::bench::printRatio("1,000 GETs, HTTPClient / bare libcurl easy handle",
+                             reporter.containing("HTTPClient").realNs, reporter.containing("Curl").realNs, 1.5);
   return reporter.exitCode();
 }

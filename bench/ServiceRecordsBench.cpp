@@ -345,14 +345,8 @@ void signedInBeside(benchmark::State& state, int signUps) {
 void BM_SignedInWhileSignUpsHash(benchmark::State& state) { signedInBeside(state, kHashingClients); }
 void BM_SignedInWithNoSignUps(benchmark::State& state) { signedInBeside(state, 0); }
 
-#define DOTWELL_RECORDS_BENCH(fn)     \
-  BENCHMARK(fn)                       \
-      ->Arg(kFew)                     \
-      ->Arg(kMany)                    \
-      ->Unit(benchmark::kMillisecond) \
-      ->UseRealTime()                 \
-      ->Repetitions(kRepetitions)     \
-      ->ReportAggregatesOnly(true)
+#define DOTWELL_RECORDS_BENCH(fn) \
+  BENCHMARK(fn)->Arg(kFew)->Arg(kMany)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(kRepetitions)
 
 DOTWELL_RECORDS_BENCH(BM_SignUp);
 DOTWELL_RECORDS_BENCH(BM_BalanceRead);
@@ -365,8 +359,7 @@ BENCHMARK(BM_SignedInWithNoSignUps)
     ->Arg(kMany)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->Repetitions(kRepetitions)
-    ->ReportAggregatesOnly(true);
+    ->Repetitions(kRepetitions);
 
 DOTWELL_BENCH_RATIO("sign-up, 10,000 accounts against 10", "BM_SignUp/10000/repeats:9/real_time",
                     "BM_SignUp/10/repeats:9/real_time", 1.5);
@@ -392,6 +385,9 @@ DOTWELL_BENCH_RATIO("signed in while 16 sign-ups hash, against nobody signing up
 
 }  // namespace
 
+// Every repetition is reported, not the aggregates alone: a repetition that fails reaches the
+// reporter only as itself, and with aggregates alone it would be left out of the median unseen
+// and the program would end 0.
 // The repetitions of the 10 and the 10,000 cases interleave, so both meet the same states of a
 // shared machine's disk and cores.
 int main(int argc, char** argv) {

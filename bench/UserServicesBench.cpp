@@ -179,19 +179,12 @@ void BM_EvaluateWithoutTimeLimit(benchmark::State& state) {
 }  // namespace
 
 // File writes end in fsync, whose time varies from one write to the next on a shared disk: each
-// figure is the median of five runs.
-BENCHMARK(BM_SurveySave)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_UserDefaultsSetDictionary)
-    ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime()
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_Arbitrate)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_EvaluateWithoutTimeLimit)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+// figure is the median of five runs. Every run is reported, not the aggregates alone: a run that
+// fails reaches the reporter only as itself, and the program must then end non-zero.
+BENCHMARK(BM_SurveySave)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(5);
+BENCHMARK(BM_UserDefaultsSetDictionary)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(5);
+BENCHMARK(BM_Arbitrate)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
+BENCHMARK(BM_EvaluateWithoutTimeLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);

@@ -28,6 +28,7 @@
 #include <Platform/UI/Views/GPUContentSource.h>
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -618,61 +619,66 @@ std::vector<std::uint8_t> BoardRenderer::paletteBytes(const BoardModel& model, i
 }
 
 std::vector<std::uint8_t> BoardRenderer::solutionBytes(const BoardModel& model) {
+  std::vector<std::uint8_t> out;
+  solutionBytes(model, out);
+  return out;
+}
+
+void BoardRenderer::solutionBytes(const BoardModel& model, std::vector<std::uint8_t>& out) {
+  static_assert(std::endian::native == std::endian::little, "a look is stored as its bytes R, G, B, A");
   const auto cols = static_cast<std::size_t>(model.cols());
   const auto rows = static_cast<std::size_t>(model.rows());
   const std::int64_t white = std::min(model.paletteCount(), kMaxSlots - 1);
-  // Per slot, built once: its colour as the palette texture holds it (so a cell's look is exactly
-  // what the palette read used to give) and the look of its unpainted cells (label slot, none
-  // past the atlas, +128 for the selected colour). Every cell then costs one lookup and one store.
+  // Per slot, built once, the look of a cell of that slot in each of its states (index: slot × 4
+  // + paintable × 2 + painted): its colour as the palette texture holds it (so a cell's look is
+  // exactly what the palette read used to give), and for an unpainted paintable cell its label
+  // slot (none past the atlas, +128 for the selected colour), else plain +1 with the tile +2 for
+  // the background. The whole texture is rebuilt at every stroke, so every cell then costs one
+  // lookup and one store, without a branch.
   const std::int64_t selectedSlot = model.selectedIndex.get() - 1;
   const auto& rgb = model.paletteRGB();
-  std::vector<std::uint32_t> colour(static_cast<std::size_t>(white) + 1, 0x00FFFFFFu);
-  std::vector<std::uint32_t> unpainted(colour.size());
+  std::vector<std::uint32_t> looks((static_cast<std::size_t>(white) + 1) * 4);
   for (std::int64_t i = 0; i <= white; ++i) {
     const auto slot = static_cast<std::size_t>(i);
+    std::uint32_t colour = 0x00FFFFFFu;
     if (i < white && i < static_cast<std::int64_t>(rgb.size())) {
       const auto& c = rgb[slot];
-      colour[slot] = std::uint32_t{channel(c.red)} | std::uint32_t{channel(c.green)} << 8 |
-                     std::uint32_t{channel(c.blue)} << 16;
+      colour = std::uint32_t{channel(c.red)} | std::uint32_t{channel(c.green)} << 8 |
+               std::uint32_t{channel(c.blue)} << 16;
     }
+    const std::uint32_t background = i == white ? 2 : 0;
     const auto code = static_cast<std::uint32_t>(std::min<std::int64_t>(i, kMaxLabels) + (i == selectedSlot ? 128 : 0));
-    unpainted[slot] = colour[slot] | code << 24;
+    const std::uint32_t plain = colour | (kLookPlain + background) << 24;
+    looks[slot * 4 + 0] = plain;
+    looks[slot * 4 + 1] = plain;
+    looks[slot * 4 + 2] = colour | code << 24;
+    looks[slot * 4 + 3] = colour | (kLookPlain + 1 + background) << 24;
   }
-  std::vector<std::uint8_t> out(cols * rows * 4);
+  out.resize(cols * rows * 4);
   const auto& matrix = model.matrix();
-  const auto& cells = model.bytes();
+  const std::uint8_t* cells = model.bytes().data();
+  const auto lastSlot = static_cast<std::uint64_t>(white);
   for (std::size_t y = 0; y < rows; ++y) {
     const std::size_t row = rows - 1 - y;
     std::uint8_t* line = &out[y * cols * 4];
-    for (std::size_t x = 0; x < cols; ++x) {
-      const std::size_t f = row * cols + x;
-      const std::int64_t v = matrix[f];
-      const std::int64_t magnitude = v < 0 ? -v : v;
+    const auto* values = &matrix[row * cols];
+    const std::uint8_t* cell = cells + row * cols * 4;
+    for (std::size_t x = 0; x < cols; ++x, cell += 4) {
+      const std::int64_t v = values[x];
       // The slot is taken from the matrix, not from the cell's 8-bit colour byte, so colours past
-      // 255 keep their own entry.
-      const bool background = v == 0 || magnitude > white;
-      const auto slot = static_cast<std::size_t>(background ? white : magnitude - 1);
-      const bool paintable = cells[f * 4 + 1] > 127;
-      const bool painted = (cells[f * 4 + 2] & 0x80u) != 0;
-      const std::uint32_t look =
-          paintable && !painted
-              ? unpainted[slot]
-              : colour[slot] | static_cast<std::uint32_t>(kLookPlain + (paintable ? 1 : 0) + (background ? 2 : 0))
-                                   << 24;
-      // (Past the unpainted case a paintable cell is a painted one.) Bytes R, G, B, A.
-      std::uint8_t* p = line + x * 4;
-      p[0] = static_cast<std::uint8_t>(look);
-      p[1] = static_cast<std::uint8_t>(look >> 8);
-      p[2] = static_cast<std::uint8_t>(look >> 16);
-      p[3] = static_cast<std::uint8_t>(look >> 24);
+      // 255 keep their own entry. Background (0, or a number past the palette) is the white slot:
+      // 0 - 1 wraps past every slot.
+      const auto magnitude = static_cast<std::uint64_t>(v < 0 ? -v : v);
+      const std::size_t slot = std::min(magnitude - 1, lastSlot);
+      const std::size_t state = (cell[1] > 127 ? 2u : 0u) | (cell[2] >> 7);
+      std::memcpy(line + x * 4, &looks[slot * 4 + state], 4);
     }
   }
-  return out;
 }
 
 void BoardRenderer::uploadSolution() {
   if (!solTex_) return;
-  looks_ = solutionBytes(*model);
+  solutionBytes(*model, looks_);
   solTex_->replace({0, 0, static_cast<int>(model->cols()), static_cast<int>(model->rows())}, looks_.data(),
                    static_cast<std::size_t>(model->cols()) * 4);
   uploadedSelection_ = model->selectedIndex.get();

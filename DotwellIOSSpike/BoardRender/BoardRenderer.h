@@ -279,6 +279,8 @@ class BoardRenderer : public platform::gpu::GPUViewDelegate, public std::enable_
   /// 0-100 unpainted (label slot, 100 none) + 128 when its colour is selected, 232 + 1 painted
   /// with the tile + 2 background.
   static std::vector<std::uint8_t> solutionBytes(const BoardModel& model);
+  /// The same into `out`, resized to fit (its storage is reused: every byte is written).
+  static void solutionBytes(const BoardModel& model, std::vector<std::uint8_t>& out);
   /// The palette texture's bytes and width: 8 × 8 up to 63 colours, wider for larger palettes.
   static std::vector<std::uint8_t> paletteBytes(const BoardModel& model, int& width, int& height);
 

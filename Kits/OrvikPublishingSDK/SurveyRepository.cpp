@@ -12,16 +12,32 @@ namespace {
 
 /// The answer list of a stored value, when it is a list of texts.
 std::optional<std::vector<std::string>> answerList(const platform::DefaultsValue& value) {
-  const auto array = value.arrayValue();
+  const auto* array = std::get_if<platform::DefaultsValue::Array>(&value.storage());
   if (!array) return std::nullopt;
   std::vector<std::string> answers;
   answers.reserve(array->size());
   for (const auto& element : *array) {
-    auto text = element.stringValue();
+    const auto* text = std::get_if<std::string>(&element.storage());
     if (!text) return std::nullopt;
-    answers.push_back(std::move(*text));
+    answers.push_back(*text);
   }
   return answers;
+}
+
+/// Whether a stored value is a list of texts, read in place.
+bool isAnswerList(const platform::DefaultsValue& value) {
+  const auto* array = std::get_if<platform::DefaultsValue::Array>(&value.storage());
+  return array && std::all_of(array->begin(), array->end(),
+                              [](const platform::DefaultsValue& element) { return element.isString(); });
+}
+
+/// Whether a stored list of texts holds exactly `answers`, in order.
+bool holds(const platform::DefaultsValue& value, const std::vector<std::string>& answers) {
+  const auto& array = std::get<platform::DefaultsValue::Array>(value.storage());
+  return std::equal(array.begin(), array.end(), answers.begin(), answers.end(),
+                    [](const platform::DefaultsValue& element, const std::string& answer) {
+                      return std::get<std::string>(element.storage()) == answer;
+                    });
 }
 
 platform::DefaultsValue storedList(const std::vector<std::string>& answers) {
@@ -34,7 +50,8 @@ platform::DefaultsValue storedList(const std::vector<std::string>& answers) {
 }  // namespace
 
 SurveyAnswerMap SurveyAnswerStorageImpl::read(const platform::UserDefaults& userDefaults) {
-  const auto dictionary = userDefaults.dictionary(kKey);
+  const auto stored = userDefaults.object(kKey);
+  const auto* dictionary = stored ? std::get_if<platform::DefaultsValue::Dictionary>(&stored->storage()) : nullptr;
   if (!dictionary) return {};
   SurveyAnswerMap map;
   for (const auto& [surveyId, value] : *dictionary) {
@@ -49,23 +66,32 @@ SurveyAnswerMap SurveyAnswerStorageImpl::answers() const { return read(userDefau
 
 bool SurveyAnswerStorageImpl::write(const std::string& surveyId, const std::vector<std::string>& answers) {
   return lock_.withLock([&] {
-    // Compared under the lock, against what readers see, so two equal saves racing never both
-    // write and notify.
-    const auto current = read(userDefaults_);
-    const auto stored = current.find(surveyId);
-    const std::vector<std::string> none;
-    if ((stored == current.end() ? none : stored->second) == answers) return false;
+    // One copy of the stored value, read in place and then moved into the value written: a save
+    // runs at every answer a screen takes, and the dictionary holds every survey answered.
+    auto stored = userDefaults_.object(kKey);
+    const auto* dictionary = stored ? std::get_if<platform::DefaultsValue::Dictionary>(&stored->storage()) : nullptr;
+    // Compared under the lock, against what readers see (the map reads as empty when any entry
+    // is not a list of texts), so two equal saves racing never both write and notify.
+    const bool readable = dictionary && std::all_of(dictionary->begin(), dictionary->end(),
+                                                    [](const auto& entry) { return isAnswerList(entry.second); });
+    bool unchanged = answers.empty();
+    if (readable) {
+      const auto current = dictionary->find(surveyId);
+      unchanged = current == dictionary->end() ? answers.empty() : holds(current->second, answers);
+    }
+    if (unchanged) return false;
 
     platform::DefaultsValue::Dictionary next;
-    if (const auto dictionary = userDefaults_.dictionary(kKey)) {
-      for (const auto& [id, value] : *dictionary) {
-        if (answerList(value)) {
-          next.emplace(id, value);
-        } else if (id != surveyId) {
-          publishingLog().warning("[SurveyRepository] dropped the malformed stored answers of survey \"{}\"", id);
-        }
-      }
-    } else if (userDefaults_.object(kKey)) {
+    if (dictionary) {
+      next = std::move(*stored).dictionaryValue().value();
+      std::erase_if(next, [&](const auto& entry) {
+        if (isAnswerList(entry.second)) return false;
+        if (entry.first != surveyId)
+          publishingLog().warning("[SurveyRepository] dropped the malformed stored answers of survey \"{}\"",
+                                  entry.first);
+        return true;
+      });
+    } else if (stored) {
       publishingLog().warning("[SurveyRepository] replaced stored survey answers that were not a dictionary");
     }
     next.insert_or_assign(surveyId, storedList(answers));

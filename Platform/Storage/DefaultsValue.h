@@ -52,7 +52,12 @@ class DefaultsValue {
   std::optional<Date> dateValue() const { return get<Date>(); }
   std::optional<Data> dataValue() const { return get<Data>(); }
   std::optional<Array> arrayValue() const { return get<Array>(); }
-  std::optional<Dictionary> dictionaryValue() const { return get<Dictionary>(); }
+  std::optional<Dictionary> dictionaryValue() const& { return get<Dictionary>(); }
+  /// Moved out of a value about to go, without a copy.
+  std::optional<Dictionary> dictionaryValue() && {
+    if (auto* value = std::get_if<Dictionary>(&value_)) return std::move(*value);
+    return std::nullopt;
+  }
 
   /// For visiting without copies.
   const Storage& storage() const { return value_; }
