@@ -112,8 +112,7 @@ LedgerKit::LedgerKit(Options options, platform::UserDefaults& userDefaults)
                                                      : std::make_shared<account::URLSessionRequestBuilderFactory>();
         auto configuration = std::make_shared<LedgerKitAPIConfiguration>(
             options.baseURL, std::map<std::string, std::string>{}, std::nullopt, std::move(factory), platform::ioPool(),
-            std::make_shared<account::CodableHelper>(account::OpenISO8601DateFormatter{}),
-            account::StatusCodeRange{200, 300}, authenticator);
+            std::make_shared<account::CodableHelper>(), account::StatusCodeRange{200, 300}, authenticator);
         return std::make_shared<LedgerKitServiceImpl>(std::move(configuration), std::move(authenticator),
                                                       options.orvikAppId);
       }()) {}
