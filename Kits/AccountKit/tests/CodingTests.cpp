@@ -92,11 +92,23 @@ TEST(DecimalTests, PlainTextBothWays) {
     std::optional<std::string> written;  // none: not a decimal
   };
   const Case cases[] = {
-      {"12.5", "12.5"},      {"-0.25", "-0.25"},    {"+3", "3"},          {"007.500", "7.5"},
-      {"1.5e3", "1500"},     {"25E-3", "0.025"},    {".5", "0.5"},        {"5.", "5"},
-      {"-0", "0"},           {"0.000", "0"},        {"", std::nullopt},   {"-", std::nullopt},
-      {"1,5", std::nullopt}, {"1 000", std::nullopt}, {"12abc", std::nullopt}, {"1e", std::nullopt},
-      {"1e999999999", std::nullopt},  // out of range, and no endless exponent
+      {"12.5", "12.5"},
+      {"-0.25", "-0.25"},
+      {"+3", "3"},
+      {"007.500", "7.5"},
+      {"1.5e3", "1500"},
+      {"25E-3", "0.025"},
+      {".5", "0.5"},
+      {"5.", "5"},
+      {"-0", "0"},
+      {"0.000", "0"},
+      {"", std::nullopt},
+      {"-", std::nullopt},
+      {"1,5", std::nullopt},
+      {"1 000", std::nullopt},
+      {"12abc", std::nullopt},
+      {"1e", std::nullopt},
+      {"1e999999999", std::nullopt},                              // out of range, and no endless exponent
       {"123456789012345678901234567890123456789", std::nullopt},  // 39 significant digits
   };
   for (const auto& c : cases) {
