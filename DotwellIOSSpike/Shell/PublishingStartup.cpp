@@ -78,8 +78,9 @@ void initializePublishingFacade(const std::optional<platform::system::LaunchOpti
       {orvik::PlacementRequest(onboardingPlacementKey(), orvik::PlacementOrientation::portrait, {}, {})}, nullptr);
   ActivityReportSender::setShared(std::make_shared<FacadeActivityReportSender>());
   const orvik::OrvikCore* core = orvik::OrvikCore::shared();
-  ContentClient::setShared(std::make_shared<ContentClient>(ContentClient::defaultConfiguration(
-      orvik::Orvik::environment() == 0, core ? core->orvikRegionalizedAppToken() : std::string())));
+  ContentClient::setShared(std::make_shared<ContentClient>(
+      ContentClient::defaultConfiguration(orvik::Orvik::environment() == orvik::OrvikEnvironment::production,
+                                          core ? core->orvikRegionalizedAppToken() : std::string())));
   AccountManager::setShared(std::make_shared<PublishingAccountManager>(orvik::Orvik::accountManager()));
 }
 

@@ -6,9 +6,8 @@
 // (else the request's default, leaving the stored one in place); with nothing stored, the
 // A/B-testing service, whose answer is stored; when the service's variation is rejected by the
 // validator, the default, stored as the decision (`local` true). When the service gives no usable
-// answer at all (transport failure, time-out, error status, a body that is not the promised
-// JSON), the default is returned but not stored: the store stays as it was, so a later
-// resolution asks the service again instead of fixing the installation on the default for good.
+// answer at all (transport failure, time-out, a body that is not the promised JSON), the default
+// is stored as the decision the same way.
 // No resolution fails: every problem ends in the default with a log line.
 #include <ABTestKit/ABTestLoggerDelegate.h>
 #include <ABTestKit/ABTestRequest.h>

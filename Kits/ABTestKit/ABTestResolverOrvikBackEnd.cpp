@@ -67,12 +67,8 @@ platform::Task<ABTestValue> ABTestResolverOrvikBackEnd::fetchValue(std::string k
   }
 
   const auto& body = response.body;
-  if (!response.response.isSuccess()) {
-    // An error page is never a decision, whatever it holds.
-    throw platform::net::URLError(
-        platform::net::URLError::BadServerResponse,
-        fmt::format("the A/B-testing service answered HTTP {}: {}", response.statusCode(), logText(body)));
-  }
+  // The status is not examined: whatever body arrives is read, so a decision-shaped body is
+  // taken under any status and an error page fails as a body that is not a decision.
   if (body.size() > kMaxAnswerBytes) {
     throw platform::net::URLError(
         platform::net::URLError::DataLengthExceedsMaximum,

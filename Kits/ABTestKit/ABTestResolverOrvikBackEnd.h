@@ -2,10 +2,10 @@
 // The maker's A/B-testing service: POST <base>/v1 with {"installation_id", "abtest_key"} and the
 // app's headers; the answer {"key": "<variation>"} is the decision.
 //
-// An answer is taken only when it is whole, within limits and what the service promises: a 2xx
-// status, at most kMaxAnswerBytes, JSON, an object whose members are all strings and which has
-// "key". A JSON answer of another shape fails with ABTestError::unexpectedJSONFormat; any other
-// bad answer (error status, oversized, not JSON, a dropped or silent connection) fails with a
+// An answer is taken when it is whole, within limits and what the service promises, whatever its
+// HTTP status: at most kMaxAnswerBytes, JSON, an object whose members are all strings and which
+// has "key". A JSON answer of another shape fails with ABTestError::unexpectedJSONFormat; any other
+// bad answer (oversized, not JSON, a dropped or silent connection) fails with a
 // platform::net::URLError or platform::json::JsonError that says what was wrong. Answer bodies
 // quoted in log lines and error texts are cut to kMaxLoggedTextBytes; the app token is never
 // logged.

@@ -1,6 +1,8 @@
 #include <AnalyticsKit/AnalyticsKitLogger.h>
 #include <AnalyticsKit/AnalyticsKitRequestHandlerImpl.h>
 #include <Platform/Core/Json.h>
+#include <Platform/Core/LogExcerpt.h>
+#include <Platform/Core/Utf8.h>
 #include <Platform/Net/HTTPClient.h>
 #include <Platform/Net/URLBuilder.h>
 #include <fmt/format.h>
@@ -12,6 +14,13 @@ namespace orvik::analytics {
 namespace {
 constexpr std::string_view kRequestHandlerCategory = "AnalyticsKitRequestHandler";
 constexpr std::string_view kFunction = "sendRequest(withEvents:)";
+
+/// The endpoint's answer for the failure line: its text escaped and cut as every quoted answer
+/// is, or "<undecodable>" when it is not UTF-8.
+std::string responseText(const std::string& body) {
+  if (platform::replacingInvalidUtf8(body) != body) return "<undecodable>";
+  return platform::logExcerpt(body);
+}
 }  // namespace
 
 AnalyticsKitRequestHandlerImpl::AnalyticsKitRequestHandlerImpl(AnalyticsKitConfiguration configuration,
@@ -46,11 +55,12 @@ platform::Task<void> AnalyticsKitRequestHandlerImpl::sendRequest(std::vector<Eve
     throw RequestHandlerError(RequestHandlerError::Case::sendRequestError, 0,
                               "sending the events failed: " + platform::describeError(error));
   }
-  if (!response.response.isSuccess()) {
-    const int status = response.statusCode();
+  // Any final status below 400 is success: a 3xx left after the redirects counts as delivered.
+  const int status = response.statusCode();
+  if (status >= 400) {
     AnalyticsKitLogger::log(
         LogLevel::error,
-        fmt::format("HTTPRequest returned {} status code; response = <{} bytes>", status, response.body.size()),
+        fmt::format("HTTPRequest returned {} status code; response = {}", status, responseText(response.body)),
         kRequestHandlerCategory, kFunction);
     throw RequestHandlerError(RequestHandlerError::Case::httpResponseError, status,
                               fmt::format("the events endpoint answered {}", status));

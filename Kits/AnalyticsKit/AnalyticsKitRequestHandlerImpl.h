@@ -6,9 +6,10 @@
 //   Authorization: Bearer <apiKey> (only with an API key)
 //   body {"events": [<sent form of each event>, ...]}
 //
-// Only a final 2xx answer counts as accepted: anything else (a 3xx left after redirects, 4xx,
-// 5xx) fails, so the events stay stored and go with a later batch. Failure logs carry the status
-// and the answer's byte count, never its body or any header.
+// Any final status below 400 counts as accepted, a 3xx left after the redirects included; 4xx and
+// 5xx fail, so the events stay stored and go with a later batch. The failure's line carries the
+// status and the answer's text as a short escaped excerpt ("<undecodable>" when it is not UTF-8),
+// never a request's body or any header.
 #include <AnalyticsKit/AnalyticsKitConfiguration.h>
 #include <AnalyticsKit/AnalyticsKitRequestHandler.h>
 
@@ -27,7 +28,7 @@ class RequestHandlerError : public std::runtime_error {
   enum class Case {
     /// No answer arrived (no network, time-out, cancellation, TLS failure).
     sendRequestError,
-    /// The endpoint answered with a status outside 2xx.
+    /// The endpoint answered with a status of 400 or more.
     httpResponseError,
   };
   RequestHandlerError(Case c, int statusCode, const std::string& message)

@@ -16,7 +16,8 @@ class InstallationIdStorage {
   explicit InstallationIdStorage(platform::UserDefaults& userDefaults) : userDefaults_(userDefaults) {}
 
   /// The stored id, else a new one (stored and logged). An empty stored text is not an id and is
-  /// replaced. Never fails.
+  /// replaced: every installation holding one would share it, and the services would merge their
+  /// events, sessions and A/B decisions. Never fails.
   std::string installationId() const;
 
   /// "InstallationIdContainer.archive" directly inside the container's Library folder.

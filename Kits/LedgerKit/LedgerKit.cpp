@@ -30,11 +30,13 @@ struct LedgerKit::Core {
   std::shared_ptr<AsyncCallSerializer<Internal::Inventory>> asyncCallSerializer =
       AsyncCallSerializer<Internal::Inventory>::make(platform::ioPool());
 
-  /// Guards the stored inventory's read-modify-write and `walletWrites`.
+  /// Guards the stored inventory's read-modify-write, `walletWrites` and `newestWallet`.
   std::mutex inventoryMutex;
-  /// How many purchases and claims have stored a wallet: a refresh that started before one of them
-  /// must not overwrite its newer wallet.
+  /// How many purchases and claims have ended with a wallet: a refresh that started before one of
+  /// them must not overwrite its newer wallet.
   std::uint64_t walletWrites = 0;
+  /// The wallet of the last purchase or claim.
+  Balance newestWallet;
 
   void emit(LedgerKitEvent event) const {
     if (eventSender) eventSender->send(event);
@@ -44,13 +46,17 @@ struct LedgerKit::Core {
     return storage->inventory().value_or(Internal::Inventory{Internal::Wallet::empty()});
   }
 
-  /// Stores the wallet of a purchase or claim (with or without an inventory stored before).
+  /// Puts the wallet of a purchase or claim into the stored inventory. With no inventory stored
+  /// nothing is written (and so no observer is told); the wallet is still the newest one, which a
+  /// refresh under way keeps.
   void storeWallet(const Balance& balance) {
     std::lock_guard lock(inventoryMutex);
-    Internal::Inventory inventory = storedOrEmpty();
-    inventory.wallet.balance = balance;
-    storage->setInventory(inventory);
     ++walletWrites;
+    newestWallet = balance;
+    std::optional<Internal::Inventory> inventory = storage->inventory();
+    if (!inventory) return;
+    inventory->wallet.balance = balance;
+    storage->setInventory(*inventory);
   }
 
   std::uint64_t currentWalletWrites() {
@@ -58,12 +64,16 @@ struct LedgerKit::Core {
     return walletWrites;
   }
 
-  /// Stores a refreshed inventory unless a purchase or claim stored a newer wallet since the
-  /// refresh started; the inventory now stored.
+  /// Stores a refreshed inventory, keeping the wallet of a purchase or claim that ended since the
+  /// refresh started (the refresh's answer may predate it); the inventory now stored.
   Internal::Inventory storeRefreshed(const Internal::Inventory& refreshed, std::uint64_t writesAtStart) {
     std::lock_guard lock(inventoryMutex);
     if (walletWrites != writesAtStart) {
       if (auto stored = storage->inventory()) return *stored;
+      Internal::Inventory kept = refreshed;
+      kept.wallet.balance = newestWallet;
+      storage->setInventory(kept);
+      return kept;
     }
     storage->setInventory(refreshed);
     return refreshed;
@@ -112,8 +122,7 @@ LedgerKit::LedgerKit(Options options, platform::UserDefaults& userDefaults)
                                                      : std::make_shared<account::URLSessionRequestBuilderFactory>();
         auto configuration = std::make_shared<LedgerKitAPIConfiguration>(
             options.baseURL, std::map<std::string, std::string>{}, std::nullopt, std::move(factory), platform::ioPool(),
-            std::make_shared<account::CodableHelper>(account::OpenISO8601DateFormatter{}),
-            account::StatusCodeRange{200, 300}, authenticator);
+            std::make_shared<account::CodableHelper>(), account::StatusCodeRange{200, 300}, authenticator);
         return std::make_shared<LedgerKitServiceImpl>(std::move(configuration), std::move(authenticator),
                                                       options.orvikAppId);
       }()) {}

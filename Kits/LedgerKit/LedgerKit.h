@@ -12,8 +12,8 @@
 //   token is refreshed once and the call repeated once.
 // - The stored inventory changes only after a successful refresh, purchase or claim. Its
 //   read-modify-write runs under one lock; a refresh whose request started before a purchase or
-//   claim stored its wallet does not overwrite that newer wallet; a purchase or claim with nothing
-//   stored stores the returned wallet.
+//   claim ended does not overwrite that newer wallet; a purchase or claim with nothing stored
+//   writes nothing back (and tells no observer).
 //
 // Any thread. Observers are called on the thread that wrote the change, inside the write, held
 // weakly. Operations keep what they use alive until they end; the facade has no shutdown.

@@ -127,7 +127,8 @@ platform::Task<void> MXMetrics::sendMetricEvent(MXMetricEvent event) {
                        error);
     throw;
   }
-  if (!response.response.isSuccess()) {
+  // Any final status below 400 is success: a 3xx left after the redirects counts as delivered.
+  if (response.statusCode() >= 400) {
     MetricsLogger::log(
         LogLevel::warning,
         fmt::format("Request to {} returned {} status code.", config_.url.redacted(), response.statusCode()),

@@ -8,7 +8,8 @@
 //    "local_ts_millis", "vendor_id" (left out when absent), "os_version", "os_name",
 //    "screen_density", "emitting_app_version", "installation_id"}
 //
-// Nothing is stored or retried: a payload that fails is logged (status and URL, never a body or
+// Nothing is stored or retried: a payload that fails (a transport failure, or a final status of
+// 400 or more; anything below 400 is delivered) is logged (status and URL, never a body or
 // header) and dropped.
 #include <AnalyticsKit/DeviceFields.h>
 #include <MetricsKit/MetricsConfig.h>

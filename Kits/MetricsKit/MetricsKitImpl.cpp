@@ -50,8 +50,36 @@ std::vector<Metric> MetricsKitImpl::openMetrics() const {
 
 void MetricsKitImpl::sendMetric(const MetricType& type, std::string_view category, std::string_view subsystem) {
   const Metric sample(type, std::string(category), std::string(subsystem));
-  auto event = lock_.withLock([&] { return stackStep(sample); });
-  if (event) send(*event);
+  // The stack step queues its event under the lock, so the queue holds the events in the order of
+  // their steps. One caller at a time hands the queue over, outside the lock: a sample made while
+  // another caller is handing over (on another thread, or by the sender calling back) is handed
+  // over by that caller, after the ones before it.
+  const bool handsOver = lock_.withLock([&] {
+    if (auto event = stackStep(sample)) outbox_.push_back(std::move(*event));
+    if (handingOver_ || outbox_.empty()) return false;
+    handingOver_ = true;
+    return true;
+  });
+  if (!handsOver) return;
+  for (;;) {
+    auto next = lock_.withLock([&]() -> std::optional<MetricEvent> {
+      if (outbox_.empty()) {
+        handingOver_ = false;
+        return std::nullopt;
+      }
+      MetricEvent event = std::move(outbox_.front());
+      outbox_.pop_front();
+      return event;
+    });
+    if (!next) return;
+    try {
+      send(*next);
+    } catch (...) {
+      // The next sample's caller takes over what is left.
+      lock_.withLock([&] { handingOver_ = false; });
+      throw;
+    }
+  }
 }
 
 std::optional<MetricsKitImpl::MetricEvent> MetricsKitImpl::stackStep(const Metric& sample) {

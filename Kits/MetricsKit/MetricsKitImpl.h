@@ -10,7 +10,9 @@
 // dropped with a warning.
 //
 // A lock serialises the stack step; the encoded sample is handed to the event sender after the
-// lock is released, so a sender that calls back into the kit cannot deadlock it.
+// lock is released, so a sender that calls back into the kit cannot deadlock it. Samples still
+// reach the sender in the order of their stack steps: one caller at a time hands the queued events
+// over, so a sample made meanwhile may be handed over by that caller and not by its own.
 //
 // Creating the kit subscribes an MXMetrics forwarder to the platform's metric reports and
 // installs the kit's logger delegate.
@@ -19,6 +21,7 @@
 #include <MetricsKit/MetricsKit.h>
 #include <Primitives/Lock.h>
 
+#include <deque>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
@@ -76,6 +79,10 @@ class MetricsKitImpl final : public MetricsKit {
 
   mutable Lock lock_;
   std::vector<Metric> metrics_;
+  // Events of finished stack steps not yet handed over, and whether a caller is handing them
+  // over; both guarded by lock_.
+  std::deque<MetricEvent> outbox_;
+  bool handingOver_ = false;
   std::shared_ptr<MetricsEventSender> eventSender_;
   std::shared_ptr<MXMetrics> mxMetrics_;
 };

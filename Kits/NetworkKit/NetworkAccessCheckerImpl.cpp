@@ -3,6 +3,8 @@
 #include <Platform/Core/SerialQueue.h>
 #include <Platform/Storage/UserDefaults.h>
 #include <Platform/System/ApplicationLifecycle.h>
+#include <Platform/System/NotificationCenter.h>
+#include <Primitives/AwaitNotification.h>
 
 #include <charconv>
 #include <chrono>
@@ -52,7 +54,10 @@ platform::Task<void> waitUntilActive() {
       if (!platform::isCancellation(e)) throw;
     }
     if (lifecycle.state() != platform::system::ApplicationState::Active) {
-      co_await lifecycle.didBecomeActive();
+      auto activation = awaitNotification(platform::system::NotificationCenter::defaultCenter(),
+                                          std::string(platform::system::kApplicationDidBecomeActiveNotification));
+      // In a cancelled check this await throws the cancellation, which ends the wait.
+      co_await std::move(activation);
       attempt = 0;
       continue;
     }

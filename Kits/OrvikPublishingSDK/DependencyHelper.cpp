@@ -76,10 +76,8 @@ OrvikPublishingSDKDependencyHelper& OrvikPublishingSDKDependencyHelper::shared()
 
 void OrvikPublishingSDKDependencyHelper::setupDependencies(const platform::ClassRegistry& registry) {
   platform::assertOnMainLoop();
-  // A second set-up would register a second Google helper (each launch hand-off and URL then
-  // offered twice) and a second Facebook adapter: the helpers are registered once.
-  if (didSetUp_) return;
-  didSetUp_ = true;
+  // Every call runs both steps again: a second Google helper joins the first, and the Facebook
+  // adapter made now replaces the earlier one.
   if (registry.hasClass(kFacebookAdapterClassName)) {
     auto object = registry.make(kFacebookAdapterClassName);
     auto appDelegate = std::dynamic_pointer_cast<FacebookAppDelegate>(object);
@@ -155,7 +153,6 @@ void OrvikPublishingSDKDependencyHelper::attRequestTrackingAuthorizationComplete
 }
 
 void OrvikPublishingSDKDependencyHelper::resetForTesting() {
-  didSetUp_ = false;
   loginHelpers_.clear();
   facebookAdapter_.reset();
 }

@@ -71,7 +71,8 @@ class OrvikPublishingSDKDependencyHelper final
 
   /// The Facebook step, then the Google step; each registers its adapter with the facade. Below
   /// system version 17 the Facebook adapter is told the tracking answer (now, or when it comes).
-  /// Only the first call does anything.
+  /// Every call runs both steps: a second call adds a second Google helper and replaces the
+  /// Facebook adapter.
   void setupDependencies(const platform::ClassRegistry& registry = platform::ClassRegistry::shared());
   /// Always true.
   bool onApplicationDidFinishLaunching(const std::map<std::string, std::string>& launchOptions);
@@ -90,7 +91,6 @@ class OrvikPublishingSDKDependencyHelper final
  private:
   std::vector<std::shared_ptr<OrvikOAuthDelegate>> loginHelpers_;
   std::shared_ptr<FacebookAppDelegate> facebookAdapter_;
-  bool didSetUp_ = false;
 };
 
 }  // namespace orvik

@@ -204,7 +204,7 @@ void presentFromTop(const std::string& placementKey, platform::ui::ViewControlle
 }
 
 /// Dismisses `screen` from its presenter, then calls `after`. A screen no longer presented is
-/// logged and `after` still runs, so whoever waits on the dismissal is never left hanging.
+/// only logged: there is no dismissal to report, so `after` is not called.
 void dismissScreen(const std::shared_ptr<platform::ui::ViewController>& screen, bool animated,
                    std::function<void()> after) {
   platform::ui::ViewController* presenting = screen ? screen->presentingViewController() : nullptr;
@@ -217,7 +217,6 @@ void dismissScreen(const std::shared_ptr<platform::ui::ViewController>& screen, 
   screenLog(logger::LogLevel::error,
             "dismissing dynamic view " + describe(screen.get()) + " that is no longer presented",
             "presentDynamicScreen", __LINE__);
-  if (after) after();
 }
 
 }  // namespace
@@ -266,7 +265,7 @@ void OrvikPresentation::presentOnboardingIfNeeded(const std::string& placementKe
     }
     auto loader = splashLoaderController(std::move(loaderViewController));
     loader->setModalPresentationStyle(platform::ui::ModalPresentationStyle::FullScreen);
-    presentation::topMostPresenter(presenter)->present(loader, animated);
+    presenter.present(loader, animated);
     std::dynamic_pointer_cast<OrvikPublishingSDKSplashLoader>(loader)->onLoadStarted();
     platform::spawn(platform::mainExecutor(),
                     runUnderLoader(std::move(launchSequence), loader, [loader, onDismiss = std::move(onDismiss)] {
@@ -340,7 +339,7 @@ void OrvikPresentation::presentSplashScreen(platform::ui::ViewController& presen
   platform::assertOnMainLoop();
   auto loader = splashLoaderController(std::move(loaderViewController));
   loader->setModalPresentationStyle(platform::ui::ModalPresentationStyle::FullScreen);
-  presentation::topMostPresenter(presenter)->present(loader, animated);
+  presenter.present(loader, animated);
   std::dynamic_pointer_cast<OrvikPublishingSDKSplashLoader>(loader)->onLoadStarted();
   platform::spawn(platform::mainExecutor(),
                   runUnderLoader(std::move(launchSequence), loader, [loader, completion = std::move(completion)] {

@@ -69,8 +69,8 @@ class OrvikPresentation {
   OrvikPresentation() = delete;
 
   /// Presents the placement's screen over `presenter` (from the top-most controller it presents).
-  /// `onDismiss` receives whether a page container was displayed; a screen whose presenter went
-  /// away still reports, so a caller waiting on it never hangs.
+  /// `onDismiss` receives whether a page container was displayed, once the screen is dismissed; a
+  /// screen no longer presented when it ends is only logged, and `onDismiss` is not called.
   static void presentDynamicScreen(const std::string& placementKey, platform::ui::ViewController& presenter,
                                    std::shared_ptr<platform::ui::ViewController> loaderViewController,
                                    bool prefersHomeIndicatorAutoHidden, bool animated, std::function<void()> completion,
@@ -81,7 +81,8 @@ class OrvikPresentation {
       const std::string& placementKey, std::shared_ptr<platform::ui::ViewController> loaderViewController,
       bool prefersHomeIndicatorAutoHidden, bool allowDismiss, std::weak_ptr<DismissHandler> dismissHandler);
   /// The onboarding over `presenter` once per installation; with it shown already, the launch
-  /// sequence (when given) runs under the loader. `onDismiss` gets (ran, displayed).
+  /// sequence (when given) runs under the loader, presented on `presenter` itself. `onDismiss`
+  /// gets (ran, displayed).
   static void presentOnboardingIfNeeded(const std::string& placementKey, platform::ui::ViewController& presenter,
                                         std::shared_ptr<platform::ui::ViewController> loaderViewController,
                                         bool prefersHomeIndicatorAutoHidden,
@@ -97,7 +98,7 @@ class OrvikPresentation {
   static void showSplashScreen(platform::ui::Window& window,
                                std::shared_ptr<platform::ui::ViewController> loaderViewController,
                                std::shared_ptr<LaunchSequence> launchSequence, std::function<void()> completion);
-  /// The loader presented full screen while the sequence runs, dismissed after.
+  /// The loader presented full screen on `presenter` while the sequence runs, dismissed after.
   static void presentSplashScreen(platform::ui::ViewController& presenter, bool animated,
                                   std::shared_ptr<platform::ui::ViewController> loaderViewController,
                                   std::shared_ptr<LaunchSequence> launchSequence, std::function<void()> completion);

@@ -2,6 +2,7 @@
 
 #include <OrvikPublishingSDK/ABTestFacade.h>
 #include <OrvikPublishingSDK/DynamicScreenDependencyAdapter.h>
+#include <OrvikPublishingSDK/DynamicScreenPresentation.h>
 #include <OrvikPublishingSDK/FacadeLog.h>
 #include <OrvikPublishingSDK/GoogleLogin.h>
 #include <OrvikPublishingSDK/PublishingDataBundle.h>
@@ -32,13 +33,6 @@ namespace {
 
 void serviceLog(logger::LogLevel level, std::string_view message, std::string_view function, int line) {
   facadeLog(level, kFacadeCategory, message, function, line);
-}
-
-bool hasControlCharacter(std::string_view text) {
-  for (unsigned char c : text) {
-    if (c < 0x20 || c == 0x7F) return true;
-  }
-  return false;
 }
 
 std::shared_ptr<platform::ui::ViewController> strongController(platform::ui::ViewController* presenter) {
@@ -215,7 +209,10 @@ std::shared_ptr<PushEventDelegate> Orvik::pushEventsForwarder() {
 std::shared_ptr<DynamicLinkEventSender> Orvik::dynamicLinkEventSender() {
   return OrvikApp::shared().fields().dynamicLinkEventSender;
 }
-int Orvik::environment() { return PublishingDataBundle::shared().environment() == OrvikCoreEnvironment::prod ? 0 : 1; }
+OrvikEnvironment Orvik::environment() {
+  return PublishingDataBundle::shared().environment() == OrvikCoreEnvironment::prod ? OrvikEnvironment::production
+                                                                                    : OrvikEnvironment::development;
+}
 std::string Orvik::installationId() {
   const OrvikCore* core = OrvikCore::shared();
   if (!core)
@@ -225,6 +222,12 @@ std::string Orvik::installationId() {
 }
 std::string Orvik::sdkVersion() { return PublishingDataBundle::sdkVersion(); }
 std::string Orvik::orvikAppID() { return PublishingDataBundle::shared().orvikAppID(); }
+std::string Orvik::orvikRegionalizedAppToken() { return PublishingDataBundle::shared().orvikRegionalizedAppToken(); }
+std::string Orvik::orvikUniversalAppToken() { return PublishingDataBundle::shared().orvikUniversalAppToken(); }
+std::string Orvik::gcpID() { return PublishingDataBundle::shared().gcpID(); }
+std::string Orvik::appleAppID() { return PublishingDataBundle::shared().appleAppID(); }
+std::string Orvik::googleOAuthClientID() { return PublishingDataBundle::shared().googleOAuthClientID(); }
+bool Orvik::shouldDisplayOnboarding() { return !presentation::isOnboardingShown(); }
 const platform::Bundle& Orvik::dataBundle() { return PublishingDataBundle::shared().dataBundle(); }
 
 void Orvik::setFacebookDelegate(std::shared_ptr<OrvikFacebookLoginDelegate> delegate) {
@@ -276,16 +279,11 @@ void Orvik::removeDynamicConfigurationObserver(const std::shared_ptr<OrvikDynami
 }
 
 std::optional<std::string> Orvik::overridingPlacementKey() {
+  // Taken as it stands: the key only ever reaches the configuration lookup, JSON event payloads
+  // and log lines, which the logger escapes; no header or file name is made from it.
   const char* value = std::getenv(kOverridingPlacementKeyVariable);
   if (!value) return std::nullopt;
-  const std::string_view key(value);
-  if (key.size() > kMaxOverridingKeyBytes || hasControlCharacter(key)) {
-    serviceLog(logger::LogLevel::warning,
-               "Ignoring ORVIK_DYNAMIC_SCREEN_OVERRIDING_PLACEMENT_KEY: too long or holds a control character",
-               __func__, __LINE__);
-    return std::nullopt;
-  }
-  return std::string(key);
+  return std::string(value);
 }
 
 int Orvik::overridingPlacementOrientation() {

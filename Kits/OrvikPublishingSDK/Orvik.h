@@ -5,6 +5,8 @@
 // noted.
 #include <OrvikPublishingSDK/OrvikInitialization.h>
 
+#include <Logger/OrvikEnvironment.h>
+
 #include <nlohmann/json_fwd.hpp>
 
 #include <functional>
@@ -116,12 +118,33 @@ class Orvik {
   static std::shared_ptr<AdsEventDelegate> adEventsForwarder();
   static std::shared_ptr<PushEventDelegate> pushEventsForwarder();
   static std::shared_ptr<DynamicLinkEventSender> dynamicLinkEventSender();
-  /// No runtime needed: 0 production, 1 development, from the data bundle.
-  static int environment();
+  /// No runtime needed: the data bundle's environment.
+  static OrvikEnvironment environment();
   /// No runtime needed; stops the program while the core identity is not started.
   static std::string installationId();
   static std::string sdkVersion();
+
+  // The publishing data bundle's values, each under both of its names. No runtime needed; every
+  // call reads the bundle again, so a value resolved by region follows the device's current region.
+  // A missing value stops the program with its fixed message.
   static std::string orvikAppID();
+  static std::string appId() { return orvikAppID(); }
+  static std::string orvikRegionalizedAppToken();
+  static std::string regionalizedAppToken() { return orvikRegionalizedAppToken(); }
+  /// Always the token table's "Default" entry.
+  static std::string orvikUniversalAppToken();
+  static std::string universalAppToken() { return orvikUniversalAppToken(); }
+  static std::string gcpID();
+  static std::string gcpId() { return gcpID(); }
+  static std::string appleAppID();
+  static std::string appleAppId() { return appleAppID(); }
+  /// The data bundle's "googleOAuthClientId", else the Google service file's "CLIENT_ID".
+  static std::string googleOAuthClientID();
+  static std::string googleOAuthClientId() { return googleOAuthClientID(); }
+  /// True until an onboarding screen has displayed a page: the runtime's store does not hold true
+  /// under "OrvikOnboardingShown". Stops the program before initialization.
+  static bool shouldDisplayOnboarding();
+  static bool shouldShowOnboarding() { return shouldDisplayOnboarding(); }
   /// No runtime needed: the publishing data bundle's package (stops the program when it is missing).
   static const platform::Bundle& dataBundle();
 
@@ -151,8 +174,7 @@ class Orvik {
   static constexpr const char* kOverridingPlacementKeyVariable = "ORVIK_DYNAMIC_SCREEN_OVERRIDING_PLACEMENT_KEY";
   static constexpr const char* kOverridingPlacementOrientationVariable =
       "ORVIK_DYNAMIC_SCREEN_OVERRIDING_PLACEMENT_ORIENTATION";
-  /// Longer values, or values holding a control character, are ignored with a warning.
-  static constexpr std::size_t kMaxOverridingKeyBytes = 256;
+  /// The key variable's value, as it stands.
   static std::optional<std::string> overridingPlacementKey();
   /// 0 "portrait", 1 "landscape", 3 otherwise.
   static int overridingPlacementOrientation();

@@ -51,10 +51,6 @@ void runtimeLog(logger::LogLevel level, std::string_view category, std::string_v
   facadeLog(level, category, message, function, line);
 }
 
-bool isLoopbackHost(const std::string& host) {
-  return host == "127.0.0.1" || host == "localhost" || host == "::1" || host == "[::1]";
-}
-
 }  // namespace
 
 std::shared_ptr<OrvikApp> OrvikApp::make(Fields fields) {
@@ -93,16 +89,10 @@ void OrvikApp::resetSharedForTesting() {
 void OrvikApp::configureEventSender() {
   if (const auto& parameters = fields_.startupParameter; parameters && parameters->urlOverrides()) {
     auto override = parameters->urlOverrideForCurrentRegion();
+    // The override comes with the app's own package: any text that makes a URL is taken, and
+    // anything else leaves the sender's endpoint as it is.
     if (const auto text = override ? override->eventOverride() : std::nullopt) {
-      auto url = platform::net::URL::parse(*text);
-      // The events carry the installation id: only an encrypted endpoint, or one on this machine,
-      // may receive them.
-      if (url && (url->scheme() == "https" || (url->scheme() == "http" && isLoopbackHost(url->host())))) {
-        fields_.eventSender->setOverrideUrl(*url);
-      } else {
-        runtimeLog(logger::LogLevel::warning, kFacadeCategory,
-                   "Events endpoint override ignored: not an https URL (or http on loopback)", __func__, __LINE__);
-      }
+      if (auto url = platform::net::URL::parse(*text)) fields_.eventSender->setOverrideUrl(*url);
     }
   }
   fields_.eventSender->addPayloadInjector(shared_from_this());

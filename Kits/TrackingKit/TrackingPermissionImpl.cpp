@@ -1,8 +1,10 @@
 #include <Platform/Core/Json.h>
 #include <Platform/Storage/UserDefaults.h>
 #include <Platform/System/ApplicationLifecycle.h>
+#include <Platform/System/NotificationCenter.h>
 #include <Platform/System/TrackingAuthorization.h>
 #include <Platform/Vendors/AdServices.h>
+#include <Primitives/AwaitNotification.h>
 #include <TrackingKit/AttributionPayload.h>
 #include <TrackingKit/AttributionPost.h>
 #include <TrackingKit/Logger.h>
@@ -115,7 +117,12 @@ platform::Task<void> retrieveAttributionToken(TrackingPermissionImpl self) {
 // On the main run loop.
 platform::Task<bool> requestOnMain(TrackingPermissionImpl self, std::weak_ptr<platform::CoroutineScope> tokenAttempts) {
   auto& lifecycle = platform::system::ApplicationLifecycle::shared();
-  if (lifecycle.state() == platform::system::ApplicationState::Inactive) co_await lifecycle.didBecomeActive();
+  if (lifecycle.state() == platform::system::ApplicationState::Inactive) {
+    // A cancelled wait gives nothing and the request goes on; its next wait ends it.
+    auto activation = awaitNotification(platform::system::NotificationCenter::defaultCenter(),
+                                        std::string(platform::system::kApplicationDidBecomeActiveNotification));
+    co_await std::move(activation);
+  }
   co_await doRequest(self);
   if (auto attempts = tokenAttempts.lock()) attempts->launch(retrieveAttributionToken(self));
   co_return platformStatus() == TrackingAuthorizationStatus::Authorized;

@@ -3,6 +3,7 @@
 #include <Platform/Core/DeviceProfile.h>
 
 #include <unicode/ubrk.h>
+#include <unicode/uchar.h>
 #include <unicode/udat.h>
 #include <unicode/ustring.h>
 
@@ -122,6 +123,11 @@ std::size_t graphemeCount(std::string_view text) {
   while (ubrk_next(breaks) != UBRK_DONE) ++count;
   ubrk_close(breaks);
   return count;
+}
+
+bool isAlphanumeric(char32_t codepoint) {
+  if (codepoint > 0x10FFFF) return false;
+  return (U_GET_GC_MASK(static_cast<UChar32>(codepoint)) & (U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK)) != 0;
 }
 
 }  // namespace platform

@@ -34,4 +34,8 @@ std::string upperCased(std::string_view text, std::string_view language);
 /// joiners count one each. Each ill-formed byte sequence counts as one character.
 std::size_t graphemeCount(std::string_view text);
 
+/// Whether `codepoint` is a letter, a mark or a number of any script (Unicode general categories
+/// L*, M* and N*): the phone's alphanumeric character set.
+bool isAlphanumeric(char32_t codepoint);
+
 }  // namespace platform

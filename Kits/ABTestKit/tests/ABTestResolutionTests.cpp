@@ -30,8 +30,9 @@ TEST_F(ABTestFixture, StoredOrAbsentAgainstEveryKindOfServiceAnswer) {
   truncated.dropAfter = 8;
   const Backend backends[] = {
       {"ok", LoopbackAnswer::text(R"({"key":"green"})"), "green", nullptr},
-      {"error status with a decision-shaped body", LoopbackAnswer::text(R"({"key":"green"})", 500), nullptr,
-       "Could not resolve color. Error: URL error -1011: the A/B-testing service answered HTTP 500"},
+      {"error status with a decision-shaped body", LoopbackAnswer::text(R"({"key":"green"})", 500), "green", nullptr},
+      {"error status with an error page", LoopbackAnswer::text("<html>unavailable</html>", 503), nullptr,
+       "Could not resolve color. Error: "},
       {"not JSON", LoopbackAnswer::text("<html>busy</html>"), nullptr, "Could not resolve color. Error: "},
       {"JSON array", LoopbackAnswer::text(R"(["green"])"), nullptr, "Unexpected resolved value for key color. Get "},
       {"number member", LoopbackAnswer::text(R"({"key":"green","weight":1})"), nullptr,

@@ -23,7 +23,7 @@ AccountKitAPIConfiguration::AccountKitAPIConfiguration(
 std::shared_ptr<AccountKitAPIConfiguration> AccountKitAPIConfiguration::shared() {
   static const std::shared_ptr<AccountKitAPIConfiguration> instance = std::make_shared<AccountKitAPIConfiguration>(
       "http://localhost", std::map<std::string, std::string>{}, std::nullopt,
-      std::make_shared<URLSessionRequestBuilderFactory>(), platform::ioPool(), std::make_shared<CodableHelper>(),
+      std::make_shared<URLSessionRequestBuilderFactory>(), platform::mainExecutor(), std::make_shared<CodableHelper>(),
       StatusCodeRange{200, 300}, std::make_shared<DefaultOpenAPIInterceptor>());
   return instance;
 }

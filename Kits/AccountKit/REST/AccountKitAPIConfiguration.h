@@ -46,7 +46,8 @@ class AccountKitAPIConfiguration {
   virtual ~AccountKitAPIConfiguration() = default;
 
   /// The runtime's defaults: a placeholder loopback base path, no headers or credential, the
-  /// shared transport, the I/O pool, 200..<300 and the default interceptor. Created on first use.
+  /// shared transport, completions on the main run loop, 200..<300 and the default interceptor.
+  /// Created on first use.
   static std::shared_ptr<AccountKitAPIConfiguration> shared();
 
   /// The client's name in the temporary file names of downloads ("tmp.AccountKit.<uuid>").

@@ -54,11 +54,21 @@ std::optional<platform::Date> OpenISO8601DateFormatter::date(std::string_view te
   return platform::parseISO8601(text);
 }
 
-std::string CodableHelper::encode(const nlohmann::json& value) const {
-  return platform::json::write(value, {.prettyPrinted = true});
+JSONEncoder::JSONEncoder(std::shared_ptr<const DateFormatter> dateFormatter)
+    : JSONEncoder(std::move(dateFormatter), Options{}) {}
+
+JSONEncoder::JSONEncoder(std::shared_ptr<const DateFormatter> dateFormatter, Options options)
+    : dateFormatter_(dateFormatter ? std::move(dateFormatter) : std::make_shared<OpenISO8601DateFormatter>()),
+      options_(options) {}
+
+std::string JSONEncoder::encode(const nlohmann::json& value) const {
+  return platform::json::write(value, {.prettyPrinted = options_.prettyPrinted});
 }
 
-nlohmann::json CodableHelper::parse(std::string_view bytes) const {
+JSONDecoder::JSONDecoder(std::shared_ptr<const DateFormatter> dateFormatter)
+    : dateFormatter_(dateFormatter ? std::move(dateFormatter) : std::make_shared<OpenISO8601DateFormatter>()) {}
+
+nlohmann::json JSONDecoder::decode(std::string_view bytes) const {
   auto parsed = platform::json::tryParse(bytes);
   if (!parsed) {
     // The parser's own message may quote part of the body, which can hold tokens.
@@ -66,5 +76,63 @@ nlohmann::json CodableHelper::parse(std::string_view bytes) const {
   }
   return std::move(*parsed);
 }
+
+platform::Date JSONDecoder::decodeDate(std::string_view text) const {
+  if (auto date = dateFormatter_->date(text)) return *date;
+  throw platform::json::JsonError("Date string does not match format expected by formatter.");
+}
+
+CodableHelper::CodableHelper() : CodableHelper(std::make_shared<OpenISO8601DateFormatter>()) {}
+
+CodableHelper::CodableHelper(std::shared_ptr<const DateFormatter> defaultDateFormatter)
+    : defaultDateFormatter_(defaultDateFormatter ? std::move(defaultDateFormatter)
+                                                 : std::make_shared<OpenISO8601DateFormatter>()) {}
+
+CodableHelper::~CodableHelper() = default;
+
+std::shared_ptr<const DateFormatter> CodableHelper::dateFormatter() const {
+  std::lock_guard lock(mutex_);
+  return customDateFormatter_ ? customDateFormatter_ : defaultDateFormatter_;
+}
+
+void CodableHelper::setDateFormatter(std::shared_ptr<const DateFormatter> formatter) {
+  std::lock_guard lock(mutex_);
+  customDateFormatter_ = std::move(formatter);
+}
+
+std::shared_ptr<const JSONDecoder> CodableHelper::jsonDecoder() const {
+  std::lock_guard lock(mutex_);
+  if (customJSONDecoder_) return customJSONDecoder_;
+  if (!defaultJSONDecoder_) {
+    defaultJSONDecoder_ = std::make_shared<JSONDecoder>(customDateFormatter_ ? customDateFormatter_
+                                                                             : defaultDateFormatter_);
+  }
+  return defaultJSONDecoder_;
+}
+
+void CodableHelper::setJsonDecoder(std::shared_ptr<const JSONDecoder> decoder) {
+  std::lock_guard lock(mutex_);
+  customJSONDecoder_ = std::move(decoder);
+}
+
+std::shared_ptr<const JSONEncoder> CodableHelper::jsonEncoder() const {
+  std::lock_guard lock(mutex_);
+  if (customJSONEncoder_) return customJSONEncoder_;
+  if (!defaultJSONEncoder_) {
+    defaultJSONEncoder_ = std::make_shared<JSONEncoder>(
+        customDateFormatter_ ? customDateFormatter_ : defaultDateFormatter_,
+        JSONEncoder::Options{.prettyPrinted = true});
+  }
+  return defaultJSONEncoder_;
+}
+
+void CodableHelper::setJsonEncoder(std::shared_ptr<const JSONEncoder> encoder) {
+  std::lock_guard lock(mutex_);
+  customJSONEncoder_ = std::move(encoder);
+}
+
+std::string CodableHelper::encode(const nlohmann::json& value) const { return jsonEncoder()->encode(value); }
+
+nlohmann::json CodableHelper::parse(std::string_view bytes) const { return jsonDecoder()->decode(bytes); }
 
 }  // namespace orvik::account

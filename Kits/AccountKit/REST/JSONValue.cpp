@@ -16,6 +16,11 @@ JSONValue JSONValue::object(std::initializer_list<std::pair<std::string, JSONVal
   return JSONValue(std::move(out));
 }
 
+JSONValue JSONValue::fromEncoded(const nlohmann::json& encoded) {
+  const std::string text = platform::json::write(encoded);
+  return platform::json::parse(text).get<JSONValue>();
+}
+
 std::optional<std::string> JSONValue::stringValue() const {
   if (const auto* v = std::get_if<std::string>(&value_)) return *v;
   return std::nullopt;

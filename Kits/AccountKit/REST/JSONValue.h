@@ -38,6 +38,17 @@ class JSONValue {
   /// An object from members; a repeated key keeps its last value.
   static JSONValue object(std::initializer_list<std::pair<std::string, JSONValue>> members);
 
+  /// The JSON value that `value` encodes to: written as JSON text by its to_json with the default
+  /// writer (not a client's CodableHelper), then read back. Throws what writing or reading throws
+  /// (platform::json::JsonError for a value JSON cannot carry, nlohmann's errors for a to_json
+  /// that fails). The caller includes <nlohmann/json.hpp>.
+  template <typename T, typename Json = nlohmann::json>
+  static JSONValue fromEncodable(const T& value) {
+    return fromEncoded(Json(value));
+  }
+  /// The same from a JSON document already made.
+  static JSONValue fromEncoded(const nlohmann::json& encoded);
+
   Case kind() const { return static_cast<Case>(value_.index()); }
   bool isString() const { return kind() == Case::string; }
   bool isInt() const { return kind() == Case::int_; }

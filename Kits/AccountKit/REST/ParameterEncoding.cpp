@@ -4,13 +4,14 @@
 #include <AccountKit/REST/ErrorResponse.h>
 
 #include <Platform/Core/Fatal.h>
+#include <Platform/Core/LocaleText.h>
+#include <Platform/Core/Utf8.h>
 #include <Platform/Net/MultipartFormData.h>
 #include <Platform/Net/URLBuilder.h>
 #include <Platform/Storage/AtomicFile.h>
 #include <Platform/Storage/StorageError.h>
 
 #include <array>
-#include <cctype>
 #include <cerrno>
 #include <fmt/format.h>
 #include <utility>
@@ -38,17 +39,35 @@ OptionalParameters optionalValues(const std::optional<Parameters>& parameters) {
   return out;
 }
 
+/// The code point of the well-formed UTF-8 sequence of `length` bytes at `text[at]`.
+char32_t codepointAt(std::string_view text, std::size_t at, std::size_t length) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
+  if (length == 1) return byte(0);
+  char32_t value = byte(0) & (0xFF >> (length + 1));
+  for (std::size_t i = 1; i < length; ++i) value = (value << 6) | (byte(i) & 0x3F);
+  return value;
+}
+
+/// Letters, marks and digits of any script stay as they are (their UTF-8 bytes); everything else,
+/// and every byte that is not UTF-8, becomes "%XX" per byte.
 std::string formEncode(std::string_view text) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
-  for (unsigned char c : text) {
-    if (std::isalnum(c) && c < 0x80) {
-      out += static_cast<char>(c);
-    } else {
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t length = platform::utf8SequenceLength(text, at);
+    if (length > 0 && platform::isAlphanumeric(codepointAt(text, at, length))) {
+      out.append(text.substr(at, length));
+      at += length;
+      continue;
+    }
+    const std::size_t escaped = length > 0 ? length : 1;
+    for (std::size_t i = 0; i < escaped; ++i) {
+      const auto c = static_cast<unsigned char>(text[at + i]);
       out += '%';
       out += kHex[c >> 4];
       out += kHex[c & 0x0F];
     }
+    at += escaped;
   }
   return out;
 }

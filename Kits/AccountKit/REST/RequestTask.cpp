@@ -1,14 +1,11 @@
 #include <AccountKit/REST/RequestTask.h>
 
+#include <utility>
+
 namespace orvik::account {
 
 void RequestTask::setTask(platform::TaskHandle<void> transfer) {
-  std::unique_lock lock(mutex_);
-  if (cancelled_) {
-    lock.unlock();
-    transfer.cancel();
-    return;
-  }
+  std::lock_guard lock(mutex_);
   task_ = std::move(transfer);
 }
 
@@ -16,15 +13,9 @@ void RequestTask::cancel() {
   platform::TaskHandle<void> current;
   {
     std::lock_guard lock(mutex_);
-    cancelled_ = true;
     current = std::exchange(task_, {});
   }
   current.cancel();
-}
-
-bool RequestTask::isCancelled() const {
-  std::lock_guard lock(mutex_);
-  return cancelled_;
 }
 
 }  // namespace orvik::account

@@ -9,17 +9,15 @@ namespace orvik::account {
 
 class RequestTask {
  public:
-  /// Makes `transfer` the current transfer (replacing an earlier one). When the handle was
-  /// cancelled already, the transfer is cancelled at once.
+  /// Makes `transfer` the current transfer (replacing an earlier one).
   void setTask(platform::TaskHandle<void> transfer);
-  /// Cancels the current transfer, if any, and forgets it. Calling it again does nothing.
+  /// Cancels the current transfer, if any, and forgets it. Without one (before the transport
+  /// stored its transfer, or after an earlier cancel) it does nothing.
   void cancel();
-  bool isCancelled() const;
 
  private:
   mutable std::mutex mutex_;
   platform::TaskHandle<void> task_;
-  bool cancelled_ = false;
 };
 
 }  // namespace orvik::account

@@ -227,7 +227,7 @@ platform::Task<RawAnswer> URLSessionRequestBuilderFactory::execute(std::shared_p
     }
     const ErrorResponse failed(code, data, head, error);
     // A cancelled caller cannot await the interceptor's answer; a cancelled request is not retried.
-    if (!(transportError && platform::isCancellation(transportError)) && !builder->requestTask()->isCancelled()) {
+    if (!(transportError && platform::isCancellation(transportError))) {
       OpenAPIInterceptorRetry decision = OpenAPIInterceptorRetry::dontRetry;
       try {
         decision = co_await interceptor->retry(*request, *builder, failed);

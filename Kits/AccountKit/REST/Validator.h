@@ -73,6 +73,10 @@ class Validator {
         multiple = std::remainder(value, *rule.multipleOf) == 0;  // NaN for a divisor of 0
       } else if (*rule.multipleOf == 0) {
         multiple = value == 0;
+      } else if (std::is_signed_v<T> && *rule.multipleOf == T(-1)) {
+        // Every integer is a multiple of -1; the remainder of the lowest value by -1 overflows
+        // (undefined behaviour, a trap on x86), so it is never computed.
+        multiple = true;
       } else {
         multiple = value % *rule.multipleOf == 0;
       }

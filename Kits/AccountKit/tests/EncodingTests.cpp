@@ -88,6 +88,29 @@ TEST(ParameterEncodingTests, FormBodyEscapesEverythingButLettersAndDigits) {
   EXPECT_EQ(empty.headers.value("Content-Type"), "application/x-www-form-urlencoded");
 }
 
+TEST(ParameterEncodingTests, FormBodyKeepsTheLettersMarksAndDigitsOfEveryScript) {
+  struct Case {
+    const char* value;
+    const char* encoded;
+  };
+  const Case cases[] = {
+      {"Zo\u00e9", "Zo\u00e9"},                // a precomposed letter stays, as UTF-8
+      {"Zoe\u0301", "Zoe\u0301"},              // and so does a combining mark
+      {"\u65e5\u672c 1", "\u65e5\u672c%201"},  // ideographs stay; the space is escaped
+      {"\u0661\u0662", "\u0661\u0662"},        // digits of another script
+      {"\u00a0", "%C2%A0"},                    // a no-break space, escaped byte by byte
+      {"\U0001F600", "%F0%9F%98%80"},          // an emoji is not alphanumeric
+      {"a\xFF"
+       "b",
+       "a%FFb"},  // a byte that is not UTF-8
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    auto request = FormURLEncoding().encode(requestFor("http://h/p"), Parameters{{"k", text(c.value)}});
+    EXPECT_EQ(request.body, std::string("k=") + c.encoded);
+  }
+}
+
 TEST(ParameterEncodingTests, OctetStreamTakesTheBodyParameter) {
   auto request = OctetStreamEncoding().encode(requestFor("http://h/p"),
                                               Parameters{{"body", ParameterScalar(Bytes{"\x01\x02"})}});

@@ -10,6 +10,7 @@
 #include <AccountKit/REST/APIs/TokenAPI.h>
 #include <AccountKit/REST/RequestBuilder.h>
 
+#include <Platform/Core/Executor.h>
 #include <Platform/Core/Json.h>
 
 #include <nlohmann/json.hpp>
@@ -233,6 +234,25 @@ TEST_F(TransportTests, RequestTaskCancelsASlowRequest) {
   EXPECT_EQ(error.code(), ErrorResponse::kTransportFailed);
   EXPECT_EQ(error.urlErrorCode(), platform::net::URLError::Cancelled);
   task->cancel();  // a second cancel does nothing
+}
+
+TEST_F(TransportTests, RequestTaskCancelledBeforeItsTransferStartsDoesNothing) {
+  server_.on("GET", "/state", jsonAnswer(R"({"status":"active","user_id":"u1"})"));
+  auto builder = StateAPI::getStateWithRequestBuilder(config_);
+  std::optional<RequestResult<StateResponse>> result;
+  auto task = builder->execute([&](RequestResult<StateResponse> r) { result.emplace(std::move(r)); });
+  task->cancel();  // the request has not started: there is no transfer to cancel
+  task->cancel();
+  loop_.runUntil([&] { return result.has_value(); });
+  ASSERT_TRUE(std::holds_alternative<Response<StateResponse>>(*result));
+  EXPECT_EQ(std::get<Response<StateResponse>>(*result).statusCode, 200);
+  EXPECT_EQ(server_.requests().size(), 1U);
+}
+
+TEST(APIConfigurationTests, TheDefaultResponseQueueIsTheMainQueue) {
+  EXPECT_TRUE(AccountKitAPIConfiguration::shared()->apiResponseQueue == platform::mainExecutor());
+  EXPECT_EQ(AccountKitAPIConfiguration::shared()->successfulStatusCodeRange.lower, 200);
+  EXPECT_EQ(AccountKitAPIConfiguration::shared()->successfulStatusCodeRange.upper, 300);
 }
 
 TEST_F(TransportTests, DownloadsStayInsideTheCachesFolder) {

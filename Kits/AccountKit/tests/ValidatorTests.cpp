@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace orvik::account::test {
 namespace {
 
@@ -60,6 +62,10 @@ TEST(ValidatorTests, Numbers) {
       {0, {.multipleOf = 0}, {}},
       {5, {.multipleOf = 0}, {N::multipleOf}},
       {-9, {.multipleOf = -3}, {}},
+      {std::numeric_limits<std::int64_t>::min(), {.multipleOf = -1}, {}},
+      {std::numeric_limits<std::int64_t>::max(), {.multipleOf = -1}, {}},
+      {std::numeric_limits<std::int64_t>::min(), {.multipleOf = 2}, {}},
+      {std::numeric_limits<std::int64_t>::min() + 1, {.multipleOf = 2}, {N::multipleOf}},
       {1, {.minimum = 2, .maximum = 0, .multipleOf = 2}, {N::minimum, N::maximum, N::multipleOf}},
   };
   for (const auto& c : cases) {

@@ -85,18 +85,24 @@ TEST_F(AnalyticsUploadTests, AnOverrideUrlIsUsedExactly) {
   EXPECT_EQ(server.requests().at(0).path, "/custom/events");
 }
 
-TEST_F(AnalyticsUploadTests, OnlyAnAcceptedUploadDeletesTheBatch) {
+TEST_F(AnalyticsUploadTests, AnyFinalStatusBelow400DeletesTheBatch) {
+  const std::string longBody(200, 'x');
   struct Case {
     const char* name;
     LoopbackAnswer answer;
     bool deleted;
+    std::string errorLine;  // the failure's line; empty when accepted
   };
   const Case cases[] = {
-      {"200", LoopbackAnswer::text("ok", 200), true},
-      {"204", LoopbackAnswer::text("", 204), true},
-      {"304 left after redirects", LoopbackAnswer::text("", 304), false},
-      {"404", LoopbackAnswer::text("nope", 404), false},
-      {"500", LoopbackAnswer::text("\xff\xfe", 500), false},
+      {"200", LoopbackAnswer::text("ok", 200), true, ""},
+      {"204", LoopbackAnswer::text("", 204), true, ""},
+      {"304 left after redirects", LoopbackAnswer::text("", 304), true, ""},
+      {"399", LoopbackAnswer::text("odd", 399), true, ""},
+      {"404", LoopbackAnswer::text("nope", 404), false, "HTTPRequest returned 404 status code; response = nope"},
+      {"500 not UTF-8", LoopbackAnswer::text("\xff\xfe", 500), false,
+       "HTTPRequest returned 500 status code; response = <undecodable>"},
+      {"503 with a control character and a long page", LoopbackAnswer::text("line\n" + longBody, 503), false,
+       "HTTPRequest returned 503 status code; response = line\\n" + std::string(43, 'x') + "..."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -118,14 +124,13 @@ TEST_F(AnalyticsUploadTests, OnlyAnAcceptedUploadDeletesTheBatch) {
     });
     t.runUntilIdle();
     EXPECT_EQ(stored(*manager).empty(), c.deleted);
+    std::vector<std::string> errors;
+    const auto lines = logger->lines();
+    for (std::size_t i = linesBefore; i < lines.size(); ++i) {
+      if (lines[i].level == LogLevel::error) errors.push_back(lines[i].message);
+    }
+    EXPECT_EQ(errors, c.errorLine.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.errorLine});
   }
-  // The failure lines name the status and the size of the answer, never its body.
-  bool sawStatusLine = false;
-  for (const auto& line : logger->lines()) {
-    if (line.message == "HTTPRequest returned 404 status code; response = <4 bytes>") sawStatusLine = true;
-    EXPECT_EQ(line.message.find("nope"), std::string::npos);
-  }
-  EXPECT_TRUE(sawStatusLine);
 }
 
 TEST_F(AnalyticsUploadTests, AFailedBatchGoesAgainWithTheNextEventInIndexOrder) {

@@ -206,30 +206,61 @@ TEST_F(LedgerKitFacadeTests, NotEnoughCoinsIsAResultAndAFailedEvent) {
   EXPECT_EQ(storage().inventory(), inventoryOf({{"c", 10}}));
 }
 
-TEST_F(LedgerKitFacadeTests, PurchaseStoresTheWalletAndTellsObserversBeforeItsSucceededEvent) {
+TEST_F(LedgerKitFacadeTests, PurchasesAndClaimsUpdateOnlyAStoredInventory) {
   struct Row {
     const char* name;
+    bool claim;  // else a purchase
     bool stored;
   };
-  for (const Row& row : {Row{"with an inventory stored", true}, Row{"with nothing stored", false}}) {
+  const Row rows[] = {
+      {"purchase with an inventory stored", false, true},
+      {"purchase with nothing stored", false, false},
+      {"claim with an inventory stored", true, true},
+      {"claim with nothing stored", true, false},
+  };
+  for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     defaults_.removeDomain();
     if (row.stored) storage().setInventory(inventoryOf({{"c", 100}}));
-    service_->purchases.push_back(ScriptedService::value(std::optional<Balance>(Balance{{"c", 50}})));
+    const auto next = platform::Clock::shared().now() + std::chrono::hours(1);
+    if (row.claim) {
+      service_->claims.push_back(ScriptedService::value(
+          LedgerKitServiceClaimFreeCoinsResult(ClaimFreeCoinsSuccess{next, Internal::Wallet{Balance{{"c", 50}}}})));
+    } else {
+      service_->purchases.push_back(ScriptedService::value(std::optional<Balance>(Balance{{"c", 50}})));
+    }
     auto kit = makeKit();
     std::size_t eventsWhenObserved = 99;
     auto observer = std::make_shared<RecordingObserver>([&] { eventsWhenObserved = events_->events().size(); });
     kit->addInventoryObserver(observer);
     const std::size_t before = events_->events().size();
 
-    const auto result = loop_.await(kit->purchaseItemWithCoins("hat", "c", 50));
-    ASSERT_EQ(result.kase, LedgerKitPurchaseProductWithCoinsResult::Case::success);
-    EXPECT_EQ(result.wallet->balance, (Balance{{"c", 50}}));
-    EXPECT_EQ(storage().inventory(), inventoryOf({{"c", 50}})) << "the returned wallet is stored either way";
-    ASSERT_EQ(observer->received.size(), 1u);
-    EXPECT_NE(observer->received[0]->wallet, result.wallet) << "the result's wallet is an object of its own";
-    EXPECT_EQ(eventsWhenObserved, before + 1) << "observers learn it before the Succeeded event";
-    EXPECT_EQ(events_->events().back().type, "ledger_kit#sdk#purchase_product_with_coins_operation_succeeded");
+    std::shared_ptr<const Wallet> wallet;
+    if (row.claim) {
+      const auto result = loop_.await(kit->claimFreeCoins("c"));
+      ASSERT_EQ(result.kase, LedgerKitClaimFreeCoinsResult::Case::success);
+      EXPECT_EQ(result.availabilityDate, next);
+      wallet = result.wallet;
+    } else {
+      const auto result = loop_.await(kit->purchaseItemWithCoins("hat", "c", 50));
+      ASSERT_EQ(result.kase, LedgerKitPurchaseProductWithCoinsResult::Case::success);
+      wallet = result.wallet;
+    }
+    ASSERT_TRUE(wallet);
+    EXPECT_EQ(wallet->balance, (Balance{{"c", 50}})) << "the new wallet is returned either way";
+    if (row.stored) {
+      EXPECT_EQ(storage().inventory(), inventoryOf({{"c", 50}}));
+      ASSERT_EQ(observer->received.size(), 1u);
+      EXPECT_NE(observer->received[0]->wallet, wallet) << "the result's wallet is an object of its own";
+      EXPECT_EQ(eventsWhenObserved, before + 1) << "observers learn it before the Succeeded event";
+    } else {
+      EXPECT_EQ(storage().inventory(), std::nullopt) << "no inventory is written back";
+      EXPECT_TRUE(observer->received.empty());
+    }
+    EXPECT_EQ(events_->events().size(), before + 2);
+    EXPECT_EQ(events_->events().back().type, row.claim
+                                                 ? "ledger_kit#sdk#claim_free_coins_operation_succeeded"
+                                                 : "ledger_kit#sdk#purchase_product_with_coins_operation_succeeded");
   }
 }
 
@@ -288,16 +319,22 @@ TEST_F(LedgerKitFacadeTests, RefreshDuringARefreshTakesItsResultWithoutARequestO
 }
 
 TEST_F(LedgerKitFacadeTests, RefreshAskedBeforeAPurchaseStoredNeverOverwritesItsWallet) {
-  HeldOverview held;
-  service_->overviews.push_back(held.answer());
-  service_->purchases.push_back(ScriptedService::value(std::optional<Balance>(Balance{{"c", 40}})));
-  auto kit = makeKit();
-  auto refresh = platform::spawn(loop_.executor(), kit->refreshInventory(RefreshInventoryOrigin::appState));
-  loop_.runUntil([&] { return held.held.load(); });
-  loop_.await(kit->purchaseItemWithCoins("hat", "c", 50));
-  held.gate->resume(inventoryOf({{"c", 90}}));  // the balance before the purchase
-  EXPECT_EQ(loop_.await(refresh.value())->wallet->balance, (Balance{{"c", 40}}));
-  EXPECT_EQ(storage().inventory(), inventoryOf({{"c", 40}}));
+  // Whether or not an inventory was stored before, the purchase's wallet is the newer one.
+  for (const bool storedBefore : {false, true}) {
+    SCOPED_TRACE(storedBefore);
+    defaults_.removeDomain();
+    if (storedBefore) storage().setInventory(inventoryOf({{"c", 70}}));
+    HeldOverview held;
+    service_->overviews.push_back(held.answer());
+    service_->purchases.push_back(ScriptedService::value(std::optional<Balance>(Balance{{"c", 40}})));
+    auto kit = makeKit();
+    auto refresh = platform::spawn(loop_.executor(), kit->refreshInventory(RefreshInventoryOrigin::appState));
+    loop_.runUntil([&] { return held.held.load(); });
+    loop_.await(kit->purchaseItemWithCoins("hat", "c", 50));
+    held.gate->resume(inventoryOf({{"c", 90}}));  // the balance before the purchase
+    EXPECT_EQ(loop_.await(refresh.value())->wallet->balance, (Balance{{"c", 40}}));
+    EXPECT_EQ(storage().inventory(), inventoryOf({{"c", 40}}));
+  }
 }
 
 TEST_F(LedgerKitFacadeTests, ObserversAreHeldWeaklyOnceEachAndShareOneObject) {

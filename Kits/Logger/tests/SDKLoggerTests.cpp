@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <optional>
+#include <sstream>
 #include <stdexcept>
 
 namespace orvik {
@@ -167,8 +169,25 @@ TEST(LogLevels, KitLevelsMapByPositionPlusOneAndRawValuesRoundTrip) {
   EXPECT_EQ(logger::rawValue(logger::fromKitLevel(LogLevel::warning)), 3);
   for (int raw = 0; raw <= 5; ++raw) EXPECT_EQ(logger::rawValue(*logger::logLevelFromRawValue(raw)), raw);
   EXPECT_FALSE(logger::logLevelFromRawValue(6));
-  EXPECT_EQ(description(OrvikEnvironment::development), "DEV");
-  EXPECT_EQ(description(OrvikEnvironment::production), "PROD");
+}
+
+TEST(Environment, RawValuesAndTextForm) {
+  struct Case {
+    int raw;
+    std::optional<OrvikEnvironment> environment;
+    const char* text;
+  };
+  for (const Case& c : {Case{0, OrvikEnvironment::production, "PROD"}, Case{1, OrvikEnvironment::development, "DEV"},
+                        Case{2, std::nullopt, ""}, Case{-1, std::nullopt, ""}}) {
+    SCOPED_TRACE(c.raw);
+    EXPECT_EQ(orvikEnvironmentFromRawValue(c.raw), c.environment);
+    if (!c.environment) continue;
+    EXPECT_EQ(rawValue(*c.environment), c.raw);
+    EXPECT_EQ(description(*c.environment), c.text);
+    std::ostringstream printed;
+    printed << *c.environment;
+    EXPECT_EQ(printed.str(), c.text) << "printed upper case, unlike the data bundle's spelling";
+  }
 }
 
 /// Test thread.

@@ -10,7 +10,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <condition_variable>
+#include <functional>
 #include <mutex>
+#include <thread>
+#include <utility>
 
 using namespace std::chrono_literals;
 
@@ -28,9 +32,14 @@ class RecordingSender final : public MetricsEventSender {
   void sendEvent(std::string_view type, std::string_view value) override {
     // Calling back into the kit from here must not deadlock: the kit's lock is not held.
     if (reenter && kit) (void)kit->openMetrics();
-    std::lock_guard lock(mutex);
-    sent.push_back({std::string(type), nlohmann::json::parse(value)});
+    {
+      std::lock_guard lock(mutex);
+      sent.push_back({std::string(type), nlohmann::json::parse(value)});
+    }
+    if (auto next = std::exchange(onSend, nullptr)) next();
   }
+  /// Called once, after the next event is recorded.
+  std::function<void()> onSend;
   std::mutex mutex;
   std::vector<Sent> sent;
   bool reenter = false;
@@ -139,8 +148,57 @@ TEST_F(MetricsTimingTests, TheStackOfOpenStartsIsBounded) {
 TEST_F(MetricsTimingTests, TheSenderMayCallBackIntoTheKit) {
   sender->reenter = true;
   sender->kit = &kit;
+  sender->onSend = [this] { kit.sendMetric(MetricType::event(), "from_the_sender", "s"); };
   kit.sendMetric(MetricType::event(), "reentrant", "s");
-  EXPECT_EQ(sender->sent.size(), 1u);
+  ASSERT_EQ(sender->sent.size(), 2u);
+  EXPECT_EQ(sender->sent[0].type, "metrics#s#reentrant_event");
+  EXPECT_EQ(sender->sent[1].type, "metrics#s#from_the_sender_event");
+}
+
+/// Holds the first "send" log line (written between a sample's stack step and its hand-over)
+/// until released. Any thread.
+class GateLogger final : public MetricsLoggerDelegate {
+ public:
+  void log(LogLevel, std::string_view message, std::exception_ptr, std::string_view, std::string_view, std::string_view,
+           std::string_view, int) override {
+    if (message.rfind("\xF0\x9F\x93\x90Send metric event", 0) != 0) return;
+    std::unique_lock lock(mutex);
+    if (held) return;
+    held = true;
+    changed.notify_all();
+    changed.wait(lock, [&] { return released; });
+  }
+  void waitUntilHeld() {
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [&] { return held; });
+  }
+  void release() {
+    std::lock_guard lock(mutex);
+    released = true;
+    changed.notify_all();
+  }
+
+ private:
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool held = false;
+  bool released = false;
+};
+
+TEST_F(MetricsTimingTests, SamplesReachTheSenderInTheOrderOfTheirStackSteps) {
+  auto gate = std::make_shared<GateLogger>();
+  MetricsLogger::setDelegate(gate);
+  const auto id = platform::Uuid::random();
+  std::thread starter([&] { kit.sendMetric(MetricType::start(id), "phase", "psdk"); });
+  gate->waitUntilHeld();  // the start's step is done; its hand-over has not reached the sender
+  kit.sendMetric(MetricType::end(id), "phase", "psdk");
+  gate->release();
+  starter.join();
+  MetricsLogger::setDelegate(nullptr);
+  ASSERT_EQ(sender->sent.size(), 2u);
+  EXPECT_EQ(sender->sent[0].type, "metrics#psdk#phase_start");
+  EXPECT_EQ(sender->sent[1].type, "metrics#psdk#phase_end");
+  EXPECT_TRUE(kit.openMetrics().empty());
 }
 
 TEST_F(MetricsTimingTests, CreatingTheKitSubscribesItsForwarder) { EXPECT_EQ(payloads.subscriberCount(), 1u); }

@@ -119,6 +119,39 @@ TEST_F(PayloadForwardingTests, DiagnosticsWithoutVendorIdAndWithAnApiKey) {
   EXPECT_EQ(body["screen_density"], "1.5");
 }
 
+TEST_F(PayloadForwardingTests, OnlyAFinalStatusOf400OrMoreIsWarnedAbout) {
+  auto forwarder = subscribe();
+  struct Case {
+    int status;
+    bool warned;
+  };
+  for (const Case c :
+       {Case{200, false}, Case{204, false}, Case{304, false}, Case{399, false}, Case{400, true}, Case{503, true}}) {
+    SCOPED_TRACE(c.status);
+    server.setFallback([status = c.status](const LoopbackRequest&) { return LoopbackAnswer::text("", status); });
+    std::size_t before = 0;
+    {
+      std::lock_guard lock(logger->mutex);
+      before = logger->lines.size();
+    }
+    t.await(forwarder->sendMXPayload(MXMetrics::PayloadType::metric, "{}"));  // never throws for a status
+    std::vector<std::string> warnings;
+    {
+      std::lock_guard lock(logger->mutex);
+      for (std::size_t i = before; i < logger->lines.size(); ++i) {
+        if (logger->lines[i].level == LogLevel::warning) warnings.push_back(logger->lines[i].message);
+      }
+    }
+    if (c.warned) {
+      EXPECT_EQ(warnings,
+                std::vector<std::string>{"Request to " + server.baseURL() + "/metrics/gcp-project/ios returned " +
+                                         std::to_string(c.status) + " status code."});
+    } else {
+      EXPECT_TRUE(warnings.empty()) << warnings.front();
+    }
+  }
+}
+
 TEST_F(PayloadForwardingTests, FailuresAreLoggedAndThePayloadDropped) {
   server.setFallback([](const LoopbackRequest&) { return LoopbackAnswer::text("secret body", 400); });
   auto forwarder = subscribe();
@@ -126,10 +159,6 @@ TEST_F(PayloadForwardingTests, FailuresAreLoggedAndThePayloadDropped) {
   const std::string statusLine = "Request to " + server.baseURL() +
                                  "/metrics/gcp-project/ios returned 400 status code.";
   t.runUntil([&] { return logger->has(statusLine); });
-
-  server.setFallback([](const LoopbackRequest&) { return LoopbackAnswer::text("ok", 399); });
-  payloads.deliver(MetricPayloadKind::Metric, {MetricPayload{"{}"}});
-  t.runUntil([&] { return server.requests().size() == 2; });
 
   auto unreachable = MXMetrics::make(
       MetricsConfig(*platform::net::URL::parse(platform::test::LoopbackServer::closedPortURL()), std::nullopt, "t", "1",

@@ -168,28 +168,42 @@ TEST_F(NetworkAccessCheckTest, TimeoutCompletesAtOnceWithoutTheActivityWait) {
 
 TEST_F(NetworkAccessCheckTest, ACheckerGoingAwayEndsItsCheckWithNothingRecorded) {
   // The probe cannot leave, so the check waits on the main loop for the app to become active.
-  ApplicationLifecycle::shared().setState(ApplicationState::Background);
-  probe.host = "255.255.255.255";
-  auto checker = makeChecker(loop.clock().now());
-  auto check = platform::spawn(loop.executor(), checker->checkNetworkAccess());
-  waitForActivitySleep();
-  loop.advance(100ms);
-  ASSERT_FALSE(check.isDone());
+  // Whether or not the app comes back, the cancelled wait ends: it must not look again and again.
+  for (const bool appComesBack : {true, false}) {
+    SCOPED_TRACE(appComesBack);
+    platform::test::TestLoop caseLoop;
+    ApplicationLifecycle::shared().reset();
+    ApplicationLifecycle::shared().setState(ApplicationState::Background);
+    platform::test::TempDir caseDir;
+    auto caseDefaults = std::make_shared<platform::UserDefaults>("checker", caseDir.path());
+    auto caseEvents = std::make_shared<RecordingEventSender>();
+    NetworkAccessProbe refused;
+    refused.host = "255.255.255.255";
+    refused.port = 53;
+    auto checker = std::make_unique<NetworkAccessCheckerImpl>(caseDefaults, caseEvents, caseLoop.clock().now(),
+                                                              refused);
+    auto check = platform::spawn(caseLoop.executor(), checker->checkNetworkAccess());
+    caseLoop.runUntil([&] {
+      return caseLoop.clock().pendingTimers() == 1 && caseLoop.clock().timeToNextTimer() == std::optional(100ms);
+    });
+    caseLoop.advance(100ms);
+    ASSERT_FALSE(check.isDone());
 
-  checker.reset();
-  EXPECT_EQ(loop.clock().pendingTimers(), 0u);
-  EXPECT_EQ(events.use_count(), 1);  // the check let go of what it held
-  ApplicationLifecycle::shared().setState(ApplicationState::Active);
-  loop.advance(1s);
-  loop.runUntil([&] { return check.isDone(); });
-  try {
-    loop.await(check.value());
-    ADD_FAILURE() << "the check of a checker that went away ended normally";
-  } catch (const std::exception& e) {
-    EXPECT_TRUE(platform::isCancellation(e)) << e.what();
+    checker.reset();
+    EXPECT_EQ(caseLoop.clock().pendingTimers(), 0u);
+    EXPECT_EQ(caseEvents.use_count(), 1);  // the check let go of what it held
+    if (appComesBack) ApplicationLifecycle::shared().setState(ApplicationState::Active);
+    caseLoop.advance(1s);
+    caseLoop.runUntil([&] { return check.isDone(); });
+    try {
+      caseLoop.await(check.value());
+      ADD_FAILURE() << "the check of a checker that went away ended normally";
+    } catch (const std::exception& e) {
+      EXPECT_TRUE(platform::isCancellation(e)) << e.what();
+    }
+    EXPECT_TRUE(caseEvents->events().empty());
+    EXPECT_FALSE(caseDefaults->boolValue(NetworkAccessCheckerImpl::kRequestDoneKey));
   }
-  EXPECT_TRUE(events->events().empty());
-  EXPECT_FALSE(defaults->boolValue(NetworkAccessCheckerImpl::kRequestDoneKey));
 }
 
 TEST(NetworkAccessEventValueTest, SecondsInShortestFormWithAFraction) {

@@ -1,5 +1,6 @@
 // Adapters found by class name: present and conforming, absent (required ones stop with their
-// message, optional ones are simply none), present but not conforming (always a stop).
+// message, optional ones are simply none), present but not conforming (always a stop); the
+// helper's set-up, run again by every call.
 #include <OrvikPublishingSDK/DependencyHelper.h>
 #include <OrvikPublishingSDK/GoogleLogin.h>
 
@@ -7,6 +8,7 @@
 #include <Platform/TestSupport/TestLoop.h>
 
 #include <AttributionServiceInterface/AttributionService.h>
+#include <FacebookInterface/FacebookLogin.h>
 #include <RemoteImageLoaderInterface/RemoteImageLoader.h>
 #include <UnarchiverInterface/Unarchiver.h>
 
@@ -102,30 +104,65 @@ class LookupGoogleHelper final : public platform::RegisteredClass,
                                  public OrvikGoogleLoginDelegate {
  public:
   bool onApplicationDidFinishLaunching(const std::map<std::string, std::string>&) override {
+    launches.push_back(id);
+    return true;
+  }
+  /// Only the second helper made handles URLs.
+  bool onApplicationOpenURL(const std::string&, const std::map<std::string, std::string>&) override {
+    offered.push_back(id);
+    return id == 2;
+  }
+  void loginFrom(std::shared_ptr<platform::ui::ViewController>, Completion) override {}
+  const int id = ++made;
+  static inline int made = 0;
+  static inline std::vector<int> launches;
+  static inline std::vector<int> offered;
+};
+
+class LookupFacebookAdapter final : public platform::RegisteredClass,
+                                    public FacebookAppDelegate,
+                                    public OrvikFacebookLoginDelegate {
+ public:
+  bool applicationDidFinishLaunching(const std::map<std::string, std::string>&) override {
     ++launches;
     return true;
   }
-  bool onApplicationOpenURL(const std::string&, const std::map<std::string, std::string>&) override { return true; }
+  bool applicationOpenURL(const std::string&, const std::map<std::string, std::string>&) override { return false; }
+  void setAdvertiserTrackingEnabled(bool) override {}
   void loginFrom(std::shared_ptr<platform::ui::ViewController>, Completion) override {}
-  static inline int launches = 0;
+  int launches = 0;
 };
 
-TEST(DependencyLookupTests, HelpersAreRegisteredOnceAndHandedTheLaunch) {
+TEST(DependencyLookupTests, EverySetUpRunsItsStepsAgain) {
   platform::test::TestLoop loop;
   platform::ClassRegistry registry;
   registerLookupClass<LookupGoogleHelper>(registry, kGoogleHelperClassName);
+  registerLookupClass<LookupFacebookAdapter>(registry, kFacebookAdapterClassName);
   auto& helper = OrvikPublishingSDKDependencyHelper::shared();
   helper.resetForTesting();
+  LookupGoogleHelper::made = 0;
+  LookupGoogleHelper::launches.clear();
+  LookupGoogleHelper::offered.clear();
+  helper.setupDependencies(registry);  // system version 17: no tracking answer, no runtime needed
+  const auto firstFacebook = std::dynamic_pointer_cast<LookupFacebookAdapter>(helper.facebookAdapter());
+  ASSERT_TRUE(firstFacebook);
   helper.setupDependencies(registry);
-  helper.setupDependencies(registry);
-  EXPECT_EQ(helper.loginHelpers().size(), 1U);
-  LookupGoogleHelper::launches = 0;
+  EXPECT_EQ(helper.loginHelpers().size(), 2U) << "a second Google helper";
+  const auto facebook = std::dynamic_pointer_cast<LookupFacebookAdapter>(helper.facebookAdapter());
+  ASSERT_TRUE(facebook);
+  EXPECT_NE(facebook, firstFacebook) << "the Facebook adapter replaced";
+
   EXPECT_TRUE(helper.onApplicationDidFinishLaunching({}));
-  EXPECT_EQ(LookupGoogleHelper::launches, 1);
-  // A URL the helper handles never reaches the attribution service (no runtime needed).
+  EXPECT_EQ(LookupGoogleHelper::launches, (std::vector<int>{1, 2}));
+  EXPECT_EQ(facebook->launches, 1);
+  EXPECT_EQ(firstFacebook->launches, 0);
+  // A URL that neither Facebook nor the first helper handles is offered to the second, and so
+  // never reaches the attribution service (no runtime needed).
   EXPECT_TRUE(helper.onApplicationOpen("dotwell://x", {}));
+  EXPECT_EQ(LookupGoogleHelper::offered, (std::vector<int>{1, 2}));
   EXPECT_TRUE(
       helper.onApplicationOpen({OrvikOpenURLContext{.url = "dotwell://a"}, OrvikOpenURLContext{.url = "dotwell://b"}}));
+  EXPECT_EQ(LookupGoogleHelper::offered, (std::vector<int>{1, 2, 1, 2, 1, 2})) << "every context offered";
   helper.resetForTesting();
   DynamicView::resetForTesting();
 }

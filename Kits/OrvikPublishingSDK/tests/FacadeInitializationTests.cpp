@@ -1,7 +1,10 @@
 // `Orvik::initialize` with doubles for every kit: the order in which it builds and starts them,
 // the "application_start" value per launch options and tracking status, what the runtime injects
-// into and observes of every event, the entries that need the runtime, and the launch views.
+// into and observes of every event, the events endpoint override, the entries that need the
+// runtime, and the launch views.
 #include "FacadeTestSupport.h"
+
+#include <OrvikPublishingSDK/OrvikStartupParameter.h>
 
 #include <DynamicScreen/DynamicScreenWireframe.h>
 #include <Platform/Core/Executor.h>
@@ -70,6 +73,40 @@ TEST_F(FacadeInitializationTests, BuildsAndStartsTheKitsInTheirOrder) {
   EXPECT_TRUE(OrvikApp::shared().isUserRegistrationInitialStatusChecked());
   const auto accountCalls = accountKit_->calls();
   EXPECT_NE(std::find(accountCalls.begin(), accountCalls.end(), "refreshAccountInfo"), accountCalls.end());
+}
+
+TEST_F(FacadeInitializationTests, AnEventsOverrideThatMakesAURLBecomesTheEndpoint) {
+  initializeWithDoubles("not_determined");
+  struct Case {
+    const char* name;
+    std::optional<std::string> override;  // none: no override in the file
+    std::optional<std::string> endpoint;
+  };
+  const Case cases[] = {
+      {"https", "https://events.example/v1/insert", "https://events.example/v1/insert"},
+      {"plain http on another host", "http://events.example/insert", "http://events.example/insert"},
+      {"not a URL", "not a url", std::nullopt},
+      {"no override", std::nullopt, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string text =
+        c.override ? R"({"version": 1, "parameters": {"urlOverride": {"default": {"eventOverride": {"dev": ")" +
+                         *c.override + R"("}}}}})"
+                   : std::string(R"({"version": 1, "parameters": {}})");
+    OrvikApp::Fields fields = OrvikApp::shared().fields();
+    fields.startupParameter = StartupParameterParser::parseStartupParameterText(text, OrvikCoreEnvironment::dev,
+                                                                                nullptr);
+    auto runtime = OrvikApp::make(std::move(fields));
+    const auto before = recorder_->entries().size();
+    runtime->configureEventSender();
+    std::vector<std::string> overrides;
+    const auto entries = recorder_->entries();
+    for (std::size_t i = before; i < entries.size(); ++i) {
+      if (entries[i].rfind("override ", 0) == 0) overrides.push_back(entries[i]);
+    }
+    EXPECT_EQ(overrides, c.endpoint ? std::vector<std::string>{"override " + *c.endpoint} : std::vector<std::string>{});
+  }
 }
 
 TEST_F(FacadeInitializationTests, ShutdownEndsTheRuntimesTasksAndStopsTheEventSender) {

@@ -240,7 +240,9 @@ class InitLogsHandler final : public OrvikLogsDelegate {
   explicit InitLogsHandler(std::shared_ptr<InitRecorder> recorder) : recorder_(std::move(recorder)) {}
   void logWith(int level, std::string_view message, std::exception_ptr, std::string_view function, std::string_view,
                std::uint64_t) override {
-    if (function == "initialize") recorder_->record("log " + std::to_string(level) + " " + std::string(message));
+    if (function == "initialize" || function == "presentDynamicScreen") {
+      recorder_->record("log " + std::to_string(level) + " " + std::string(message));
+    }
   }
 
  private:

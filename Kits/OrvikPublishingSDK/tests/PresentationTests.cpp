@@ -204,7 +204,7 @@ TEST_F(PresentationTests, OnboardingAsTheWindowsRoot) {
   }
 }
 
-TEST_F(PresentationTests, ScreenOnABusyPresenterComesFromTheTopAndStillReportsItsEnd) {
+TEST_F(PresentationTests, ScreenOnABusyPresenterComesFromTheTopAndReportsItsDismissal) {
   PresenterDouble screens(false);
   auto other = std::make_shared<platform::ui::ViewController>();
   presenter_->present(other, false);
@@ -218,6 +218,81 @@ TEST_F(PresentationTests, ScreenOnABusyPresenterComesFromTheTopAndStillReportsIt
   screens.end();
   driver_->advance(0.5);
   EXPECT_EQ(dismissed, false);
+  EXPECT_FALSE(other->presentedViewController());
+}
+
+TEST_F(PresentationTests, AScreenNoLongerPresentedWhenItEndsIsOnlyLogged) {
+  PresenterDouble screens(true);
+  int dismissals = 0;
+  OrvikPresentation::presentDynamicScreen("promo", *presenter_, nullptr, false, false, nullptr,
+                                          [&](bool) { ++dismissals; });
+  driver_->advance(0.5);
+  ASSERT_TRUE(presenter_->presentedViewController());
+  presenter_->dismiss(false);  // gone out of band before the screen ends
+  driver_->advance(0.5);
+  screens.end();
+  driver_->advance(0.5);
+  EXPECT_EQ(dismissals, 0) << "no dismissal took place, so none is reported";
+  const auto errors = recorded("log 4 [com.orvik.OrvikPublishingSDK - DynamicScreen] dismissing dynamic view ");
+  ASSERT_EQ(errors.size(), 1U);
+  EXPECT_NE(errors[0].find(" that is no longer presented"), std::string::npos) << errors[0];
+}
+
+TEST_F(PresentationTests, LaunchLoadersArePresentedOnTheGivenController) {
+  struct Case {
+    const char* name;
+    bool onboarding;  // the onboarding entry with the onboarding shown already, else the splash entry
+    bool presenterBusy;
+  };
+  const Case cases[] = {
+      {"splash", false, false},
+      {"splash on a busy presenter", false, true},
+      {"onboarding shown", true, false},
+      {"onboarding shown on a busy presenter", true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    store_->setBool(flagKey(), true);
+    auto& presenter = presenter_;
+    auto other = std::make_shared<platform::ui::ViewController>();
+    if (c.presenterBusy) presenter->present(other, false);
+    driver_->advance(0.5);
+    auto sequence = std::make_shared<LaunchRecordingSequence>(/*completes=*/false);
+    int finished = 0;
+    if (c.onboarding) {
+      OrvikPresentation::presentOnboardingIfNeeded("onboarding", *presenter, nullptr, false, sequence, false, nullptr,
+                                                   [&](bool, bool) { ++finished; });
+    } else {
+      OrvikPresentation::presentSplashScreen(*presenter, false, nullptr, sequence, [&] { ++finished; });
+    }
+    driver_->advance(0.5);
+    ASSERT_EQ(sequence->runs, 1);
+    if (c.presenterBusy) {
+      EXPECT_EQ(presenter->presentedViewController(), other.get());
+      EXPECT_FALSE(other->presentedViewController()) << "not presented from the top of the stack";
+    } else {
+      EXPECT_TRUE(dynamic_cast<DefaultLoaderViewController*>(presenter->presentedViewController()));
+    }
+    ASSERT_TRUE(sequence->pending);
+    sequence->pending();
+    driver_->advance(2);
+    // A loader that was never presented is not dismissed, and so nothing is reported.
+    EXPECT_EQ(finished, c.presenterBusy ? 0 : 1);
+    if (!c.presenterBusy) {
+      EXPECT_FALSE(presenter->presentedViewController());
+    }
+    presenter->dismiss(false);
+    driver_->advance(0.5);
+  }
+}
+
+TEST_F(PresentationTests, ShouldDisplayOnboardingUntilItWasShown) {
+  store_->remove(flagKey());
+  EXPECT_TRUE(Orvik::shouldDisplayOnboarding());
+  EXPECT_TRUE(Orvik::shouldShowOnboarding());
+  store_->setBool(flagKey(), true);
+  EXPECT_FALSE(Orvik::shouldDisplayOnboarding());
+  EXPECT_FALSE(Orvik::shouldShowOnboarding());
 }
 
 TEST_F(PresentationTests, TheBuildValidationReportComesOverTheTopMostControllerInDevelopment) {
@@ -236,10 +311,15 @@ TEST_F(PresentationTests, OverridingPlacementKeyReplacesTheScreensKey) {
   ::setenv(Orvik::kOverridingPlacementKeyVariable, "override_key", 1);
   OrvikPresentation::presentDynamicScreen("promo", *presenter_, nullptr, false, false, nullptr, nullptr);
   driver_->advance(0.5);
-  ::setenv(Orvik::kOverridingPlacementKeyVariable, "bad\nkey", 1);
+  // The variable's value as it stands: the key is data wherever it goes.
+  const std::string unusual = "two\nlines " + std::string(300, 'k');
+  ::setenv(Orvik::kOverridingPlacementKeyVariable, unusual.c_str(), 1);
   OrvikPresentation::presentDynamicScreen("promo", *presenter_, nullptr, false, false, nullptr, nullptr);
+  EXPECT_EQ(Orvik::overrideIfNeeded(std::vector<PlacementRequest>{}).size(), 1U);
   ::unsetenv(Orvik::kOverridingPlacementKeyVariable);
-  EXPECT_EQ(screens.requests, (std::vector<std::string>{"override_key", "promo"}));
+  OrvikPresentation::presentDynamicScreen("promo", *presenter_, nullptr, false, false, nullptr, nullptr);
+  EXPECT_EQ(screens.requests, (std::vector<std::string>{"override_key", unusual, "promo"}));
+  EXPECT_TRUE(Orvik::overrideIfNeeded(std::vector<PlacementRequest>{}).empty());
   struct Case {
     const char* value;
     int orientation;

@@ -1,5 +1,6 @@
 // The publishing data bundle: environment, region-resolved keys, the fixed stops for missing
 // values, the optional files, the Google client id, and the app and SDK versions.
+#include <OrvikPublishingSDK/Orvik.h>
 #include <OrvikPublishingSDK/PublishingDataBundle.h>
 
 #include <Platform/Core/DeviceProfile.h>
@@ -289,6 +290,33 @@ TEST_F(PublishingDataBundleTest, SharedBundleOfTheAppPackageIsTheDevelopmentOne)
   EXPECT_TRUE(shared.promotionalPlacementArbitrationFileURL().has_value());
   EXPECT_TRUE(shared.dataBundle().url("AdsConfig", "json").has_value());
   EXPECT_FALSE(PublishingDataBundle::sdkVersion().empty());
+}
+
+TEST_F(PublishingDataBundleTest, FacadeAccessorsAnswerUnderBothNamesFromTheSharedBundle) {
+  const PublishingDataBundle& shared = PublishingDataBundle::shared();
+  struct Case {
+    const char* name;
+    std::string (*first)();
+    std::string (*second)();
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"app id", &Orvik::orvikAppID, &Orvik::appId, shared.orvikAppID()},
+      {"regionalized token", &Orvik::orvikRegionalizedAppToken, &Orvik::regionalizedAppToken,
+       shared.orvikRegionalizedAppToken()},
+      {"universal token", &Orvik::orvikUniversalAppToken, &Orvik::universalAppToken, shared.orvikUniversalAppToken()},
+      {"cloud project", &Orvik::gcpID, &Orvik::gcpId, shared.gcpID()},
+      {"apple app id", &Orvik::appleAppID, &Orvik::appleAppId, shared.appleAppID()},
+      {"google client id", &Orvik::googleOAuthClientID, &Orvik::googleOAuthClientId, shared.googleOAuthClientID()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_FALSE(c.expected.empty());
+    EXPECT_EQ(c.first(), c.expected);
+    EXPECT_EQ(c.second(), c.expected);
+  }
+  EXPECT_EQ(Orvik::environment(), OrvikEnvironment::development);
+  EXPECT_EQ(rawValue(Orvik::environment()), 1);
 }
 
 TEST_F(PublishingDataBundleTest, MissingBundleStopsTheProgram) {

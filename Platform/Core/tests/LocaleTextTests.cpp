@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 namespace platform {
@@ -72,4 +73,25 @@ TEST(LocaleText, GraphemeCountCountsWhatAPersonSees) {
        4},  // a stray byte counts once
   };
   for (const auto& c : cases) EXPECT_EQ(platform::graphemeCount(c.text), c.expected) << c.text;
+}
+
+TEST(LocaleText, AlphanumericsAreTheLettersMarksAndNumbersOfEveryScript) {
+  struct Case {
+    char32_t codepoint;
+    bool expected;
+  };
+  const Case cases[] = {
+      {U'a', true},           {U'Z', true},       {U'7', true},  {U'\u00e9', true},  // é
+      {U'\u0301', true},                                                             // combining acute (a mark)
+      {U'\u65e5', true},                                                             // 日
+      {U'\u0661', true},                                                             // Arabic-Indic one
+      {U'\u00bd', true},                                                             // ½, a number
+      {U' ', false},          {U'&', false},      {U'=', false}, {U'+', false},
+      {U'-', false},          {U'\u00a0', false},  // no-break space
+      {U'\U0001F600', false},                      // an emoji is a symbol
+      {0x110000, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(platform::isAlphanumeric(c.codepoint), c.expected) << static_cast<std::uint32_t>(c.codepoint);
+  }
 }
