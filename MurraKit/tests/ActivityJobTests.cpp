@@ -74,13 +74,14 @@ TEST_F(ActivityJobTest, APageStoresRelatedEntitiesOnceAndItsActivities) {
   EXPECT_EQ(client->requests.size(), 2u) << "no request after the last page";
 }
 
-TEST_F(ActivityJobTest, AMalformedActivityIsDroppedAndTheRestStored) {
+TEST_F(ActivityJobTest, AMalformedActivityFailsTheAnswerAndNothingIsStored) {
   auto bad = activityJson("bad", nullptr, nullptr, nullptr);
   bad.erase("is_read");
-  client->answer(socialPage({bad, activityJson("good", nullptr, nullptr, nullptr)}, ""));
-  EXPECT_EQ(run(fetch.getActivities(20, false)()), kActivityJobDone);
-  EXPECT_EQ(storedIds().size(), 1u);
-  EXPECT_TRUE(activityStore->readActivityFromRemoteId(models::RemoteId{"good"}));
+  client->answer(socialPage({activityJson("good", nullptr, nullptr, nullptr), bad}, ""));
+  const auto status = run(fetch.getActivities(20, false)());
+  ASSERT_TRUE(std::holds_alternative<action::ActionStatusFailed>(status)) << action::toString(status);
+  EXPECT_EQ(storedIds().size(), 0u);
+  EXPECT_FALSE(activityStore->readActivityFromRemoteId(models::RemoteId{"good"}));
 }
 
 TEST_F(ActivityJobTest, APageFailingMidWayLeavesTheDatabaseAndCursorUnchanged) {

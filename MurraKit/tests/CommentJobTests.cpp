@@ -167,7 +167,7 @@ TEST_F(CommentJobTest, MissingRecordsAndErrorAnswersFailWithoutWriting) {
 TEST_F(CommentJobTest, PagingFollowsTheCursorAndRestartsWithoutIt) {
   client->answer(socialPage({commentJson("c1", "r-p")}, "cur sor&2"));
   EXPECT_EQ(run(rootPages.invoke(LocalId{"p"}, 1, false)()), kCommentJobDone);
-  client->answer(socialPage({commentJson("c2", "r-p")}, nullptr));
+  client->answer(socialPage({commentJson("c2", "r-p")}, ""));  // the last page
   EXPECT_EQ(run(rootPages.invoke(LocalId{"p"}, 1, true)()), kCommentJobDone);
   EXPECT_EQ(run(rootPages.invoke(LocalId{"p"}, 1, true)()), kCommentJobDone) << "after the last page: no request";
   client->answer(socialPage({commentJson("c1", "r-p")}, "again"));
