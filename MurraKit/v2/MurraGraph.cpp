@@ -309,10 +309,8 @@ struct MurraGraph::Components {
   }
   std::shared_ptr<comment::RemoteCommentWriter> commentWriter() {
     return commentWriterCell.get([&] {
-      auto db = database();
-      return std::make_shared<comment::RemoteCommentWriter>(
-          commentRepository(), postRepository(), uuidManager(), profileWriter(),
-          [db](const std::function<void()>& body) { db->transaction(body); });
+      return std::make_shared<comment::RemoteCommentWriter>(commentRepository(), postRepository(), uuidManager(),
+                                                            profileWriter());
     });
   }
   std::shared_ptr<post::RemotePostWriter> postWriter() {

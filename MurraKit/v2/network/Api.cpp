@@ -1,7 +1,7 @@
 #include <v2/network/Api.h>
 
 #include <Platform/Core/Json.h>
-#include <Platform/Net/URLBuilder.h>
+#include <Platform/Net/URL.h>
 
 #include <nlohmann/json.hpp>
 
@@ -97,10 +97,16 @@ std::string endpointUrl(const std::string& baseUrl, const std::vector<std::strin
                         const std::vector<std::pair<std::string, std::string>>& query) {
   const auto base = platform::net::URL::parse(baseUrl);
   if (!base || !base->isHTTP()) throw std::invalid_argument("not an http(s) base URL");
-  platform::net::URLBuilder builder(*base);
-  for (const auto& segment : segments) builder.appendingPathSegment(segment);
-  for (const auto& [name, value] : query) builder.addingQueryItem(name, value);
-  return builder.build().string();
+  // The base URL followed directly by the path: a base ending in "/" gives "//" before it, as
+  // plain text joined would.
+  std::string url = baseUrl;
+  for (const auto& segment : segments) url += "/" + platform::net::percentEncodePathSegment(segment);
+  char separator = '?';
+  for (const auto& [name, value] : query) {
+    url += separator + platform::net::percentEncode(name) + "=" + platform::net::percentEncode(value);
+    separator = '&';
+  }
+  return url;
 }
 
 std::string pageUrl(const std::string& baseUrl, const std::vector<std::string>& segments, std::int32_t size,
