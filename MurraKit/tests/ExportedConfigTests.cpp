@@ -7,6 +7,7 @@
 #include <v2/ios/MurraKitMurraAsyncTokenProvider.h>
 #include <v2/ios/MurraKitMurraConfig.h>
 
+#include <Platform/Core/Clock.h>
 #include <Platform/TestSupport/LoopbackServer.h>
 
 #include <gtest/gtest.h>
@@ -266,6 +267,49 @@ TEST_F(ExportedTokenProviderTests, TheAppsTokenAuthorizesTheLibrarysRequests) {
   EXPECT_EQ(response, (v2::network::Response<std::string>(v2::network::Success<std::string>{
                           v2::network::Status::SUCCESS, std::string("Bearer secret-1")})));
   EXPECT_EQ(server.requests().at(0).header("User-Agent"), "ios/com.velloro.dotwell/3.1.0");
+}
+
+/// Never answers: keeps every completion handler it is given (answered at the end, too late).
+class SilentTokens final : public MurraKitMurraAsyncTokenProvider {
+ public:
+  std::vector<CompletionHandler> waiting;
+  void getTokenAsyncWithCompletionHandler(CompletionHandler handler) override { keep(std::move(handler)); }
+  void refreshTokenAsyncWithCompletionHandler(CompletionHandler handler) override { keep(std::move(handler)); }
+  std::vector<CompletionHandler> take() {
+    std::lock_guard lock(mutex_);
+    return std::move(waiting);
+  }
+
+ private:
+  void keep(CompletionHandler handler) {
+    std::lock_guard lock(mutex_);
+    waiting.push_back(std::move(handler));
+  }
+  std::mutex mutex_;
+};
+
+TEST_F(ExportedTokenProviderTests, AnAppThatNeverAnswersFailsTheRequestAtTheTokenTimeLimit) {
+  // A token wait without a limit would hold the request, and its worker, for good.
+  platform::test::LoopbackServer server;
+  server.on("GET", "/api/me", platform::test::LoopbackAnswer::text("{}"));
+  auto silent = std::make_shared<SilentTokens>();
+  v2::network::MurraHttpClientOptions options;
+  options.authorizedBaseUrls = {server.baseURL() + "/api"};
+  v2::network::MurraHttpClientImpl client(testApp(), std::make_shared<core::NetworkDevTool>(),
+                                          MurraConfig::Network::LogLevel::NONE,
+                                          MurraKitMurraConfigNetworkTokenProvider::libraryProvider(silent), options);
+  EXPECT_EQ(options.tokenTimeout, std::chrono::seconds(30));
+  const auto start = platform::Clock::shared().monotonicNow();
+  const auto response = run(loop, client.get(server.baseURL() + "/api/me", std::nullopt), true);
+  const auto* error = std::get_if<v2::network::Error>(&response);
+  ASSERT_NE(error, nullptr) << v2::network::toString(response);
+  EXPECT_EQ(error->status, v2::network::Status::UNKNOWN);
+  EXPECT_GE(platform::Clock::shared().monotonicNow() - start, std::chrono::seconds(30)) << "not before the limit";
+  EXPECT_TRUE(server.requests().empty()) << "nothing is sent without the token's answer";
+  auto late = silent->take();
+  ASSERT_EQ(late.size(), 1u);
+  for (auto& handler : late) handler(MurraKitMurraConfigNetworkAccessToken("late", "Bearer"), nullptr);
+  loop.runUntilIdle();
 }
 
 /// A URL provider that counts its questions and prints a text form of its own.
