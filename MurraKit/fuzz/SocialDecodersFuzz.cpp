@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const murra::core::WireJsonError&) {
   }
   try {
-    (void)network::wirePageParser<RemoteActivity>(&RemoteActivity::fromJson)(text);
+    (void)network::wirePageParser<RemoteActivity> (&RemoteActivity::fromJson)(text);
   } catch (const network::DecodingError&) {
   }
   return 0;
