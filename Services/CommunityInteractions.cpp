@@ -152,7 +152,7 @@ void registerInteractionRoutes(Router& router, const std::shared_ptr<State>& sta
                for (const auto& comment : page) data.push_back(interactionRender(s, comment, view, reported));
                OrderedJson body;
                body["data"] = std::move(data);
-               body["next_page_cursor"] = window.next() ? OrderedJson(*window.next()) : OrderedJson();
+               body["next_page_cursor"] = window.next().value_or("");  // "" on the last page: never null
                body["total"] = window.total;
                return answer(body);
              }));
@@ -293,7 +293,7 @@ void registerInteractionRoutes(Router& router, const std::shared_ptr<State>& sta
                }
                OrderedJson body;
                body["data"] = std::move(data);
-               body["next_page_cursor"] = window.next() ? OrderedJson(*window.next()) : OrderedJson();
+               body["next_page_cursor"] = window.next().value_or("");  // "" on the last page: never null
                body["total"] = window.total;
                return answer(body);
              }));

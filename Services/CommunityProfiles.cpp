@@ -6,7 +6,7 @@
 //   GET    /social/profiles/<id or me>              a profile (404 unknown; mine, until created,
 //                                                   one with an empty username, as a new
 //                                                   account's is)
-//   PUT    /social/profiles/me                      create (201) or update (200) my profile:
+//   PUT    /social/profiles/me                      create or update my profile (200 both):
 //                                                   exactly the five text members; the picture
 //                                                   "" or a file the file service stores; a
 //                                                   username another user has is 409
@@ -191,7 +191,6 @@ Response updateMine(State& state, const Request& request, const std::string& use
   const auto bio = textMember(body, "bio", kMaxBioBytes, true);
   const auto language = textMember(body, "preferred_language", kMaxLanguageBytes, true);
   if (!knownPicture(state, picture)) fail(400, "bad_request", "body.profile_picture_file_id names no stored file");
-  bool created = false;
   {
     // The name is checked and taken under the lock, so two users cannot both take one.
     const std::lock_guard lock(state.profilesLock());
@@ -202,7 +201,6 @@ Response updateMine(State& state, const Request& request, const std::string& use
     nlohmann::json after;
     state.store().updateMember(kProfilesFile, user, [&](nlohmann::json& record) {
       before = record;
-      created = !hasProfile(record);
       if (!record.is_object()) record = nlohmann::json::object();
       record["username"] = username;
       record["display_name"] = displayName;
@@ -220,9 +218,9 @@ Response updateMine(State& state, const Request& request, const std::string& use
   answerBody["display_name"] = displayName;
   answerBody["profile_picture_file_id"] = picture;
   answerBody["bio"] = bio;
-  auto response = answer(answerBody);
-  if (created) response.status = 201;
-  return response;
+  // 200 for a creation too: the community library accepts only a 200 (another 2xx fails the
+  // update and stores nothing), and these routes stand in for the service it speaks to.
+  return answer(answerBody);
 }
 
 void follow(State& state, const std::string& user, const std::string& target, bool add) {

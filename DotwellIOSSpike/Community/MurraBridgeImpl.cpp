@@ -141,10 +141,8 @@ void MurraBridgeImpl::bootstrap(const Options& options) {
   MurraKitMurraConfigNetwork network(MurraKitMurraConfigNetworkLogLevel::info(),
                                      std::make_shared<PixelMurraTokenProvider>(),
                                      std::make_shared<PixelMurraUrlProvider>(services));
-  // Files and images go where the other services go in development, not to the library's default.
-  if (services.developmentServicesBaseUrl) {
-    network = network.withDevelopmentServicesBaseUrl(*services.developmentServicesBaseUrl);
-  }
+  // In development the library reaches files and images on the creation service's origin, which
+  // the URL provider answers with the local services' address.
   MurraKitMurraConfigStorage storage(root);
   const MurraKitMurraConfig config(std::move(app), std::move(data), std::move(network), std::move(storage));
 

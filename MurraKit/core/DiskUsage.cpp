@@ -1,7 +1,5 @@
 #include <core/DiskUsage.h>
 
-#include <core/MurraLog.h>
-
 namespace murra::core {
 
 std::int64_t computeDiskUsageInKo(const std::filesystem::path& path) {
@@ -15,9 +13,9 @@ std::int64_t computeDiskUsageInKo(const std::filesystem::path& path) {
   }
   if (!fs::is_directory(status)) return 0;
   std::int64_t total = 0;
-  fs::directory_iterator it(path, ec);
-  for (; !ec && it != fs::directory_iterator(); it.increment(ec)) total += computeDiskUsageInKo(it->path());
-  if (ec) storageLog().warning("Disk usage of {} counts only what could be read: {}", path.string(), ec.message());
+  // The throwing forms: a listing that fails (the folder vanished, no permission) is the
+  // caller's failure, never a smaller figure reported as the usage.
+  for (fs::directory_iterator it(path), end; it != end; ++it) total += computeDiskUsageInKo(it->path());
   return total;
 }
 

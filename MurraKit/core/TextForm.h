@@ -3,7 +3,11 @@
 // "Name(field=value, other=value)". An absent value prints "null", a truth value "true" or
 // "false", a number in decimal, a list as "[a, b]", a map as "{key=value}", and a nested value
 // in its own textual form (found through `toString` beside its type).
+#include <cxxabi.h>
+
+#include <charconv>
 #include <concepts>
+#include <cstdlib>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -11,7 +15,22 @@
 #include <string_view>
 #include <vector>
 
+#include <typeinfo>
+
 namespace murra::core {
+
+/// The text form of an object that has none of its own (a provider the app implements): its
+/// class name, "@" and its address in hexadecimal, as a runtime prints an object. Inline: the
+/// app's own providers inherit it without reaching a hidden symbol of the library.
+inline std::string objectDescription(const void* object, const std::type_info& type) {
+  int status = 0;
+  char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+  std::string text = status == 0 && demangled ? demangled : type.name();
+  std::free(demangled);
+  char address[2 * sizeof(std::uintptr_t) + 1];
+  const auto end = std::to_chars(address, address + sizeof(address), reinterpret_cast<std::uintptr_t>(object), 16).ptr;
+  return text + "@0x" + std::string(address, end);
+}
 
 inline std::string textOf(const std::string& value) { return value; }
 inline std::string textOf(bool value) { return value ? "true" : "false"; }

@@ -20,8 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using murra::v2::comment::RemoteComment;
   const std::string text(reinterpret_cast<const char*>(data), size);
   try {
-    const auto comments = network::wirePageParser<RemoteComment>(&RemoteComment::fromJson, network::BadItem::FailPage,
-                                                                 "comment")(text);
+    const auto comments = network::wirePageParser<RemoteComment>(&RemoteComment::fromJson)(text);
     if (comments && comments->data) {
       for (const auto& comment : *comments->data) {
         if (!(RemoteComment::fromJson(comment.toJson()) == comment)) std::abort();
@@ -31,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const murra::core::WireJsonError&) {
   }
   try {
-    (void)network::wirePageParser<RemoteActivity>(&RemoteActivity::fromJson, network::BadItem::Drop, "activity")(text);
+    (void)network::wirePageParser<RemoteActivity> (&RemoteActivity::fromJson)(text);
   } catch (const network::DecodingError&) {
   }
   return 0;

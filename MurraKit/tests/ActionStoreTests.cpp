@@ -3,6 +3,7 @@
 // by the lenient one.
 #include "LocalIdSupport.h"
 
+#include <core/MurraLog.h>
 #include <v2/action/ActionRepositoryImplDatabase.h>
 #include <v2/activity/ActivitiesAction.h>
 #include <v2/comment/CommentAction.h>
@@ -121,7 +122,11 @@ TEST_F(ActionStore, BadRowsFailTheStrictReadAndAreSetAsideByTheLenientOne) {
     if (r.category == "Actions") lines.push_back(r);
   });
   struct RestoreSink {
-    ~RestoreSink() { platform::setLogSink({}); }
+    bool installedHere = core::installConsoleLogDestination();
+    ~RestoreSink() {
+      platform::setLogSink({});
+      if (installedHere) core::uninstallConsoleLogDestinationForTesting();
+    }
   } restore;
   int n = 0;
   for (const auto& bad : bads) {

@@ -29,8 +29,8 @@ class ActivityJobTest : public SocialDatabaseTest {
   std::shared_ptr<activities::ActivitiesApiImpl> api = std::make_shared<activities::ActivitiesApiImpl>(
       "http://h/social", client);
   std::shared_ptr<post::RemotePostWriter> postWriter = makeRemotePostWriter();
-  activities::GetActivitiesJobFactory fetch{api,   activityStore, comments, commentWriter, postWriter,
-                                            posts, profileWriter, uuids,    inTransaction};
+  activities::GetActivitiesJobFactory fetch{api,        activityStore, comments,      commentWriter,
+                                            postWriter, posts,         profileWriter, uuids};
   activities::MarkAsReadActivitiesJobFactory mark{api, activityStore};
 
   std::vector<std::string> storedIds() { return values(activityStore->readActivityIds()); }
@@ -60,7 +60,8 @@ TEST_F(ActivityJobTest, APageStoresRelatedEntitiesOnceAndItsActivities) {
   ASSERT_TRUE(a1.relatedProfileId);
   EXPECT_EQ(profiles->readProfile(*a1.relatedProfileId)->remoteProfileId, models::RemoteId{"u1"});
   EXPECT_EQ(comments->readComment(*a1.relatedCommentId)->postId, *a1.relatedPostId);
-  EXPECT_EQ(comments->readComment(*a2.relatedCommentId)->postId, LocalId{"stored"}) << "found among stored posts";
+  EXPECT_EQ(comments->readComment(*a2.relatedCommentId)->postId, LocalId{"invalid_local_id"})
+      << "a post stored before but not among the page's posts is not looked up";
   const auto a3 = *activityStore->readActivityFromRemoteId(models::RemoteId{"a3"});
   EXPECT_EQ(comments->readComment(*a3.relatedCommentId)->postId, LocalId{"invalid_local_id"});
   EXPECT_FALSE(a3.relatedPostId);
@@ -74,16 +75,17 @@ TEST_F(ActivityJobTest, APageStoresRelatedEntitiesOnceAndItsActivities) {
   EXPECT_EQ(client->requests.size(), 2u) << "no request after the last page";
 }
 
-TEST_F(ActivityJobTest, AMalformedActivityIsDroppedAndTheRestStored) {
+TEST_F(ActivityJobTest, AMalformedActivityFailsTheAnswerAndNothingIsStored) {
   auto bad = activityJson("bad", nullptr, nullptr, nullptr);
   bad.erase("is_read");
-  client->answer(socialPage({bad, activityJson("good", nullptr, nullptr, nullptr)}, ""));
-  EXPECT_EQ(run(fetch.getActivities(20, false)()), kActivityJobDone);
-  EXPECT_EQ(storedIds().size(), 1u);
-  EXPECT_TRUE(activityStore->readActivityFromRemoteId(models::RemoteId{"good"}));
+  client->answer(socialPage({activityJson("good", nullptr, nullptr, nullptr), bad}, ""));
+  const auto status = run(fetch.getActivities(20, false)());
+  ASSERT_TRUE(std::holds_alternative<action::ActionStatusFailed>(status)) << action::toString(status);
+  EXPECT_EQ(storedIds().size(), 0u);
+  EXPECT_FALSE(activityStore->readActivityFromRemoteId(models::RemoteId{"good"}));
 }
 
-TEST_F(ActivityJobTest, APageFailingMidWayLeavesTheDatabaseAndCursorUnchanged) {
+TEST_F(ActivityJobTest, APageFailingMidWayKeepsWhatWasWrittenBeforeAndTheCursor) {
   client->answer(socialPage({activityJson("a0", nullptr, nullptr, nullptr)}, "cursor-1"));
   ASSERT_EQ(run(fetch.getActivities(20, false)()), kActivityJobDone);
 
@@ -97,13 +99,25 @@ TEST_F(ActivityJobTest, APageFailingMidWayLeavesTheDatabaseAndCursorUnchanged) {
       socialPage({activityJson("a1", socialPostJson("rp9"), commentJson("c1", "rp9"), profileJson("u1"))}, "cursor-2"));
   EXPECT_EQ(action::toString(run(fetch.getActivities(20, true)())), "Failed(error=disk full)");
   activityStore->repositoryDevTool()->installRepositoryConditioner(std::make_shared<core::RepositoryConditionerNoOp>());
+  // Each write is its own: the profile, post and comment written before the failing activities
+  // write stay; the activities and the cursor do not move.
   EXPECT_EQ(storedIds().size(), 1u);
-  EXPECT_EQ(postRows(), 0);
-  EXPECT_FALSE(comments->readCommentFromRemoteId(models::RemoteId{"c1"}));
+  EXPECT_EQ(postRows(), 1);
+  EXPECT_TRUE(comments->readCommentFromRemoteId(models::RemoteId{"c1"}));
+  EXPECT_TRUE(profiles->readProfileForRemoteId(models::RemoteId{"u1"}));
 
   client->answer(socialPage({}, ""));
   EXPECT_EQ(run(fetch.getActivities(20, true)()), kActivityJobDone);
   EXPECT_EQ(client->requests.back().url, "http://h/social/me/activities?size=20&page_cursor=cursor-1");
+
+  // A first page forgets the cursor before it asks: failed, it leaves none.
+  client->answer(socialPage({}, "cursor-3"));
+  ASSERT_EQ(run(fetch.getActivities(20, false)()), kActivityJobDone);
+  client->fail(network::Status::INTERNAL_SERVER_ERROR, "internal", "down");
+  EXPECT_EQ(networkErrorOf(run(fetch.getActivities(20, false)())).httpCode(), 500);
+  const auto asked = client->requests.size();
+  EXPECT_EQ(run(fetch.getActivities(20, true)()), kActivityJobDone);
+  EXPECT_EQ(client->requests.size(), asked);
 }
 
 TEST_F(ActivityJobTest, MarkingAsReadWritesOnlyAfterTheServiceAccepted) {

@@ -14,10 +14,12 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <set>
 #include <thread>
+#include <vector>
 
 namespace murra::core {
 namespace {
@@ -77,6 +79,27 @@ TEST(CacheDiskUsage, CountsEachFileInWholeKiloOctets) {
   EXPECT_EQ(computeDiskUsageInKo(dir / "tree" / "nested" / "c"), 2);
   EXPECT_EQ(computeDiskUsageInKo(dir / "tree" / "nested" / "empty"), 0);
   EXPECT_EQ(computeDiskUsageInKo(dir / "missing"), 0);
+}
+
+TEST(CacheDiskUsage, ListingFailurePassesOn) {
+  // A folder nobody may list: a mode-0 folder, unless the tests run with the right to read any
+  // folder; then a process folder the kernel keeps closed to this process.
+  platform::test::TempDir dir;
+  const auto closed = dir / "closed";
+  std::filesystem::create_directories(closed / "inner");
+  std::filesystem::permissions(closed, std::filesystem::perms::none);
+  std::vector<std::filesystem::path> candidates{closed, "/proc/1/map_files"};
+  const auto unreadable = std::find_if(candidates.begin(), candidates.end(), [](const std::filesystem::path& p) {
+    std::error_code ec;
+    std::filesystem::directory_iterator probe(p, ec);
+    return ec && std::filesystem::is_directory(std::filesystem::symlink_status(p));
+  });
+  if (unreadable == candidates.end()) {
+    std::filesystem::permissions(closed, std::filesystem::perms::owner_all);
+    GTEST_SKIP() << "every folder is readable here";
+  }
+  EXPECT_THROW(computeDiskUsageInKo(*unreadable), std::filesystem::filesystem_error);
+  std::filesystem::permissions(closed, std::filesystem::perms::owner_all);
 }
 
 TEST(CacheDispatchers, LimitedViewsNeverRunMoreThanTheirLimit) {

@@ -119,13 +119,29 @@ TEST_F(CommentApiTest, APageWithABadCommentFailsWholeAndTheListenerHearsOfIt) {
   EXPECT_THROW(t.await(api.getComments(RemoteId{"p"}, 20, std::nullopt, std::nullopt)), core::WireJsonError);
 }
 
-TEST_F(CommentApiTest, TheLastPageMayHaveANullCursor) {
-  client->answer(socialPage({commentJson("c1", "p")}, nullptr));
-  const auto response = t.await(api.getComments(RemoteId{"p"}, 20, std::nullopt, std::nullopt));
-  const auto& page = *std::get<network::Success<network::PagingResponse<RemoteComment>>>(response).data;
-  EXPECT_EQ(page.nextPageCursor, "");
+TEST_F(CommentApiTest, APageNeedsItsCursorAndEveryCommentToDecode) {
+  client->answer(socialPage({commentJson("c1", "p")}, ""));
+  const auto last = t.await(api.getComments(RemoteId{"p"}, 20, std::nullopt, std::nullopt));
+  const auto& page = *std::get<network::Success<network::PagingResponse<RemoteComment>>>(last).data;
+  EXPECT_EQ(page.nextPageCursor, "") << "the last page's cursor is the empty text";
   ASSERT_TRUE(page.data);
   EXPECT_EQ(page.data->at(0).postCommentId, "c1");
+
+  auto noCursor = socialPage({commentJson("c1", "p")}, "");
+  noCursor.erase("next_page_cursor");
+  const std::vector<std::pair<const char*, nlohmann::ordered_json>> failing{
+      {"a null cursor", socialPage({commentJson("c1", "p")}, nullptr)},
+      {"no cursor", noCursor},
+      {"a comment that does not decode", socialPage({commentJson("c1", "p"), nlohmann::ordered_json{{"x", 1}}}, "c")},
+  };
+  for (const auto& [name, body] : failing) {
+    SCOPED_TRACE(name);
+    client->answer(body);
+    const auto response = t.await(api.getComments(RemoteId{"p"}, 20, std::nullopt, std::nullopt));
+    const auto* error = std::get_if<network::Error>(&response);
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->status, network::Status::UNKNOWN);
+  }
 }
 
 }  // namespace

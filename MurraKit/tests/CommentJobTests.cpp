@@ -167,7 +167,7 @@ TEST_F(CommentJobTest, MissingRecordsAndErrorAnswersFailWithoutWriting) {
 TEST_F(CommentJobTest, PagingFollowsTheCursorAndRestartsWithoutIt) {
   client->answer(socialPage({commentJson("c1", "r-p")}, "cur sor&2"));
   EXPECT_EQ(run(rootPages.invoke(LocalId{"p"}, 1, false)()), kCommentJobDone);
-  client->answer(socialPage({commentJson("c2", "r-p")}, nullptr));
+  client->answer(socialPage({commentJson("c2", "r-p")}, ""));  // the last page
   EXPECT_EQ(run(rootPages.invoke(LocalId{"p"}, 1, true)()), kCommentJobDone);
   EXPECT_EQ(run(rootPages.invoke(LocalId{"p"}, 1, true)()), kCommentJobDone) << "after the last page: no request";
   client->answer(socialPage({commentJson("c1", "r-p")}, "again"));
@@ -179,27 +179,40 @@ TEST_F(CommentJobTest, PagingFollowsTheCursorAndRestartsWithoutIt) {
   EXPECT_EQ(rootIds().size(), 1u) << "the first page replaced the list";
 }
 
-TEST_F(CommentJobTest, AFailedPageKeepsTheCursorAndTheDatabase) {
+TEST_F(CommentJobTest, AFailedPageKeepsTheCursorAndWhatWasStoredBeforeItsFailingStep) {
   client->answer(socialPage({commentJson("c1", "r-p")}, "page-2"));
   ASSERT_EQ(run(rootPages.invoke(LocalId{"p"}, 1, false)()), kCommentJobDone);
   const auto before = rootIds();
 
-  client->fail(network::Status::INTERNAL_SERVER_ERROR, "server", "boom");
-  EXPECT_EQ(networkErrorOf(run(rootPages.invoke(LocalId{"p"}, 1, false)())).httpCode(), 500);
   client->answer(R"({"next_page_cursor":"page-9","total":3})");  // no "data"
   EXPECT_EQ(action::toString(run(rootPages.invoke(LocalId{"p"}, 1, true)())),
             "Failed(error=Success response but null data.)");
-  // A page whose tagged id has no profile object cannot be filed: nothing of it stays.
+  // A page whose tagged id has no profile object cannot be filed: its comment rows and lists stay
+  // as they were, while the profiles stored before that step stay stored.
   auto orphan = commentJson("c9", "r-p");
   orphan["tagged_profiles_ids"] = {"nobody"};
-  client->answer(socialPage({commentJson("c8", "r-p"), orphan}, "page-3"));
+  auto author = profileJson("writer-8");
+  auto early = commentJson("c8", "r-p");
+  early["author"] = author;
+  client->answer(socialPage({early, orphan}, "page-3"));
   EXPECT_EQ(run(rootPages.invoke(LocalId{"p"}, 1, true)()).index(), 3u);
   EXPECT_FALSE(comments->readCommentFromRemoteId(models::RemoteId{"c8"}));
   EXPECT_EQ(rootIds(), before);
+  EXPECT_TRUE(profiles->readProfileForRemoteId(models::RemoteId{"writer-8"})) << "written before the failing step";
 
+  // The cursor moved only with a stored page.
   client->answer(socialPage({}, ""));
   EXPECT_EQ(run(rootPages.invoke(LocalId{"p"}, 1, true)()), kCommentJobDone);
   EXPECT_EQ(client->requests.back().url, "http://h/social/posts/r-p/comments?size=1&page_cursor=page-2");
+
+  // A first page removes the cursor before it asks: failed, it leaves none.
+  client->answer(socialPage({commentJson("c1", "r-p")}, "page-2"));
+  ASSERT_EQ(run(rootPages.invoke(LocalId{"p"}, 1, false)()), kCommentJobDone);
+  client->fail(network::Status::INTERNAL_SERVER_ERROR, "server", "boom");
+  EXPECT_EQ(networkErrorOf(run(rootPages.invoke(LocalId{"p"}, 1, false)())).httpCode(), 500);
+  const auto asked = client->requests.size();
+  EXPECT_EQ(run(rootPages.invoke(LocalId{"p"}, 1, true)()), kCommentJobDone);
+  EXPECT_EQ(client->requests.size(), asked) << "no cursor: nothing more is asked";
 }
 
 TEST_F(CommentJobTest, RepliesAreFiledUnderTheirParentWhereverItIs) {

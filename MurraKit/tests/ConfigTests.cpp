@@ -1,6 +1,7 @@
 // The configuration values: defaults, equality by value and providers by identity, text forms
 // that never show a token, and the origins the token may go to.
 #include <v2/config/MurraConfig.h>
+#include <v2/config/ServiceBaseUrls.h>
 
 #include <gtest/gtest.h>
 
@@ -59,7 +60,8 @@ TEST(ConfigValues, TokenOriginsAreTheConfiguredServicesOfTheEnvironment) {
   MurraConfig config;
   config.app.environment = MurraConfig::App::Environment::DEVELOPMENT;
   config.network.urlProvider = std::make_shared<Urls>();
-  EXPECT_EQ(authorizedBaseUrls(config, "https://files.dev.example"),
+  const auto urls = ServiceBaseUrls::ask(*config.network.urlProvider, config.app.environment);
+  EXPECT_EQ(authorizedBaseUrls(urls, "https://files.dev.example"),
             (std::vector<std::string>{"https://dev.example/social", "https://dev.example/reco",
                                       "https://dev.example/creation", "https://dev.example/feedbacks",
                                       "https://dev.example/perf", "https://files.dev.example"}));

@@ -9,10 +9,16 @@
 #include <v2/post/PostAction.h>
 #include <v2/project/ProjectAction.h>
 
+#include <core/MurraLog.h>
+
+#include <Platform/Core/Log.h>
+
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace murra::v2::action {
 namespace {
@@ -75,9 +81,26 @@ TEST(ExecutorFaults, AnErrorEndsOnlyItsActionAsFailed) {
       {"delete fails", "Failed(error=disk I/O error on delete)", true, true, true},
       {"enqueued listener", "Failed(error=listener refused enqueued)", true, true, false},
       {"dequeued listener", "Failed(error=listener refused dequeued)", true, true, false},
-      // The work is done; the listener's error is only logged.
+      // The work is done; the listener's error is dropped.
       {"executed listener", "Succeeded", false, false, true},
   };
+  // The executor writes no log lines, not even for these faults or its shutdown (the status is
+  // the outcome): every line of its package is captured, with the destination installed.
+  struct Capture {
+    bool installedHere = core::installConsoleLogDestination();
+    std::mutex mutex;
+    std::vector<std::string> lines;
+    Capture() {
+      platform::setLogSink([this](const platform::LogRecord& r) {
+        std::lock_guard lock(mutex);
+        if (r.category == "Actions") lines.push_back(r.message);  // the executor's package
+      });
+    }
+    ~Capture() {
+      platform::setLogSink({});
+      if (installedHere) core::uninstallConsoleLogDestinationForTesting();
+    }
+  } capture;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fault);
     test::ExecutorHarness h;
@@ -121,7 +144,11 @@ TEST(ExecutorFaults, AnErrorEndsOnlyItsActionAsFailed) {
     EXPECT_EQ(h.executor->observeStatus(next).value(), ActionStatus(ActionStatusSucceeded{}));
     EXPECT_EQ(std::find(ids.begin(), ids.end(), "next"), ids.end());
     EXPECT_EQ(listener->executed, 2);
+    h.executor->execute(std::make_shared<PostAction::Archive>(L("left"), L("r")));
+    h.executor->shutdown();
   }
+  std::lock_guard lock(capture.mutex);
+  EXPECT_EQ(capture.lines, std::vector<std::string>{});
 }
 
 TEST(ExecutorFaults, TheErrorObjectOfAThrowingJobIsTheActionsError) {

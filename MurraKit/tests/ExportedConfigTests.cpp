@@ -7,10 +7,12 @@
 #include <v2/ios/MurraKitMurraAsyncTokenProvider.h>
 #include <v2/ios/MurraKitMurraConfig.h>
 
+#include <Platform/Core/Clock.h>
 #include <Platform/TestSupport/LoopbackServer.h>
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -267,27 +269,118 @@ TEST_F(ExportedTokenProviderTests, TheAppsTokenAuthorizesTheLibrarysRequests) {
   EXPECT_EQ(server.requests().at(0).header("User-Agent"), "ios/com.velloro.dotwell/3.1.0");
 }
 
-TEST(ExportedConfig, DevelopmentServicesAreTheLocalOnes) {
-  using Environment = MurraConfig::App::Environment;
-  EXPECT_EQ(v2::config::fileServiceBaseUrl(Environment::DEVELOPMENT), "http://127.0.0.1:8931/murra-files");
-  EXPECT_EQ(v2::config::imageCdnBaseUrl(Environment::DEVELOPMENT), "http://127.0.0.1:8931/");
-  EXPECT_EQ(v2::config::fileServiceBaseUrl(Environment::PRODUCTION).rfind("https://", 0), 0u);
-  EXPECT_EQ(v2::config::imageCdnBaseUrl(Environment::PRODUCTION).back(), '/');
+/// Never answers: keeps every completion handler it is given (answered at the end, too late).
+class SilentTokens final : public MurraKitMurraAsyncTokenProvider {
+ public:
+  std::vector<CompletionHandler> waiting;
+  void getTokenAsyncWithCompletionHandler(CompletionHandler handler) override { keep(std::move(handler)); }
+  void refreshTokenAsyncWithCompletionHandler(CompletionHandler handler) override { keep(std::move(handler)); }
+  std::vector<CompletionHandler> take() {
+    std::lock_guard lock(mutex_);
+    return std::move(waiting);
+  }
 
-  // The local services' address is a setting of the network configuration, with the same default;
-  // production keeps the library's own hosts whatever it says.
+ private:
+  void keep(CompletionHandler handler) {
+    std::lock_guard lock(mutex_);
+    waiting.push_back(std::move(handler));
+  }
+  std::mutex mutex_;
+};
+
+TEST_F(ExportedTokenProviderTests, AnAppThatNeverAnswersFailsTheRequestAtTheTokenTimeLimit) {
+  // A token wait without a limit would hold the request, and its worker, for good.
+  platform::test::LoopbackServer server;
+  server.on("GET", "/api/me", platform::test::LoopbackAnswer::text("{}"));
+  auto silent = std::make_shared<SilentTokens>();
+  v2::network::MurraHttpClientOptions options;
+  options.authorizedBaseUrls = {server.baseURL() + "/api"};
+  v2::network::MurraHttpClientImpl client(testApp(), std::make_shared<core::NetworkDevTool>(),
+                                          MurraConfig::Network::LogLevel::NONE,
+                                          MurraKitMurraConfigNetworkTokenProvider::libraryProvider(silent), options);
+  EXPECT_EQ(options.tokenTimeout, std::chrono::seconds(30));
+  const auto start = platform::Clock::shared().monotonicNow();
+  const auto response = run(loop, client.get(server.baseURL() + "/api/me", std::nullopt), true);
+  const auto* error = std::get_if<v2::network::Error>(&response);
+  ASSERT_NE(error, nullptr) << v2::network::toString(response);
+  EXPECT_EQ(error->status, v2::network::Status::UNKNOWN);
+  EXPECT_GE(platform::Clock::shared().monotonicNow() - start, std::chrono::seconds(30)) << "not before the limit";
+  EXPECT_TRUE(server.requests().empty()) << "nothing is sent without the token's answer";
+  auto late = silent->take();
+  ASSERT_EQ(late.size(), 1u);
+  for (auto& handler : late) handler(MurraKitMurraConfigNetworkAccessToken("late", "Bearer"), nullptr);
+  loop.runUntilIdle();
+}
+
+/// A URL provider that counts its questions and prints a text form of its own.
+class CountingUrls final : public MurraKitMurraConfigNetworkUrlProvider {
+ public:
+  std::map<std::string, int> asked;
+  std::string answer(const char* service, const MurraKitMurraConfigAppEnvironment& e) {
+    ++asked[service];
+    return (e == MurraKitMurraConfigAppEnvironment::production() ? "https://prod.example" : "http://127.0.0.1:40123") +
+           std::string(service == std::string("creation") ? "" : std::string("/") + service);
+  }
+  std::string getCreationBaseUrlEnvironment(const MurraKitMurraConfigAppEnvironment& e) override {
+    return answer("creation", e);
+  }
+  std::string getFeedbacksBaseUrlEnvironment(const MurraKitMurraConfigAppEnvironment& e) override {
+    return answer("feedbacks", e);
+  }
+  std::string getPerformanceTrackingBaseUrlEnvironment(const MurraKitMurraConfigAppEnvironment& e) override {
+    return answer("performance", e);
+  }
+  std::string getRecommendationBaseUrlEnvironment(const MurraKitMurraConfigAppEnvironment& e) override {
+    return answer("recommendation", e);
+  }
+  std::string getSocialBaseUrlEnvironment(const MurraKitMurraConfigAppEnvironment& e) override {
+    return answer("social", e);
+  }
+  std::string description() const override { return "AppUrls(local)"; }
+};
+
+TEST(ExportedConfig, TheNetworkHasItsFourFieldsAndProvidersPrintTheirOwnTextForms) {
   const Providers p;
-  const auto network = exportedConfig(p).network();
-  EXPECT_EQ(network.developmentServicesBaseUrl(), "http://127.0.0.1:8931");
-  const auto moved = network.withDevelopmentServicesBaseUrl("http://127.0.0.1:40123");
-  EXPECT_EQ(moved.developmentServicesBaseUrl(), "http://127.0.0.1:40123");
-  EXPECT_FALSE(moved.isEqual(network));
-  EXPECT_TRUE(moved.isEqual(moved.doCopyLogLevel(moved.logLevel(), p.tokens, p.urls, 4))) << "a copy keeps the setting";
-  const auto base = moved.config().developmentServicesBaseUrl;
-  EXPECT_EQ(v2::config::fileServiceBaseUrl(Environment::DEVELOPMENT, base), "http://127.0.0.1:40123/murra-files");
-  EXPECT_EQ(v2::config::imageCdnBaseUrl(Environment::DEVELOPMENT, base), "http://127.0.0.1:40123/");
-  EXPECT_EQ(v2::config::fileServiceBaseUrl(Environment::PRODUCTION, base),
-            v2::config::fileServiceBaseUrl(Environment::PRODUCTION));
+  auto urls = std::make_shared<CountingUrls>();
+  const MurraKitMurraConfigNetwork own(MurraKitMurraConfigNetworkLogLevel::none(), p.tokens, urls, 2);
+  const auto text = own.description();
+  EXPECT_EQ(text.rfind("Network(logLevel=NONE, tokenProvider=", 0), 0u) << text;
+  EXPECT_NE(text.find("urlProvider=AppUrls(local), nbMaxDownloadInParallel=2)"), std::string::npos) << text;
+  EXPECT_EQ(text.back(), ')');
+  // The token provider prints its own text form too (here the default: its class and address),
+  // through the face the library holds.
+  EXPECT_EQ(own.config().tokenProvider->description(), p.tokens->description());
+  EXPECT_NE(text.find("tokenProvider=" + p.tokens->description() + ","), std::string::npos) << text;
+  EXPECT_NE(p.tokens->description().find("@0x"), std::string::npos);
+  // Equal fields are equal configurations, with equal hashes.
+  const MurraKitMurraConfigNetwork same(MurraKitMurraConfigNetworkLogLevel::none(), p.tokens, urls, 2);
+  EXPECT_TRUE(own.isEqual(same));
+  EXPECT_EQ(own.hash(), same.hash());
+}
+
+TEST(ExportedConfig, FilesAndImagesInDevelopmentAreOnTheCreationServicesOrigin) {
+  using Environment = MurraConfig::App::Environment;
+  CountingUrls provider;
+  const auto dev = v2::config::ServiceBaseUrls::ask(provider, Environment::DEVELOPMENT);
+  EXPECT_EQ(provider.asked,
+            (std::map<std::string, int>{
+                {"creation", 1}, {"feedbacks", 1}, {"performance", 1}, {"recommendation", 1}, {"social", 1}}));
+  EXPECT_EQ(v2::config::fileServiceBaseUrl(Environment::DEVELOPMENT, dev), "http://127.0.0.1:40123/murra-files");
+  EXPECT_EQ(v2::config::imageCdnBaseUrl(Environment::DEVELOPMENT, dev), "http://127.0.0.1:40123/");
+  const auto prod = v2::config::ServiceBaseUrls::ask(provider, Environment::PRODUCTION);
+  EXPECT_EQ(v2::config::fileServiceBaseUrl(Environment::PRODUCTION, prod).rfind("https://", 0), 0u);
+  EXPECT_EQ(v2::config::fileServiceBaseUrl(Environment::PRODUCTION, prod).find("prod.example"), std::string::npos)
+      << "production keeps the library's own host";
+  EXPECT_EQ(v2::config::imageCdnBaseUrl(Environment::PRODUCTION, prod).back(), '/');
+  struct Case {
+    std::string url;
+    std::string origin;
+  };
+  for (const Case& c : {Case{"http://127.0.0.1:8931", "http://127.0.0.1:8931"},
+                        Case{"http://127.0.0.1:8931/creation/v2", "http://127.0.0.1:8931"},
+                        Case{"https://dev.example?x=1", "https://dev.example"}, Case{"no-scheme", "no-scheme"}}) {
+    EXPECT_EQ(v2::config::urlOrigin(c.url), c.origin) << c.url;
+  }
 }
 
 }  // namespace

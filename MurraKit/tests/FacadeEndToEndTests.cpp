@@ -121,8 +121,7 @@ class FacadeEndToEndTest : public ::testing::Test {
         MurraKitMurraConfigApp(MurraKitMurraConfigAppBuildType::release_(), MurraKitMurraConfigAppDeviceType::ios(),
                                MurraKitMurraConfigAppEnvironment::development(), "dotwell-dev", "1.0.0"),
         MurraKitMurraConfigData(std::make_shared<NoFiles>(), nullptr),
-        MurraKitMurraConfigNetwork(MurraKitMurraConfigNetworkLogLevel::none(), tokens, urls)
-            .withDevelopmentServicesBaseUrl(urls->base()),
+        MurraKitMurraConfigNetwork(MurraKitMurraConfigNetworkLogLevel::none(), tokens, urls),
         MurraKitMurraConfigStorage((dir / "murra-kit").string()));
     graph = MurraKitMurraGraphCompanion::shared().createMurraConfig(config);
     std::exception_ptr error;

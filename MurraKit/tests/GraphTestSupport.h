@@ -16,7 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -34,21 +36,34 @@ class LoopDispatchers final : public core::DispatcherProvider {
   platform::Executor executor_;
 };
 
+/// Counts its questions per service: each base URL is asked once per graph.
 class ServiceUrls final : public config::MurraConfig::Network::UrlProvider {
  public:
   explicit ServiceUrls(std::string base) : base_(std::move(base)) {}
-  std::string getCreationBaseUrl(config::MurraConfig::App::Environment) override { return base_ + "/creation"; }
-  std::string getFeedbacksBaseUrl(config::MurraConfig::App::Environment) override { return base_ + "/feedbacks"; }
+  std::string getCreationBaseUrl(config::MurraConfig::App::Environment) override { return answer("creation"); }
+  std::string getFeedbacksBaseUrl(config::MurraConfig::App::Environment) override { return answer("feedbacks"); }
   std::string getPerformanceTrackingBaseUrl(config::MurraConfig::App::Environment) override {
-    return base_ + "/performance";
+    return answer("performance");
   }
   std::string getRecommendationBaseUrl(config::MurraConfig::App::Environment) override {
-    return base_ + "/recommendation";
+    return answer("recommendation");
   }
-  std::string getSocialBaseUrl(config::MurraConfig::App::Environment) override { return base_ + "/social"; }
+  std::string getSocialBaseUrl(config::MurraConfig::App::Environment) override { return answer("social"); }
+
+  std::map<std::string, int> asked() const {
+    std::lock_guard lock(mutex_);
+    return asked_;
+  }
 
  private:
+  std::string answer(const std::string& service) {
+    std::lock_guard lock(mutex_);
+    ++asked_[service];
+    return base_ + "/" + service;
+  }
   std::string base_;
+  mutable std::mutex mutex_;
+  std::map<std::string, int> asked_;
 };
 
 class GraphTest : public ::testing::Test {

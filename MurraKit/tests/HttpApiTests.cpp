@@ -118,6 +118,9 @@ TEST(HttpApiUrls, SegmentsAndQueryValuesAreEncoded) {
   EXPECT_EQ(pageUrl("https://social.example", {"posts", "../admin"}, 10, std::nullopt),
             "https://social.example/posts/..%2Fadmin?size=10");
   EXPECT_THROW(endpointUrl("file:///etc", {"x"}), std::invalid_argument);
+  // The base followed directly by the path, whose every part starts with "/".
+  EXPECT_EQ(endpointUrl("https://social.example/", {"posts", "p1"}), "https://social.example//posts/p1");
+  EXPECT_EQ(endpointUrl("https://social.example/v1/", {"posts"}), "https://social.example/v1//posts");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // Shared pieces of the HTTP and remote-file tests: a scripted token provider, a client pointed at
 // loopback services, running a task to its end without moving virtual time (network waits are
 // real), and capturing log lines.
+#include <core/MurraLog.h>
 #include <v2/config/MurraConfig.h>
 #include <v2/network/MurraHttpClientImpl.h>
 
@@ -75,7 +76,7 @@ T run(platform::test::TestLoop& loop, platform::Task<T> task, bool advanceTime =
 /// Captures the log lines of the test's lifetime, at every level.
 class LogCapture {
  public:
-  LogCapture() {
+  LogCapture() : installedHere_(core::installConsoleLogDestination()) {
     previous_ = platform::logLevel();
     platform::setLogLevel(platform::LogLevel::Debug);
     platform::setLogSink([this](const platform::LogRecord& record) {
@@ -86,6 +87,7 @@ class LogCapture {
   ~LogCapture() {
     platform::setLogSink({});
     platform::setLogLevel(previous_);
+    if (installedHere_) core::uninstallConsoleLogDestinationForTesting();
   }
   std::vector<platform::LogRecord> records(const std::string& category) const {
     std::lock_guard lock(mutex_);
@@ -102,6 +104,7 @@ class LogCapture {
   }
 
  private:
+  bool installedHere_;  // the library writes its lines only once installed
   platform::LogLevel previous_;
   mutable std::mutex mutex_;
   std::vector<platform::LogRecord> records_;

@@ -1,7 +1,8 @@
 // The object graph: nothing built before the first manager request, the manager built once, the
-// start-up actions queued after the replayed ones, clear failures, one graph per process.
+// start-up actions queued after the replayed ones, clear failures, a graph per storage root.
 #include "GraphTestSupport.h"
 
+#include <core/MurraLog.h>
 #include <database/ActionQueries.h>
 #include <database/MurraDatabase.h>
 #include <v2/action/ActionRepositoryImplDatabase.h>
@@ -12,6 +13,8 @@
 
 #include <Platform/Storage/Container.h>
 
+#include <algorithm>
+#include <mutex>
 #include <thread>
 
 namespace murra::v2::test {
@@ -20,7 +23,9 @@ namespace {
 using GraphBuildTest = GraphTest;
 
 TEST_F(GraphBuildTest, CreateOpensNothingUntilTheFirstManagerRequestWhichBuildsTheManagerOnce) {
-  graph = create(makeConfig());
+  const auto config = makeConfig();
+  const auto& urls = static_cast<ServiceUrls&>(*config.network.urlProvider);
+  graph = create(config);
   t.runUntilIdle();
   EXPECT_FALSE(std::filesystem::exists(databaseFile)) << "no database before the manager is asked for";
   EXPECT_FALSE(std::filesystem::exists(root)) << "no storage root before the manager is asked for";
@@ -31,6 +36,10 @@ TEST_F(GraphBuildTest, CreateOpensNothingUntilTheFirstManagerRequestWhichBuildsT
   EXPECT_TRUE(std::filesystem::is_directory(root));
   EXPECT_EQ(graph->getMurraManager(), manager);
   EXPECT_EQ(graph->getMurraManagerOrThrow(), manager);
+  // Every client and the HTTP client's token check share one answer per service.
+  EXPECT_EQ(urls.asked(),
+            (std::map<std::string, int>{
+                {"creation", 1}, {"feedbacks", 1}, {"performance", 1}, {"recommendation", 1}, {"social", 1}}));
 }
 
 TEST_F(GraphBuildTest, ARelativeRootFailsEveryRequestWithTheWrappedMessage) {
@@ -92,16 +101,30 @@ TEST_F(GraphBuildTest, StartUpActionsQueueAfterTheReplayedOnesAndAPoisonRowIsSki
   }
 }
 
-TEST_F(GraphBuildTest, OneGraphPerProcessServesOneStorageRoot) {
+TEST_F(GraphBuildTest, AnotherRootGetsANewGraphAndTheSameRootItsLivingOne) {
+  const auto like = std::make_shared<action::PostAction::Like>(models::LocalId{"post-1"});
+  {
+    auto previous = std::make_shared<database::MurraDatabase>(databaseFile);
+    action::ActionRepositoryImplDatabase(std::make_shared<core::RepositoryDevToolImpl>(), previous).writeAction(*like);
+  }
   graph = create(makeConfig());
-  EXPECT_EQ(create(makeConfig()), graph) << "the same root gets the living graph";
+  auto manager = graph->getMurraManagerOrThrow();
+  // A second graph on this root would replay the stored like through a second executor, so the
+  // service would get it twice: the root's living graph answers instead, and its one executor
+  // holds the like once.
+  const auto again = create(makeConfig());
+  EXPECT_EQ(again, graph);
+  EXPECT_EQ(again->getMurraManagerOrThrow(), manager);
+  const auto types = pendingTypes(*manager);
+  EXPECT_EQ(std::count(types.begin(), types.end(), like->getSerializedType()), 1);
+
   auto other = makeConfig();
   other.storage.rootDirPath = (dir / "another-root").string();
-  EXPECT_THROW(create(other), std::logic_error);
-  graph.reset();
-  graph = create(other);
-  EXPECT_EQ(graph->configuration().storage.rootDirPath, other.storage.rootDirPath)
-      << "once the first graph is gone another root may have one";
+  const auto independent = create(other);
+  EXPECT_NE(independent, graph);
+  EXPECT_EQ(independent->configuration().storage.rootDirPath, other.storage.rootDirPath);
+  EXPECT_FALSE(std::filesystem::exists(dir / "another-root")) << "a new graph builds nothing yet";
+  EXPECT_EQ(create(other), independent);
 }
 
 TEST_F(GraphBuildTest, TheConsoleLoggerIsInstalledOncePerThreadForDebugOrLoggingConfigurations) {
@@ -114,7 +137,17 @@ TEST_F(GraphBuildTest, TheConsoleLoggerIsInstalledOncePerThreadForDebugOrLogging
   };
   const std::vector<Case> cases = {
       {Build::RELEASE, Level::NONE, false}, {Build::DEBUG, Level::NONE, true}, {Build::RELEASE, Level::INFO, true}};
+  const bool wasInstalled = core::consoleLogDestinationInstalled();
+  std::vector<platform::LogRecord> lines;
+  std::mutex linesMutex;
+  platform::setLogSink([&](const platform::LogRecord& r) {
+    std::lock_guard lock(linesMutex);
+    if (r.subsystem == "com.orvik.murra") lines.push_back(r);
+  });
   for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.build) * 10 + static_cast<int>(c.level));
+    core::uninstallConsoleLogDestinationForTesting();  // as a fresh process starts
+    lines.clear();
     bool installed = false;
     // A thread of its own: the companion, and its flag, are per thread.
     std::thread([&] {
@@ -123,10 +156,21 @@ TEST_F(GraphBuildTest, TheConsoleLoggerIsInstalledOncePerThreadForDebugOrLogging
       config.network.logLevel = c.level;
       auto& companion = MurraGraph::Companion::current();
       auto made = companion.create(config, std::make_shared<DriverFactory>(databaseFile));
+      made.reset();
+      made = companion.create(config, std::make_shared<DriverFactory>(databaseFile));  // a second create
       installed = companion.isLoggerInstalled();
       made.reset();
     }).join();
-    EXPECT_EQ(installed, c.installed) << static_cast<int>(c.build) << "/" << static_cast<int>(c.level);
+    EXPECT_EQ(installed, c.installed);
+    actionLog().warning("one library line");
+    std::lock_guard lock(linesMutex);
+    EXPECT_EQ(lines.size(), c.installed ? 1u : 0u) << "nothing installed writes nothing; installed once, once";
+  }
+  platform::setLogSink({});
+  if (wasInstalled) {
+    core::installConsoleLogDestination();
+  } else {
+    core::uninstallConsoleLogDestinationForTesting();
   }
 }
 

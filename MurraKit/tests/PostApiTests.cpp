@@ -79,20 +79,12 @@ TEST_F(PostApiTest, RequestShapes) {
   }
 }
 
-TEST_F(PostApiTest, PagesKeepGoodPostsAndDropMalformedOnes) {
-  auto bad = postJson("bad");
-  bad.erase("nb_forked");
-  auto notObjectData = postJson("bad-data");
-  notObjectData["data"] = "text";
-  auto wideCount = postJson("wide");
-  wideCount["nb_likes"] = 4'000'000'000LL;
+TEST_F(PostApiTest, GoodPostsDecodeExactlyAndOneMalformedPostFailsTheWholeAnswer) {
   auto big = postJson("big");
   big["created_at"] = 9'007'199'254'740'993LL;  // not representable as a double
   big["data"] = nlohmann::ordered_json::parse(R"({"z":1,"a":{"y":[1,2],"b":12345678901234567}})");
   big["unknown_member"] = true;
-  http->answer = [&](const RecordingHttpClient::Request&) {
-    return okText(pageJson({postJson("a"), bad, notObjectData, wideCount, big}, "next"));
-  };
+  http->answer = [&](const RecordingHttpClient::Request&) { return okText(pageJson({postJson("a"), big}, "next")); };
   const auto answer = call(api->getForYouPosts(5, std::nullopt, std::nullopt));
   const auto& page = std::get<network::Success<post::PostPage>>(answer).data;
   ASSERT_TRUE(page && page->data);
@@ -104,12 +96,48 @@ TEST_F(PostApiTest, PagesKeepGoodPostsAndDropMalformedOnes) {
   const auto raw = kept.toRawPost(models::LocalId{"l"}, models::LocalId{"au"});
   EXPECT_EQ(raw.data, kept.data);
   EXPECT_FALSE(raw.relatedRemoteProjectIds);
+
+  // One post that does not decode, anywhere in the answer, loses the whole answer, as does a
+  // nested comment that does not decode: they are decoded with their post.
+  struct Case {
+    const char* name;
+    std::function<void(nlohmann::ordered_json&)> spoil;
+  };
+  const std::vector<Case> cases{
+      {"a required member missing", [](auto& j) { j.erase("nb_forked"); }},
+      {"data that is not an object", [](auto& j) { j["data"] = "text"; }},
+      {"a count past 32 bits", [](auto& j) { j["nb_likes"] = 4'000'000'000LL; }},
+      {"a nested comment that is not one", [](auto& j) { j["comments"] = nlohmann::ordered_json::array({1}); }},
+      {"a nested comment missing its author",
+       [](auto& j) {
+         j["comments"] = nlohmann::ordered_json::array({nlohmann::ordered_json{{"content", "hi"}}});
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto bad = postJson("bad");
+    c.spoil(bad);
+    http->answer = [&](const RecordingHttpClient::Request&) {
+      return okText(pageJson({postJson("a"), bad, postJson("b")}, "next"));
+    };
+    const auto failedPage = call(api->getForYouPosts(5, std::nullopt, std::nullopt));
+    const auto* error = std::get_if<network::Error>(&failedPage);
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->status, network::Status::UNKNOWN);
+    EXPECT_EQ(error->kind, "unknown");
+    http->answer = [&](const RecordingHttpClient::Request&) {
+      return okText(nlohmann::ordered_json::array({postJson("a"), bad}).dump());
+    };
+    const auto failedList = call(api->getPosts({RemoteId{"a"}, RemoteId{"bad"}}, std::nullopt));
+    EXPECT_TRUE(std::holds_alternative<network::Error>(failedList));
+  }
 }
 
 TEST_F(PostApiTest, WrongShapesFailTheWholeAnswer) {
   const std::string cases[] = {
       "not json",
       R"({"data":[],"total":0})",
+      R"({"data":[],"next_page_cursor":null,"total":0})",
       R"({"data":{},"next_page_cursor":"","total":0})",
       R"([1,2])",
       std::string(post::kMaxPostAnswerBytes + 1, ' '),

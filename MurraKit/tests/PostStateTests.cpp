@@ -2,6 +2,8 @@
 // over the store's streams.
 #include "PostTestSupport.h"
 
+#include <v2/comment/CommentAction.h>
+
 #include <v2/post/PostAction.h>
 
 #include <v2/post/PostObservableStates.h>
@@ -141,6 +143,20 @@ TEST_F(PostStateTest, PostStatesFoldPendingActions) {
   }
   const auto fileId = indexes->readAll();
   EXPECT_TRUE(fileId.empty());
+
+  // The counters a pending action lowers stop at 0: a post stored with no like or no comment
+  // (the service's count, or one not yet caught up) never shows -1.
+  auto bare = rawPost("p");
+  bare.isLiked = true;  // liked here, yet the count the service sent is still 0
+  bare.nbLikes = 0;
+  bare.nbComments = 0;
+  const auto unliked = postFactory.createPostState(LocalId{"p"}, bare, {act<PA::Unlike>(LocalId{"p"})});
+  EXPECT_FALSE(unliked.data.isLiked);
+  EXPECT_EQ(unliked.data.nbLikes, 0);
+  const auto uncommented = postFactory.createPostState(
+      LocalId{"p"}, bare, {act<action::CommentAction::Delete>(LocalId{"c"}, LocalId{"p"})});
+  EXPECT_EQ(uncommented.data.nbComments, 0);
+  EXPECT_EQ(uncommented.status, StateStatus::SYNCING);
 }
 
 TEST_F(PostStateTest, UnstoredPublicationTakesItsContentFromQueuedProjectActions) {

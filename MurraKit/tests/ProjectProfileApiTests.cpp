@@ -146,9 +146,13 @@ TEST_F(ProjectProfileApis, BodiesAreSentAsTheServiceReadsThem) {
       *client->requests.back().body,
       R"({"username":"u","display_name":"U","profile_picture_file_id":"f9","bio":"b","preferred_language":"fr"})");
 
-  // Data that is not a JSON object goes nowhere.
+  // The data goes as a JSON value of any kind; text that is not JSON goes nowhere.
+  for (const std::string data : {"[1]", "\"text\"", "7", "null"}) {
+    client->answer(projectJson("p2"));
+    (void)run(projectApi.createProject("t", data));
+    EXPECT_EQ(*client->requests.back().body, R"({"type":"t","data":)" + data + "}") << data;
+  }
   const auto sent = client->requests.size();
-  EXPECT_THROW(run(projectApi.createProject("t", "[1]")), network::DecodingError);
   EXPECT_THROW(run(projectApi.createProject("t", "{oops")), network::DecodingError);
   EXPECT_EQ(client->requests.size(), sent);
 }
@@ -209,7 +213,7 @@ template <typename Decode>
 PageOutcome projectPageOutcome(Decode decode, const std::string& text) {
   try {
     return decode(text);
-  } catch (const network::DecodingError& e) {
+  } catch (const std::exception& e) {  // the tree passes a project's own decoding error on
     return std::string(e.what());
   }
 }
@@ -251,20 +255,14 @@ TEST(ProjectPageEventsTest, ReadsEveryPageAsTheTreeDecoderDoes) {
            projectWith(R"(,"data":{"colors":{"1":"a","2":"b","3":"c","4":"d","5":"e","6":"f","7":"g","8":"h",)"
                        R"("9":"i","10":"j","11":"k","12":"l","13":"m","14":"n","15":"o","16":"p","17":"q","3":"r"}})")),
        1},
-      {"elements that are not projects are left out", page(R"(null,[1,{"a":2}],3,"p",)" + projectWith("")), 1},
-      {"faults of a project, each alone",
-       page(projectWith(R"(,"project_id":null)") + "," + projectWith(R"(,"original_post_id":5)") + "," +
-            projectWith(R"(,"status":{"a":1})") + "," + projectWith(R"(,"type":["t"])") + "," +
-            projectWith(R"(,"data":"{}")") + "," + projectWith(R"(,"data":[1])") + "," +
-            projectWith(R"(,"data":null)") + "," + projectWith(R"(,"created_at":1.5)") + "," +
-            projectWith(R"(,"created_at":"1")") + "," + projectWith(R"(,"updated_at":9223372036854775808)") + "," +
-            projectWith(R"(,"profile_id":true)")),
-       0},
-      {"missing members", page(R"({"project_id":"a"},{"original_post_id":null,"project_id":"b"},{})"), 0},
+      // One element that does not decode fails the page, with the first fault in reading order.
+      {"elements that are not projects", page(R"(null,[1,{"a":2}],3,"p",)" + projectWith("")), -1},
+      {"a project after an element that is not one", page(projectWith("") + ",7"), -1},
+      {"missing members", page(R"({"project_id":"a"},{"original_post_id":null,"project_id":"b"},{})"), -1},
       {"several faults report the first in reading order",
-       page(projectWith(R"(,"profile_id":1,"created_at":false,"status":null)")), 0},
-      {"no cursor", page(projectWith(""), R"("total":1)"), 1},
-      {"a null cursor", page(projectWith(""), R"("next_page_cursor":null,"total":1)"), 1},
+       page(projectWith(R"(,"profile_id":1,"created_at":false,"status":null)")), -1},
+      {"no cursor", page(projectWith(""), R"("total":1)"), -1},
+      {"a null cursor", page(projectWith(""), R"("next_page_cursor":null,"total":1)"), -1},
       {"a cursor that is not text", page(projectWith(""), R"("next_page_cursor":3,"total":1)"), -1},
       {"the cursor's fault comes before the total's", page("", R"("next_page_cursor":{},"x":1)"), -1},
       {"a cursor inside an array is not a cursor", page("", R"("next_page_cursor":["c"],"total":1)"), -1},
@@ -283,7 +281,15 @@ TEST(ProjectPageEventsTest, ReadsEveryPageAsTheTreeDecoderDoes) {
       {"a page that is an array", "[]", -1},
       {"a page that is a number", "12", -1},
   };
-  for (const auto& c : cases) {
+  // Each fault of a project alone, so that each is judged against the tree's message.
+  auto all = cases;
+  for (const char* fault :
+       {R"(,"project_id":null)", R"(,"original_post_id":5)", R"(,"status":{"a":1})", R"(,"type":["t"])",
+        R"(,"data":"{}")", R"(,"data":[1])", R"(,"data":null)", R"(,"created_at":1.5)", R"(,"created_at":"1")",
+        R"(,"updated_at":9223372036854775808)", R"(,"profile_id":true)"}) {
+    all.push_back({"a fault of a project", page(projectWith("") + "," + projectWith(fault)), -1});
+  }
+  for (const auto& c : all) {
     const auto events = projectPageOutcome(project::decodeProjectPage, c.text);
     const auto tree = projectPageOutcome(project::decodeProjectPageTree, c.text);
     EXPECT_EQ(events, tree) << c.name;

@@ -109,9 +109,7 @@ class ProjectProfileEndToEndTest : public ::testing::Test {
     activityStore = std::make_shared<activities::ActivitiesRepositoryImplDatabase>(devTool, database, t.executor());
     auto uuids = std::make_shared<core::UuidManagerImpl>();
     auto profileWriter = std::make_shared<profile::RemoteProfileWriterImpl>(uuids, profiles, files->index);
-    auto commentWriter = std::make_shared<comment::RemoteCommentWriter>(
-        comments, posts, uuids, profileWriter,
-        [database](const std::function<void()>& body) { database->transaction(body); });
+    auto commentWriter = std::make_shared<comment::RemoteCommentWriter>(comments, posts, uuids, profileWriter);
     auto jobs = action::ActionJobFactoryModule::createActionJobFactory({
         .database = database,
         .postApi = std::make_shared<post::PostApiImpl>(social, recommendation, client),

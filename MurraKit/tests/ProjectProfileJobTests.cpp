@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace murra::v2::test {
 namespace {
 
@@ -118,18 +120,42 @@ TEST_F(ProjectProfileJobs, MyProjectsAskEachPageForWhatIsStillWanted) {
   EXPECT_EQ(projects->readMyProjectIds(), (std::vector<LocalId>{listed[0], listed[1]}));
 }
 
-TEST_F(ProjectProfileJobs, AFailingPageEndsTheFetchFailedAndWritesNothing) {
-  client->answer(projectsPage(0, 10, "c1"));
+TEST_F(ProjectProfileJobs, AFailingFirstPageFailsTheFetchAndALaterOneKeepsWhatCame) {
+  // The first page failing: nothing written, and the cursor a fetch without append cleared
+  // before asking stays cleared.
+  client->answer(projectsPage(0, 20, "c1"));
+  ASSERT_TRUE(succeeded(execute(myProjects(false))));
   client->fail(network::Status::INTERNAL_SERVER_ERROR, "internal", "down");
-  const auto status = execute(myProjects(false));
-  EXPECT_EQ(networkErrorOf(status).httpCode(), 500);
-  EXPECT_TRUE(projects->readAll().empty());
-
-  client->answer(R"({"next_page_cursor":"c9","total":0})");
-  EXPECT_EQ(failureMessage(execute(myProjects(false))), "Success response but null data.");
+  EXPECT_EQ(networkErrorOf(execute(myProjects(false))).httpCode(), 500);
+  EXPECT_EQ(projects->readMyProjectIds().size(), 20u) << "the list is untouched";
   client->requests.clear();
   EXPECT_TRUE(succeeded(execute(myProjects(true))));
-  EXPECT_TRUE(client->requests.empty()) << "the cursor of a page not stored is not kept";
+  EXPECT_TRUE(client->requests.empty()) << "the cleared cursor stays cleared";
+
+  // A later page answered with an error, or with a success without "data", stops paging: the
+  // pages received are stored, and the cursor is the last received page's.
+  struct Case {
+    const char* name;
+    std::function<void()> secondAnswer;
+    std::string cursor;
+  };
+  const std::vector<Case> cases{
+      {"an error", [&] { client->fail(network::Status::INTERNAL_SERVER_ERROR, "internal", "down"); }, "c1"},
+      {"no data", [&] { client->answer(R"({"next_page_cursor":"c9","total":0})"); }, "c9"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    client->answer(projectsPage(0, 10, "c1"));
+    c.secondAnswer();
+    EXPECT_TRUE(succeeded(execute(myProjects(false))));
+    const auto listed = projects->readMyProjectIds();
+    ASSERT_EQ(listed.size(), 10u);
+    EXPECT_EQ(projects->readProject(listed.back())->remoteProjectId.value, "r9");
+    client->requests.clear();
+    client->answer(projectsPage(10, 1, ""));
+    EXPECT_TRUE(succeeded(execute(myProjects(true))));
+    EXPECT_EQ(client->urls(), (Strings{"GET http://creation.test/projects?size=20&page_cursor=" + c.cursor}));
+  }
 }
 
 TEST_F(ProjectProfileJobs, UpdatesSendEachPatchAndStoreEachAnswer) {
@@ -267,10 +293,15 @@ TEST_F(ProjectProfileJobs, MyProfileUpdateKeepsCountersAndNeverLosesThePicture) 
   EXPECT_TRUE(client->requests.empty());
   EXPECT_EQ(profiles->readProfile(LocalId{"my_profile_id"})->pictureFileId, RemoteId{"old-pic"});
 
-  // A creation answered 201 with a body is accepted.
-  client->answer(
-      R"({"profile_id":"rme","username":"u2","display_name":"U2","profile_picture_file_id":"f9","bio":"b2"})",
-      network::Status::UNKNOWN);
+  // Only a 200 is accepted: a 201 (status UNKNOWN) with a body fails and stores nothing.
+  const std::string body =
+      R"({"profile_id":"rme","username":"u2","display_name":"U2","profile_picture_file_id":"f9","bio":"b2"})";
+  client->answer(body, network::Status::UNKNOWN);
+  EXPECT_EQ(failureMessage(execute(make<PF::UpdateMyProfile>("u2", "U2", std::nullopt, "b2", "fr"))),
+            "Error with status UNKNOWN");
+  EXPECT_EQ(profiles->readProfile(LocalId{"my_profile_id"})->username, mine.username);
+  EXPECT_FALSE(indexes->readIndexFromRemoteId(RemoteId{"f9"}));
+  client->answer(body);
   ASSERT_TRUE(succeeded(execute(make<PF::UpdateMyProfile>("u2", "U2", std::nullopt, "b2", "fr"))));
   const auto stored = profiles->readProfile(LocalId{"my_profile_id"});
   EXPECT_EQ(stored->username, "u2");
@@ -322,6 +353,38 @@ TEST_F(ProjectProfileJobs, SearchPagesKeepACursorPerQuery) {
   // Right after start an appended page of followers asks nothing.
   client->requests.clear();
   EXPECT_TRUE(succeeded(execute(make<PF::GetCollection>(ProfileCollection::Followers{LocalId{"a"}}, 20, true))));
+  EXPECT_TRUE(client->requests.empty());
+}
+
+TEST_F(ProjectProfileJobs, AFirstPageOfFollowersRemovesItsKeptCursorFirst) {
+  profiles->updateProfile(rawProfile("a", "ra"));
+  profiles->updateProfile(rawProfile("b", "rb"));
+  auto page = [&](const char* id, bool append) {
+    return execute(make<PF::GetCollection>(ProfileCollection::Followers{LocalId{id}}, 20, append));
+  };
+  client->answer(socialPage({profileJson("f1")}, "ca"));
+  ASSERT_TRUE(succeeded(page("a", false)));
+  client->answer(socialPage({profileJson("f2")}, "cb"));
+  ASSERT_TRUE(succeeded(page("b", false)));
+
+  // A's first page fails: its cursor is gone all the same, B's is untouched.
+  client->fail(network::Status::INTERNAL_SERVER_ERROR, "internal", "down");
+  EXPECT_EQ(networkErrorOf(page("a", false)).httpCode(), 500);
+  client->requests.clear();
+  EXPECT_TRUE(succeeded(page("a", true)));
+  EXPECT_TRUE(client->requests.empty()) << "no cursor kept for A";
+  client->answer(socialPage({}, ""));
+  EXPECT_TRUE(succeeded(page("b", true)));
+  EXPECT_EQ(client->urls(), (Strings{"GET http://social.test/profiles/rb/followers?size=20&page_cursor=cb"}));
+
+  // Without a stored profile the cursor is removed before the failure too.
+  client->answer(socialPage({profileJson("f1")}, "ca"));
+  ASSERT_TRUE(succeeded(page("a", false)));
+  profiles->deleteProfile(LocalId{"a"});
+  EXPECT_EQ(failureMessage(page("a", false)), "No profile found for profile id LocalId(value=a)");
+  profiles->updateProfile(rawProfile("a", "ra"));
+  client->requests.clear();
+  EXPECT_TRUE(succeeded(page("a", true)));
   EXPECT_TRUE(client->requests.empty());
 }
 

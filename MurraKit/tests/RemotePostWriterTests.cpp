@@ -1,5 +1,5 @@
 // Posts received from the service entering the database: local ids, authors, file index rows,
-// nested comments, and one transaction per call.
+// nested comments, and only the post rows with their list entries in one transaction.
 #include "PostTestSupport.h"
 
 #include <v2/post/NestedCommentWriter.h>
@@ -69,19 +69,36 @@ class ThrowingCommentWriter final : public post::NestedCommentWriter {
   }
 };
 
-TEST_F(RemotePostWriterTest, PageFailingMidwayLeavesTheDatabaseUnchanged) {
+TEST_F(RemotePostWriterTest, APageFailingMidwayKeepsWhatWasWrittenBeforeItsFailingStep) {
   posts->writePosts(L::ForYouPosts{}, {rawPost("old")}, false);
   auto comments = std::make_shared<ThrowingCommentWriter>();
   auto failing = makePostWriter(database, posts, profiles, indexes, uuids, comments);
   auto withComments = [](const std::string& id) {
     auto json = postJson(id);
-    json["comments"] = nlohmann::ordered_json::array({nlohmann::ordered_json::object()});
+    nlohmann::ordered_json comment{{"author", json["author"]},
+                                   {"content", "hi"},
+                                   {"parent_post_comment_id", nullptr},
+                                   {"created_at", 1},
+                                   {"post_comment_id", "c-" + id},
+                                   {"post_id", id},
+                                   {"profile_id", "au"},
+                                   {"status", "published"},
+                                   {"tagged_profiles", nullptr},
+                                   {"tagged_profiles_ids", nullptr},
+                                   {"updated_at", 2}};
+    json["comments"] = nlohmann::ordered_json::array({comment});
     return post::RemotePost::fromJson(json);
   };
-  EXPECT_THROW(failing->write(L::ForYouPosts{}, {withComments("r-a"), withComments("r-b")}, false), std::runtime_error);
+  const std::vector<post::RemotePost> page{withComments("r-a"), withComments("r-b")};
+  // The second post's nested comments fail: the authors and file index rows written before stay
+  // written, and only the post rows with their list entries, the last step, are not.
+  EXPECT_THROW(failing->write(L::ForYouPosts{}, page, false), std::runtime_error);
   EXPECT_EQ(ids(L::ForYouPosts{}), (std::vector<std::string>{"old"}));
   EXPECT_FALSE(posts->readPostFromRemoteId(RemoteId{"r-a"}));
-  EXPECT_TRUE(indexes->readAll().empty()) << "the index rows of the page went with it";
+  EXPECT_EQ(profiles->batchWrites, 1) << "the authors were stored";
+  EXPECT_TRUE(indexes->readIndexFromRemoteId(RemoteId{"file-r-a"}));
+  EXPECT_TRUE(indexes->readIndexFromRemoteId(RemoteId{"file-r-b"}));
+  EXPECT_EQ(comments->calls, 2);
 }
 
 }  // namespace

@@ -211,9 +211,8 @@ class SocialDatabaseTest : public database::test::DatabaseTest {
                                                                  database, t.executor());
   std::shared_ptr<profile::RemoteProfileWriterImpl> profileWriter = std::make_shared<profile::RemoteProfileWriterImpl>(
       uuids, profiles, indexes);
-  comment::TransactionRunner inTransaction = [this](const std::function<void()>& body) { db.transaction(body); };
   std::shared_ptr<comment::RemoteCommentWriter> commentWriter = std::make_shared<comment::RemoteCommentWriter>(
-      comments, posts, uuids, profileWriter, inTransaction);
+      comments, posts, uuids, profileWriter);
 
   /// The post writer over these stores, with the comment writer for the comments nested in posts.
   std::shared_ptr<post::RemotePostWriterImpl> makeRemotePostWriter() {

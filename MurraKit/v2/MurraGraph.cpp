@@ -45,6 +45,7 @@
 #include <Platform/Core/Task.h>
 
 #include <functional>
+#include <map>
 #include <mutex>
 
 namespace murra::v2 {
@@ -96,14 +97,16 @@ class TrackingSender final : public action::ActionPerformanceSender {
   std::shared_ptr<performance_tracking::PerformanceTrackingApi> api_;
 };
 
-/// Which storage root the process's one graph serves.
-struct LiveGraph {
+/// The living graph of each storage root. Two graphs on one root would run two action executors
+/// over one action store: each replays every stored action, so a stored comment or like would be
+/// sent twice (a duplicate on the service), and two download queues would write the same files.
+/// A second `create` for a root whose graph still lives therefore answers that graph.
+struct LiveGraphs {
   std::mutex mutex;
-  std::weak_ptr<MurraGraph> graph;
-  std::string rootDirPath;
+  std::map<std::string, std::weak_ptr<MurraGraph>> byRoot;
 };
-LiveGraph& liveGraph() {
-  static LiveGraph live;
+LiveGraphs& liveGraphs() {
+  static LiveGraphs live;
   return live;
 }
 
@@ -127,6 +130,7 @@ struct MurraGraph::Components {
   const config::MurraConfig& config;
   const std::shared_ptr<DriverFactory> driverFactory;
 
+  Lazy<config::ServiceBaseUrls> serviceUrlsCell;
   Lazy<core::UuidManager> uuidManagerCell;
   Lazy<core::DevTool> devToolCell;
   Lazy<database::MurraDatabase> databaseCell;
@@ -165,13 +169,16 @@ struct MurraGraph::Components {
 
   std::shared_ptr<core::DispatcherProvider> dispatchers() const { return core::MurraDispatchers::shared().provider(); }
   Env environment() const { return config.app.environment; }
-  std::string fileServiceBaseUrl() const {
-    return config::fileServiceBaseUrl(environment(), config.network.developmentServicesBaseUrl);
+  /// The provider's five answers, asked once for the graph: every client and the HTTP client's
+  /// token check read the same ones.
+  const config::ServiceBaseUrls& urls() {
+    return *serviceUrlsCell.get([&] {
+      if (!config.network.urlProvider) throw std::invalid_argument("MurraConfig.network has no URL provider");
+      return std::make_shared<config::ServiceBaseUrls>(
+          config::ServiceBaseUrls::ask(*config.network.urlProvider, environment()));
+    });
   }
-  config::MurraConfig::Network::UrlProvider& urls() const {
-    if (!config.network.urlProvider) throw std::invalid_argument("MurraConfig.network has no URL provider");
-    return *config.network.urlProvider;
-  }
+  std::string fileServiceBaseUrl() { return config::fileServiceBaseUrl(environment(), urls()); }
   std::shared_ptr<core::RepositoryDevTool> repositoryTool() { return devTool()->repositoryTool(); }
 
   /// In DEBUG builds a client's unexpected failure reaches the job that made the request.
@@ -205,16 +212,15 @@ struct MurraGraph::Components {
   std::shared_ptr<network::MurraHttpClient> httpClient() {
     return httpClientCell.get([&]() -> std::shared_ptr<network::MurraHttpClient> {
       network::MurraHttpClientOptions options;
-      options.authorizedBaseUrls = config::authorizedBaseUrls(config, fileServiceBaseUrl());
+      options.authorizedBaseUrls = config::authorizedBaseUrls(urls(), fileServiceBaseUrl());
       return std::make_shared<network::MurraHttpClientImpl>(config.app, devTool()->networkTool(),
                                                             config.network.logLevel, config.network.tokenProvider,
                                                             std::move(options));
     });
   }
   std::shared_ptr<activities::ActivitiesApi> activitiesApi() {
-    return activitiesApiCell.get([&] {
-      return std::make_shared<activities::ActivitiesApiImpl>(urls().getSocialBaseUrl(environment()), httpClient());
-    });
+    return activitiesApiCell.get(
+        [&] { return std::make_shared<activities::ActivitiesApiImpl>(urls().social, httpClient()); });
   }
   std::shared_ptr<activities::ActivitiesRepository> activitiesRepository() {
     return activitiesRepositoryCell.get([&] {
@@ -227,10 +233,8 @@ struct MurraGraph::Components {
         [&] { return std::make_shared<remote_file::RemoteFileApiImpl>(httpClient(), fileServiceBaseUrl()); });
   }
   std::shared_ptr<comment::CommentApi> commentApi() {
-    return commentApiCell.get([&] {
-      return withDebugListener(
-          std::make_shared<comment::CommentApiImpl>(urls().getSocialBaseUrl(environment()), httpClient()));
-    });
+    return commentApiCell.get(
+        [&] { return withDebugListener(std::make_shared<comment::CommentApiImpl>(urls().social, httpClient())); });
   }
   std::shared_ptr<comment::CommentRepository> commentRepository() {
     return commentRepositoryCell.get([&] {
@@ -239,16 +243,14 @@ struct MurraGraph::Components {
     });
   }
   std::shared_ptr<feedback::FeedbackApi> feedbackApi() {
-    return feedbackApiCell.get([&] {
-      return withDebugListener(
-          std::make_shared<feedback::FeedbackApiImpl>(urls().getFeedbacksBaseUrl(environment()), httpClient()));
-    });
+    return feedbackApiCell.get(
+        [&] { return withDebugListener(std::make_shared<feedback::FeedbackApiImpl>(urls().feedbacks, httpClient())); });
   }
   std::shared_ptr<performance_tracking::PerformanceTrackingApi> performanceApi() {
     return performanceApiCell.get([&] {
       return withDebugListener(std::make_shared<performance_tracking::PerformanceTrackingApiImpl>(
-          urls().getPerformanceTrackingBaseUrl(environment()), config.app.version, kLibraryVersion,
-          &core::Clock::currentTimeInMillis, httpClient()));
+          urls().performanceTracking, config.app.version, kLibraryVersion, &core::Clock::currentTimeInMillis,
+          httpClient()));
     });
   }
   std::shared_ptr<action::ActionPerformanceTracker> performanceTracker() {
@@ -259,8 +261,7 @@ struct MurraGraph::Components {
   }
   std::shared_ptr<post::PostApi> postApi() {
     return postApiCell.get([&] {
-      return withDebugListener(std::make_shared<post::PostApiImpl>(
-          urls().getSocialBaseUrl(environment()), urls().getRecommendationBaseUrl(environment()), httpClient()));
+      return withDebugListener(std::make_shared<post::PostApiImpl>(urls().social, urls().recommendation, httpClient()));
     });
   }
   std::shared_ptr<post::PostRepository> postRepository() {
@@ -270,8 +271,8 @@ struct MurraGraph::Components {
   }
   std::shared_ptr<profile::ProfileApi> profileApi() {
     return profileApiCell.get([&] {
-      return withDebugListener(std::make_shared<profile::ProfileApiImpl>(
-          urls().getSocialBaseUrl(environment()), urls().getRecommendationBaseUrl(environment()), httpClient()));
+      return withDebugListener(
+          std::make_shared<profile::ProfileApiImpl>(urls().social, urls().recommendation, httpClient()));
     });
   }
   std::shared_ptr<profile::ProfileRepository> profileRepository() {
@@ -281,10 +282,8 @@ struct MurraGraph::Components {
     });
   }
   std::shared_ptr<project::ProjectApi> projectApi() {
-    return projectApiCell.get([&] {
-      return withDebugListener(
-          std::make_shared<project::ProjectApiImpl>(urls().getCreationBaseUrl(environment()), httpClient()));
-    });
+    return projectApiCell.get(
+        [&] { return withDebugListener(std::make_shared<project::ProjectApiImpl>(urls().creation, httpClient())); });
   }
   std::shared_ptr<project::ProjectRepository> projectRepository() {
     return projectRepositoryCell.get([&] {
@@ -292,10 +291,8 @@ struct MurraGraph::Components {
     });
   }
   std::shared_ptr<report::ReportApi> reportApi() {
-    return reportApiCell.get([&] {
-      return withDebugListener(
-          std::make_shared<report::ReportApiImpl>(urls().getSocialBaseUrl(environment()), httpClient()));
-    });
+    return reportApiCell.get(
+        [&] { return withDebugListener(std::make_shared<report::ReportApiImpl>(urls().social, httpClient())); });
   }
   std::shared_ptr<action::ActionRepository> actionRepository() {
     return actionRepositoryCell.get(
@@ -312,10 +309,8 @@ struct MurraGraph::Components {
   }
   std::shared_ptr<comment::RemoteCommentWriter> commentWriter() {
     return commentWriterCell.get([&] {
-      auto db = database();
-      return std::make_shared<comment::RemoteCommentWriter>(
-          commentRepository(), postRepository(), uuidManager(), profileWriter(),
-          [db](const std::function<void()>& body) { db->transaction(body); });
+      return std::make_shared<comment::RemoteCommentWriter>(commentRepository(), postRepository(), uuidManager(),
+                                                            profileWriter());
     });
   }
   std::shared_ptr<post::RemotePostWriter> postWriter() {
@@ -395,8 +390,7 @@ struct MurraGraph::Components {
   }
   std::shared_ptr<remote_file::RemoteImageUrlProvider> imageUrlProvider() {
     return imageUrlCell.get([&] {
-      return std::make_shared<remote_file::RemoteImageUrlProviderImpl>(
-          config::imageCdnBaseUrl(environment(), config.network.developmentServicesBaseUrl));
+      return std::make_shared<remote_file::RemoteImageUrlProviderImpl>(config::imageCdnBaseUrl(environment(), urls()));
     });
   }
   std::shared_ptr<ProfileStates> profileStates() {
@@ -464,22 +458,18 @@ std::shared_ptr<MurraGraph> MurraGraph::Companion::create(config::MurraConfig co
   using Build = config::MurraConfig::App::BuildType;
   using Level = config::MurraConfig::Network::LogLevel;
   if (!loggerInstalled_ && (config.app.buildType == Build::DEBUG || config.network.logLevel != Level::NONE)) {
-    // The platform logger writes every line to the console; this thread's graphs now log there.
     loggerInstalled_ = true;
-    actionLog().info("[MurraGraph] console log destination installed");
+    core::installConsoleLogDestination();
   }
   if (!driverFactory) driverFactory = std::make_shared<DriverFactory>();
 
-  auto& live = liveGraph();
+  auto& live = liveGraphs();
   std::lock_guard lock(live.mutex);
-  if (auto existing = live.graph.lock()) {
-    if (existing->configuration().storage.rootDirPath == config.storage.rootDirPath) return existing;
-    throw std::logic_error("A MurraGraph already serves the storage root \"" + live.rootDirPath +
-                           "\"; one graph per process, so it cannot serve \"" + config.storage.rootDirPath + "\"");
-  }
+  std::erase_if(live.byRoot, [](const auto& entry) { return entry.second.expired(); });
+  const std::string root = config.storage.rootDirPath;
+  if (auto existing = live.byRoot[root].lock()) return existing;
   std::shared_ptr<MurraGraph> graph(new MurraGraph(std::move(config), std::move(driverFactory)));
-  live.graph = graph;
-  live.rootDirPath = graph->configuration().storage.rootDirPath;
+  live.byRoot[root] = graph;
   return graph;
 }
 

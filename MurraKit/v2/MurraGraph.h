@@ -10,9 +10,12 @@
 //   configuration asks for it) and the disk-usage report, after the replayed actions.
 // - Each component has its own lock: concurrent first reads build it once. A builder that fails
 //   stores nothing, so the next read tries again; components already built stay built.
-// - One graph per process: a second `create` while the first is alive answers that graph when
-//   both name the same storage root and fails (std::logic_error) for another root, so the stored
-//   actions are never replayed by two executors over the same files.
+// - Every `create` with another storage root returns a new, independent graph. A second
+//   `create` for a root whose graph still lives answers that graph: two graphs on one root would
+//   run two executors over one action store, each replaying (and so sending) every stored action.
+// - The library's console log destination is installed by the first `create` of a thread for a
+//   DEBUG build or a log level other than NONE; otherwise nothing is installed and the library
+//   writes no log line (core/MurraLog.h).
 // - A stored action that cannot be decoded is left in the store, logged and skipped by the
 //   executor; it never fails the manager build.
 //

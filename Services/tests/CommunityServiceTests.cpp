@@ -70,6 +70,47 @@ class CommunityServiceTest : public ServicesFixture {
   std::string token_;
 };
 
+TEST_F(CommunityServiceTest, EveryPagingRouteEndsWithTheEmptyCursor) {
+  // The app's page decoders fail on a missing or null cursor, so the last page of every route
+  // carries "" (and a "data" array and a "total"), whether the list is empty or not.
+  ASSERT_EQ(
+      call("POST", "/social/posts/p1/comments", "", R"({"text":"Hi","tagged_profiles":[],"parent_comment_id":null})")
+          .status,
+      200);
+  ASSERT_EQ(call("POST", "/social/posts/p1/likes", signUp()).status, 204);
+  const char* routes[] = {
+      "/social/profiles/me/posts?size=100",
+      "/social/bookmarks/posts?size=100",
+      "/recommendation/posts/for-you?size=100",
+      "/recommendation/posts/daily?size=100",
+      "/recommendation/posts/following?size=100",
+      "/recommendation/posts/recent?size=100",
+      "/recommendation/posts/most-liked?size=100",
+      "/recommendation/posts/might-like?size=100",
+      "/recommendation/posts/search?q=cat&size=100",
+      "/recommendation/categories/cats/browse?size=100",
+      "/recommendation/posts/p1/similar?size=100",
+      "/projects?size=100",
+      "/social/profiles/me/followers?size=100",
+      "/social/profiles/me/follows?size=100",
+      "/social/posts/p1/likes?size=100",
+      "/social/profiles?query=a&size=100",
+      "/recommendation/profiles/top?size=100",
+      "/social/posts/p1/comments?size=100",
+      "/social/me/activities?size=100",
+  };
+  for (const char* route : routes) {
+    SCOPED_TRACE(route);
+    const HttpReply reply = call("GET", route);
+    ASSERT_EQ(reply.status, 200) << reply.body;
+    const json page = reply.json();
+    ASSERT_TRUE(page.contains("next_page_cursor"));
+    EXPECT_EQ(page["next_page_cursor"], "");
+    EXPECT_TRUE(page["data"].is_array());
+    EXPECT_TRUE(page["total"].is_number_integer());
+  }
+}
+
 TEST_F(CommunityServiceTest, FeedsPageThroughTheirPostsWithAnOpaqueCursor) {
   const HttpReply first = call("GET", "/recommendation/posts/for-you?size=2");
   ASSERT_EQ(first.status, 200) << first.body;
@@ -215,7 +256,7 @@ TEST_F(CommunityServiceTest, CommentsRepliesAndLikesReachTheirAuthorsAsActivitie
   EXPECT_EQ(roots["data"][0]["count_reply"], 1);
   EXPECT_EQ(roots["data"][0]["nb_likes"], 1);
   EXPECT_EQ(roots["data"][0]["liked"], false) << "liked by the other user, not by me";
-  EXPECT_TRUE(roots["next_page_cursor"].is_null());
+  EXPECT_EQ(roots["next_page_cursor"], "") << "the last page's cursor is the empty text";
   const json replies = call("GET", "/social/posts/p1/comments?size=10&comment_parent_id=" + mine).json();
   ASSERT_EQ(replies["data"].size(), 1u);
   EXPECT_EQ(replies["data"][0]["content"], "Thanks & more");

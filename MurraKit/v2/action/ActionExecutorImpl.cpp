@@ -6,7 +6,6 @@
 #include <Platform/Core/Channel.h>
 #include <Platform/Core/Clock.h>
 #include <Platform/Core/CoroutineScope.h>
-#include <core/MurraLog.h>
 
 #include <algorithm>
 #include <atomic>
@@ -356,15 +355,13 @@ struct ActionExecutorImpl::State : std::enable_shared_from_this<State> {
 
   /// Runs one listener call; its error, if any, is returned for the caller to decide on.
   template <class F>
-  ActionError notify(const char* what, const ActionPtr& action, F call) {
+  ActionError notify(F call) {
     if (!listener) return nullptr;
     try {
       call(*listener);
       return nullptr;
     } catch (...) {
       auto error = actionErrorFrom(std::current_exception());
-      actionLog().warning("[Actions] listener {} failed for {}: {}", what, action->getSerializedType(),
-                          errorText(error));
       return error;
     }
   }
@@ -391,16 +388,13 @@ struct ActionExecutorImpl::State : std::enable_shared_from_this<State> {
         onBeforeExecution(*queued.action);
       } catch (...) {
         queued.failure = actionErrorFrom(std::current_exception());
-        actionLog().warning("[Actions] storing {} failed: {}", queued.action->getSerializedType(),
-                            errorText(queued.failure));
       }
     } else if (queued.persistable) {
       // Already failed (its listener refused it), but it must still survive to be replayed.
       try {
         onBeforeExecution(*queued.action);
       } catch (...) {
-        actionLog().warning("[Actions] storing {} failed: {}", queued.action->getSerializedType(),
-                            platform::describeError(std::current_exception()));
+        // Its failure is already the action's status; a store that refused it too adds nothing.
       }
     }
     if (stageTwo.trySend(std::move(queued))) sentToStageTwo.fetch_add(1, std::memory_order_release);
@@ -495,8 +489,7 @@ struct ActionExecutorImpl::State : std::enable_shared_from_this<State> {
         try {
           repository->deleteAction(static_cast<const PersistableAction&>(*action));
         } catch (...) {
-          actionLog().warning("[Actions] deleting stopped {} failed: {}", action->getSerializedType(),
-                              platform::describeError(std::current_exception()));
+          // Still stored: the next process runs it, which is what a kept failure means.
         }
       }
       setFinalStatus(
@@ -506,7 +499,7 @@ struct ActionExecutorImpl::State : std::enable_shared_from_this<State> {
       return false;
     }
     ActionError failure = queued.failure;
-    if (auto error = notify("onActionDequeued", action, [&](Listener& l) { l.onActionDequeued(action); })) {
+    if (auto error = notify([&](Listener& l) { l.onActionDequeued(action); })) {
       if (!failure) failure = error;
     }
     if (!failure) return true;
@@ -528,7 +521,7 @@ struct ActionExecutorImpl::State : std::enable_shared_from_this<State> {
   void endExecution(const QueuedAction& queued, ActionStatus status) {
     const ActionPtr& action = queued.action;
     const bool succeeded = std::holds_alternative<ActionStatusSucceeded>(status);
-    notify("onActionExecuted", action, [&](Listener& l) { l.onActionExecuted(action, succeeded); });
+    notify([&](Listener& l) { l.onActionExecuted(action, succeeded); });
 
     const bool persistable = queued.persistable;
     if (persistable && succeeded) {
@@ -538,8 +531,6 @@ struct ActionExecutorImpl::State : std::enable_shared_from_this<State> {
         repository->deleteAction(static_cast<const PersistableAction&>(*action));
       } catch (...) {
         status = ActionStatusFailed{actionErrorFrom(std::current_exception())};
-        actionLog().warning("[Actions] deleting succeeded {} failed: {}", action->getSerializedType(),
-                            errorText(std::get<ActionStatusFailed>(status).error));
       }
     }
     const bool leavesPending = !persistable || std::holds_alternative<ActionStatusSucceeded>(status);
@@ -572,8 +563,7 @@ struct ActionExecutorImpl::State : std::enable_shared_from_this<State> {
       appendPendingLocked(action, retried);
     }
     queued.generation = generation.load();
-    if (!shutDown.load())
-      queued.failure = notify("onActionEnqueued", action, [&](Listener& l) { l.onActionEnqueued(action); });
+    if (!shutDown.load()) queued.failure = notify([&](Listener& l) { l.onActionEnqueued(action); });
     // What a refusing queue (a shut-down executor) has taken is made again from these.
     const std::size_t hash = queued.hash;
     const bool persistable = queued.persistable;
@@ -597,12 +587,8 @@ struct ActionExecutorImpl::State : std::enable_shared_from_this<State> {
     try {
       stored = repository->readDecodableActions();
     } catch (...) {
-      actionLog().warning("[Actions] reading the stored actions to run again failed: {}",
-                          platform::describeError(std::current_exception()));
-      return;
+      return;  // the next answered request tries again
     }
-    if (!stored.empty())
-      actionLog().info("[Actions] the service answers again: {} stored action(s) run again", stored.size());
     for (const auto& action : stored) accept(action, true);
   }
 
@@ -649,8 +635,7 @@ struct ActionExecutorImpl::State : std::enable_shared_from_this<State> {
           onBeforeExecution(*action);
         }
       } catch (...) {
-        actionLog().warning("[Actions] keeping {} for the next run failed: {}", action->getSerializedType(),
-                            platform::describeError(std::current_exception()));
+        // The status below is the outcome either way; the executor writes no log lines.
       }
     }
     setFinalStatus(
@@ -710,16 +695,8 @@ void ActionExecutorImpl::shutdown() {
   // below) or refused by a closed queue in execute (which ends it the same way).
   state_->stageOne.close();
   state_->stageTwo.close();
-  std::size_t caught = 0;
-  while (auto queued = state_->stageTwo.tryReceive()) {
-    state_->endUnrun(*queued, true);
-    ++caught;
-  }
-  while (auto queued = state_->stageOne.tryReceive()) {
-    state_->endUnrun(*queued, false);
-    ++caught;
-  }
-  actionLog().info("[Actions] executor shut down; {} queued action(s) not run", caught);
+  while (auto queued = state_->stageTwo.tryReceive()) state_->endUnrun(*queued, true);
+  while (auto queued = state_->stageOne.tryReceive()) state_->endUnrun(*queued, false);
 }
 
 void ActionExecutorImpl::execute(ActionPtr action) {
@@ -744,10 +721,7 @@ platform::StateFlow<ActionStatus> ActionExecutorImpl::observeStatus(const Action
   return flow;
 }
 
-void ActionExecutorImpl::stopQueuedActions() {
-  state_->generation.fetch_add(1);
-  actionLog().info("[Actions] queued actions stopped");
-}
+void ActionExecutorImpl::stopQueuedActions() { state_->generation.fetch_add(1); }
 
 std::size_t ActionExecutorImpl::retainedStatusCount() const {
   std::lock_guard lock(state_->statusMutex);

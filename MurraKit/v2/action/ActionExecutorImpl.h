@@ -17,9 +17,11 @@
 // Soundness rules beyond the plain pipeline:
 // - An error raised by a job, by the store or by the listener before the job ran ends that action
 //   as Failed(error); it never ends a stage loop. (An error of `onActionExecuted`, raised after the
-//   work is done, is only logged: failing the action would leave a completed persistable action
+//   work is done, is dropped: failing the action would leave a completed persistable action
 //   stored and make the next process repeat it.) A job that yields neither Succeeded nor Failed
 //   counts as failed.
+// - The executor writes no log lines: an action's status is its only outcome, and the
+//   performance tracker's events its only trace.
 // - A stored row that cannot be decoded is left in the store and skipped (see ActionRepository),
 //   so it neither stops construction nor the superseding of later actions.
 // - `stopQueuedActions` ends every action accepted before it whose job has not started as Failed,

@@ -102,10 +102,8 @@ class ActionJobFactoryImpl final : public ActionJobFactory {
       getCommentsForParentId_.emplace(d.commentApi, d.commentRepository, d.postRepository, d.remoteCommentWriter);
     }
     if (d.activitiesApi) {
-      auto database = d.database;
       getActivities_.emplace(d.activitiesApi, d.activitiesRepository, d.commentRepository, d.remoteCommentWriter,
-                             d.remotePostWriter, d.postRepository, d.remoteProfileWriter, d.uuidManager,
-                             [database](const std::function<void()>& body) { database->transaction(body); });
+                             d.remotePostWriter, d.postRepository, d.remoteProfileWriter, d.uuidManager);
       markAsReadActivities_.emplace(d.activitiesApi, d.activitiesRepository);
     }
     if (d.feedbackApi) feedback_.emplace(d.feedbackApi);

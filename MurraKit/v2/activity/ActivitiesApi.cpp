@@ -17,7 +17,7 @@ platform::Task<network::Response<network::PagingResponse<RemoteActivity>>> Activ
       [client = httpClient_, url = network::pageUrl(baseUrl_, {"me", "activities"}, size, pageCursor)]() {
         return client->get(url, std::nullopt);
       };
-  auto parse = network::wirePageParser<RemoteActivity>(&RemoteActivity::fromJson, network::BadItem::Drop, "activity");
+  auto parse = network::wirePageParser<RemoteActivity>(&RemoteActivity::fromJson);
   auto response = co_await network::safeResponse<network::PagingResponse<RemoteActivity>>(listener_, std::move(call),
                                                                                           std::move(parse));
   co_return response;

@@ -45,7 +45,7 @@ class GetActivitiesJobFactory {
                           std::shared_ptr<post::RemotePostWriter> postWriter,
                           std::shared_ptr<post::PostRepository> posts,
                           std::shared_ptr<profile::RemoteProfileWriter> profileWriter,
-                          std::shared_ptr<core::UuidManager> uuidManager, comment::TransactionRunner inTransaction);
+                          std::shared_ptr<core::UuidManager> uuidManager);
 
   action::ActionJob getActivities(std::int32_t size, bool append);
 
@@ -58,7 +58,6 @@ class GetActivitiesJobFactory {
     std::shared_ptr<post::PostRepository> posts;
     std::shared_ptr<profile::RemoteProfileWriter> profileWriter;
     std::shared_ptr<core::UuidManager> uuidManager;
-    comment::TransactionRunner inTransaction;
     std::shared_ptr<std::optional<std::string>> cursor;
   };
 

@@ -65,7 +65,7 @@ CommentApi::Answer<network::PagingResponse<RemoteComment>> CommentApiImpl::getCo
                    url = network::endpointUrl(baseUrl_, {"posts", postId.value, "comments"}, query)]() {
     return client->get(url, std::nullopt);
   };
-  auto parse = network::wirePageParser<RemoteComment>(&RemoteComment::fromJson, network::BadItem::FailPage, "comment");
+  auto parse = network::wirePageParser<RemoteComment>(&RemoteComment::fromJson);
   auto response = co_await network::safeResponse<network::PagingResponse<RemoteComment>>(listener_, std::move(call),
                                                                                          std::move(parse));
   co_return response;

@@ -28,6 +28,8 @@ platform::Task<action::ActionStatus> fetchPage(FetchContext context, models::Loc
     const auto it = context.cursors->find(listKey);
     if (it == context.cursors->end() || !it->second || it->second->empty()) co_return action::ActionStatusSucceeded{};
     cursor = it->second;
+  } else {
+    context.cursors->erase(listKey);  // the first page is asked for; a failed fetch leaves no cursor
   }
   std::optional<models::RemoteId> parentRemoteId;
   models::LocalId postId = listKey;
@@ -42,6 +44,7 @@ platform::Task<action::ActionStatus> fetchPage(FetchContext context, models::Loc
   if (const auto* error = std::get_if<network::Error>(&response)) co_return action::failedWithNetworkError(*error);
   const auto& page = requireData(std::get<network::Success<network::PagingResponse<RemoteComment>>>(response));
   if (!page.data) throw action::MessageError("Success response but null data.");
+  // The cursor moves once the page is written: a page that failed to store is asked again.
   context.writer->write(post.postId, *page.data, append);
   (*context.cursors)[listKey] = page.nextPageCursor;
   co_return action::ActionStatusSucceeded{};

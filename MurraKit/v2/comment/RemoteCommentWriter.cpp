@@ -29,13 +29,11 @@ const profile::ProfileRepository::RawProfile& profileFor(
 RemoteCommentWriter::RemoteCommentWriter(std::shared_ptr<CommentRepository> comments,
                                          std::shared_ptr<post::PostRepository> posts,
                                          std::shared_ptr<core::UuidManager> uuidManager,
-                                         std::shared_ptr<profile::RemoteProfileWriter> profileWriter,
-                                         TransactionRunner inTransaction)
+                                         std::shared_ptr<profile::RemoteProfileWriter> profileWriter)
     : comments_(std::move(comments)),
       posts_(std::move(posts)),
       uuidManager_(std::move(uuidManager)),
-      profileWriter_(std::move(profileWriter)),
-      inTransaction_(std::move(inTransaction)) {}
+      profileWriter_(std::move(profileWriter)) {}
 
 std::optional<RawComment> RemoteCommentWriter::getLocalParentComment(const models::LocalId& postId,
                                                                      const RemoteComment& comment) {
@@ -60,57 +58,55 @@ void RemoteCommentWriter::writeNestedComments(const models::LocalId& postId, con
 }
 
 void RemoteCommentWriter::write(const models::LocalId& postId, const std::vector<RemoteComment>& page, bool append) {
-  inTransaction_([&] {
-    std::vector<profile::RemoteProfile> profiles;
-    auto gather = [&](const profile::RemoteProfile& p) {
-      if (std::find(profiles.begin(), profiles.end(), p) == profiles.end()) profiles.push_back(p);
-    };
-    for (const auto& c : page) {
-      gather(c.author);
-      if (c.taggedProfiles)
-        for (const auto& p : *c.taggedProfiles) gather(p);
-    }
-    const auto stored = profileWriter_->write(profiles);
+  std::vector<profile::RemoteProfile> profiles;
+  auto gather = [&](const profile::RemoteProfile& p) {
+    if (std::find(profiles.begin(), profiles.end(), p) == profiles.end()) profiles.push_back(p);
+  };
+  for (const auto& c : page) {
+    gather(c.author);
+    if (c.taggedProfiles)
+      for (const auto& p : *c.taggedProfiles) gather(p);
+  }
+  const auto stored = profileWriter_->write(profiles);
 
-    // Local ids given to this page's comments so far, by remote id: a reply to an earlier
-    // comment of the page is filed under that comment, not under a placeholder.
-    std::unordered_map<std::string, models::LocalId> pageIds;
-    std::vector<RawComment> records;
-    records.reserve(page.size());
-    for (const auto& c : page) {
-      models::LocalId localId;
-      if (const auto it = pageIds.find(c.postCommentId); it != pageIds.end()) {
-        localId = it->second;
-      } else if (auto known = comments_->readCommentFromRemoteId(models::RemoteId{c.postCommentId})) {
-        localId = known->commentId;
-      } else {
-        localId = models::LocalId{uuidManager_->uuid()};
-      }
-      const auto& author = profileFor(stored, c.author.profileId).profileId;
-      std::vector<models::LocalId> tagged;
-      if (c.taggedProfilesIds)
-        for (const auto& id : *c.taggedProfilesIds) tagged.push_back(profileFor(stored, id).profileId);
-      std::optional<models::LocalId> parent;
-      if (c.parentPostCommentId) {
-        if (const auto it = pageIds.find(*c.parentPostCommentId); it != pageIds.end()) {
-          parent = it->second;
-        } else if (auto found = getLocalParentComment(postId, c)) {
-          parent = found->commentId;
-        }
-      }
-      pageIds[c.postCommentId] = localId;
-      records.push_back(c.toRawComment(localId, postId, author, std::move(tagged), std::move(parent)));
+  // Local ids given to this page's comments so far, by remote id: a reply to an earlier
+  // comment of the page is filed under that comment, not under a placeholder.
+  std::unordered_map<std::string, models::LocalId> pageIds;
+  std::vector<RawComment> records;
+  records.reserve(page.size());
+  for (const auto& c : page) {
+    models::LocalId localId;
+    if (const auto it = pageIds.find(c.postCommentId); it != pageIds.end()) {
+      localId = it->second;
+    } else if (auto known = comments_->readCommentFromRemoteId(models::RemoteId{c.postCommentId})) {
+      localId = known->commentId;
+    } else {
+      localId = models::LocalId{uuidManager_->uuid()};
     }
-    comments_->writeComments(postId, records, append);
+    const auto& author = profileFor(stored, c.author.profileId).profileId;
+    std::vector<models::LocalId> tagged;
+    if (c.taggedProfilesIds)
+      for (const auto& id : *c.taggedProfilesIds) tagged.push_back(profileFor(stored, id).profileId);
+    std::optional<models::LocalId> parent;
+    if (c.parentPostCommentId) {
+      if (const auto it = pageIds.find(*c.parentPostCommentId); it != pageIds.end()) {
+        parent = it->second;
+      } else if (auto found = getLocalParentComment(postId, c)) {
+        parent = found->commentId;
+      }
+    }
+    pageIds[c.postCommentId] = localId;
+    records.push_back(c.toRawComment(localId, postId, author, std::move(tagged), std::move(parent)));
+  }
+  comments_->writeComments(postId, records, append);
 
-    if (auto post = posts_->readPost(postId)) {
-      const auto count = static_cast<std::int32_t>(page.size());
-      if (post->nbComments < count) {
-        post->nbComments = count;
-        posts_->writePost(*post);
-      }
+  if (auto post = posts_->readPost(postId)) {
+    const auto count = static_cast<std::int32_t>(page.size());
+    if (post->nbComments < count) {
+      post->nbComments = count;
+      posts_->writePost(*post);
     }
-  });
+  }
 }
 
 }  // namespace murra::v2::comment

@@ -3,8 +3,9 @@
 // authors and tagged profiles: used by the comment fetch jobs, by the post writer for the comments
 // nested in posts, and by the activities fetch.
 //
-// A page is written in one transaction (profiles, placeholder parents, comment rows and list
-// entries), so a failure part-way leaves the database as it was. Each remote id keeps one local
+// Of a page, only the comment rows with their list entries are one transaction (the comment
+// repository's); the profiles and placeholder parents stored before them stay stored when a later
+// step fails. Each remote id keeps one local
 // id: a stored comment's, else one made here; a reply is filed under its parent's local id,
 // whether the parent is stored, earlier in the same page, or not known yet (then a placeholder
 // row with the parent's remote id stands in until the real comment replaces it).
@@ -31,14 +32,11 @@ class RemoteProfileWriter;
 
 namespace murra::v2::comment {
 
-/// Runs its argument in one database transaction (joining one the caller holds).
-using TransactionRunner = std::function<void(const std::function<void()>&)>;
-
 class RemoteCommentWriter final : public post::NestedCommentWriter {
  public:
   RemoteCommentWriter(std::shared_ptr<CommentRepository> comments, std::shared_ptr<post::PostRepository> posts,
                       std::shared_ptr<core::UuidManager> uuidManager,
-                      std::shared_ptr<profile::RemoteProfileWriter> profileWriter, TransactionRunner inTransaction);
+                      std::shared_ptr<profile::RemoteProfileWriter> profileWriter);
 
   /// Stores a page of `postId`'s comments: root comments into the post's list, replies into
   /// their parent's; `append` as CommentRepository::writeComments. The stored post's comment
@@ -58,7 +56,6 @@ class RemoteCommentWriter final : public post::NestedCommentWriter {
   std::shared_ptr<post::PostRepository> posts_;
   std::shared_ptr<core::UuidManager> uuidManager_;
   std::shared_ptr<profile::RemoteProfileWriter> profileWriter_;
-  TransactionRunner inTransaction_;
 };
 
 }  // namespace murra::v2::comment

@@ -1,16 +1,18 @@
 #include <v2/config/MurraConfig.h>
 
+#include <v2/project/PatchGenerators.h>
+
 #include <core/Hashing.h>
 #include <core/TextForm.h>
-
-#include <fmt/core.h>
 
 namespace murra::v2::config {
 
 namespace {
 
-std::string providerText(const void* provider) {
-  return provider ? fmt::format("Provider@{}", provider) : std::string("null");
+/// Providers print their own text forms; an absent one prints "null".
+template <class P>
+std::string providerText(const std::shared_ptr<P>& provider) {
+  return provider ? provider->description() : std::string("null");
 }
 
 }  // namespace
@@ -54,9 +56,9 @@ std::string toString(const MurraConfig::App& app) {
 
 std::string toString(const MurraConfig::Data& data) {
   return core::TextForm("Data")
-      .field("remoteFileConfigurator", providerText(data.remoteFileConfigurator.get()))
-      .field("updatePatchGenerator", providerText(data.updatePatchGenerator.get()))
-      .field("createPatchGenerator", providerText(data.createPatchGenerator.get()))
+      .field("remoteFileConfigurator", providerText(data.remoteFileConfigurator))
+      .field("updatePatchGenerator", providerText(data.updatePatchGenerator))
+      .field("createPatchGenerator", providerText(data.createPatchGenerator))
       .field("autoCollectGarbageRemoteFiles", data.autoCollectGarbageRemoteFiles)
       .str();
 }
@@ -68,10 +70,9 @@ std::string toString(const MurraConfig::Network::AccessToken& token) {
 std::string toString(const MurraConfig::Network& network) {
   return core::TextForm("Network")
       .field("logLevel", std::string(toString(network.logLevel)))
-      .field("tokenProvider", providerText(network.tokenProvider.get()))
-      .field("urlProvider", providerText(network.urlProvider.get()))
+      .field("tokenProvider", providerText(network.tokenProvider))
+      .field("urlProvider", providerText(network.urlProvider))
       .field("nbMaxDownloadInParallel", network.nbMaxDownloadInParallel)
-      .field("developmentServicesBaseUrl", network.developmentServicesBaseUrl)
       .str();
 }
 
@@ -102,28 +103,13 @@ std::size_t hashOf(const MurraConfig::Data& data) {
 
 std::size_t hashOf(const MurraConfig::Network& network) {
   return core::hashFields(static_cast<int>(network.logLevel), static_cast<const void*>(network.tokenProvider.get()),
-                          static_cast<const void*>(network.urlProvider.get()), network.nbMaxDownloadInParallel,
-                          network.developmentServicesBaseUrl);
+                          static_cast<const void*>(network.urlProvider.get()), network.nbMaxDownloadInParallel);
 }
 
 std::size_t hashOf(const MurraConfig::Storage& storage) { return core::hashFields(storage.rootDirPath); }
 
 std::size_t hashOf(const MurraConfig& config) {
   return core::hashFields(hashOf(config.app), hashOf(config.data), hashOf(config.network), hashOf(config.storage));
-}
-
-std::vector<std::string> authorizedBaseUrls(const MurraConfig& config, const std::string& fileServiceBaseUrl) {
-  std::vector<std::string> urls;
-  if (const auto& provider = config.network.urlProvider) {
-    const auto env = config.app.environment;
-    urls.push_back(provider->getSocialBaseUrl(env));
-    urls.push_back(provider->getRecommendationBaseUrl(env));
-    urls.push_back(provider->getCreationBaseUrl(env));
-    urls.push_back(provider->getFeedbacksBaseUrl(env));
-    urls.push_back(provider->getPerformanceTrackingBaseUrl(env));
-  }
-  if (!fileServiceBaseUrl.empty()) urls.push_back(fileServiceBaseUrl);
-  return urls;
 }
 
 }  // namespace murra::v2::config

@@ -10,6 +10,8 @@
 // token shows its type, never its value. Pure values (the providers they hold are shared).
 #include <v2/remote_file/RemoteFileConfigurator.h>
 
+#include <core/TextForm.h>
+
 #include <Platform/Core/Task.h>
 
 #include <cstdint>
@@ -25,10 +27,6 @@ class CreatePatchGenerator;
 }  // namespace murra::v2::project
 
 namespace murra::v2::config {
-
-/// The local services' address: where the development environment reaches them unless the app
-/// says otherwise (the loopback port `run.sh` starts them on).
-inline constexpr const char* kLocalServicesBaseUrl = "http://127.0.0.1:8931";
 
 struct MurraConfig {
   struct App {
@@ -70,6 +68,8 @@ struct MurraConfig {
       virtual ~TokenProvider() = default;
       virtual platform::Task<std::optional<AccessToken>> getToken() = 0;
       virtual platform::Task<std::optional<AccessToken>> refreshToken() = 0;
+      /// Its text form in the configuration's; by default the class name and address.
+      virtual std::string description() const { return core::objectDescription(this, typeid(*this)); }
     };
 
     /// Implemented by the app: the base URL of each community service for an environment.
@@ -81,6 +81,8 @@ struct MurraConfig {
       virtual std::string getPerformanceTrackingBaseUrl(App::Environment environment) = 0;
       virtual std::string getRecommendationBaseUrl(App::Environment environment) = 0;
       virtual std::string getSocialBaseUrl(App::Environment environment) = 0;
+      /// Its text form in the configuration's; by default the class name and address.
+      virtual std::string description() const { return core::objectDescription(this, typeid(*this)); }
     };
 
     static constexpr std::int32_t kDefaultMaxDownloadInParallel = 4;
@@ -89,10 +91,6 @@ struct MurraConfig {
     std::shared_ptr<TokenProvider> tokenProvider;
     std::shared_ptr<UrlProvider> urlProvider;
     std::int32_t nbMaxDownloadInParallel = kDefaultMaxDownloadInParallel;
-    /// The local services the development environment uses for what the library addresses
-    /// itself rather than asking the URL provider: the file service ("<base>/murra-files") and
-    /// the image CDN ("<base>/"). Production uses the library's own hosts.
-    std::string developmentServicesBaseUrl = kLocalServicesBaseUrl;
 
     bool operator==(const Network&) const = default;
   };
@@ -132,10 +130,5 @@ std::size_t hashOf(const MurraConfig::Data& data);
 std::size_t hashOf(const MurraConfig::Network& network);
 std::size_t hashOf(const MurraConfig::Storage& storage);
 std::size_t hashOf(const MurraConfig& config);
-
-/// The base URLs of every service the access token may go to: the five of the URL provider for
-/// the configured environment, plus `fileServiceBaseUrl`. Hosts taken from server answers
-/// (upload and download URLs) are never added.
-std::vector<std::string> authorizedBaseUrls(const MurraConfig& config, const std::string& fileServiceBaseUrl);
 
 }  // namespace murra::v2::config

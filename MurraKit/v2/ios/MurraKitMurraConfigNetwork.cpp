@@ -21,6 +21,7 @@ class TokenProviderFace final : public config::MurraConfig::Network::TokenProvid
 
   platform::Task<MaybeToken> getToken() override { return ask(false); }
   platform::Task<MaybeToken> refreshToken() override { return ask(true); }
+  std::string description() const override { return owner_.description(); }
 
  private:
   static MaybeToken library(const std::optional<MurraKitMurraConfigNetworkAccessToken>& token) {
@@ -137,16 +138,8 @@ MurraKitMurraConfigNetwork MurraKitMurraConfigNetwork::doCopyLogLevel(
     const MurraKitMurraConfigNetworkLogLevel& logLevel,
     std::shared_ptr<MurraKitMurraConfigNetworkTokenProvider> tokenProvider,
     std::shared_ptr<MurraKitMurraConfigNetworkUrlProvider> urlProvider, std::int32_t nbMaxDownloadInParallel) const {
-  auto copy = MurraKitMurraConfigNetwork(logLevel, std::move(tokenProvider), std::move(urlProvider),
-                                         nbMaxDownloadInParallel);
-  copy.network_.developmentServicesBaseUrl = network_.developmentServicesBaseUrl;
-  return copy;
-}
-
-MurraKitMurraConfigNetwork MurraKitMurraConfigNetwork::withDevelopmentServicesBaseUrl(std::string baseUrl) const {
-  auto copy = *this;
-  copy.network_.developmentServicesBaseUrl = std::move(baseUrl);
-  return copy;
+  return MurraKitMurraConfigNetwork(logLevel, std::move(tokenProvider), std::move(urlProvider),
+                                    nbMaxDownloadInParallel);
 }
 
 std::size_t MurraKitMurraConfigNetwork::hash() const { return murra::v2::config::hashOf(network_); }

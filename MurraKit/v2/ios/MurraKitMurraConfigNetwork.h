@@ -16,6 +16,8 @@
 
 #include <v2/config/MurraConfig.h>
 
+#include <core/TextForm.h>
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -80,6 +82,8 @@ class MURRAKIT_EXPORT MurraKitMurraConfigNetworkTokenProvider {
 
   virtual std::optional<MurraKitMurraConfigNetworkAccessToken> getToken() = 0;
   virtual std::optional<MurraKitMurraConfigNetworkAccessToken> refreshToken() = 0;
+  /// Its text form in the configuration's; by default the class name and address.
+  virtual std::string description() const { return murra::core::objectDescription(this, typeid(*this)); }
 
   /// The provider as the library holds it: one object for the provider's whole life, which
   /// shares the provider's ownership. Null for a null provider.
@@ -139,15 +143,10 @@ class MURRAKIT_EXPORT MurraKitMurraConfigNetwork {
                                             std::shared_ptr<MurraKitMurraConfigNetworkUrlProvider> urlProvider,
                                             std::int32_t nbMaxDownloadInParallel) const;
 
-  /// The same configuration with the development environment reaching the local services at
-  /// `baseUrl` for files and images (by default "http://127.0.0.1:8931").
-  MurraKitMurraConfigNetwork withDevelopmentServicesBaseUrl(std::string baseUrl) const;
-
   MurraKitMurraConfigNetworkLogLevel logLevel() const { return MurraKitMurraConfigNetworkLogLevel(network_.logLevel); }
   const std::shared_ptr<MurraKitMurraConfigNetworkTokenProvider>& tokenProvider() const { return tokenProvider_; }
   const std::shared_ptr<MurraKitMurraConfigNetworkUrlProvider>& urlProvider() const { return urlProvider_; }
   std::int32_t nbMaxDownloadInParallel() const { return network_.nbMaxDownloadInParallel; }
-  const std::string& developmentServicesBaseUrl() const { return network_.developmentServicesBaseUrl; }
 
   bool isEqual(const MurraKitMurraConfigNetwork& other) const { return network_ == other.network_; }
   std::size_t hash() const;

@@ -48,7 +48,8 @@ class MURRAKIT_EXPORT MurraKitMurraGraphCompanion {
   static MurraKitMurraGraphCompanion& shared();
   static MurraKitMurraGraphCompanion& companion() { return shared(); }
 
-  /// A graph over the configuration and the library's database file. A second graph while one is
-  /// alive: the same graph for the same storage root, an error (std::logic_error) for another.
+  /// A graph over the configuration and the library's database file: a new, independent one for
+  /// another storage root; for a root whose graph still lives, that graph (two would replay the
+  /// stored actions twice).
   std::shared_ptr<MurraKitMurraGraph> createMurraConfig(const MurraKitMurraConfig& config);
 };

@@ -1,7 +1,7 @@
 #include <v2/network/Api.h>
 
 #include <Platform/Core/Json.h>
-#include <Platform/Net/URLBuilder.h>
+#include <Platform/Net/URL.h>
 
 #include <nlohmann/json.hpp>
 
@@ -58,16 +58,13 @@ namespace detail {
 namespace {
 
 template <class Json>
-PageHead decodePageOf(const Json& json, bool nullCursorIsLast, const std::function<void(const Json&)>& onItem) {
+PageHead decodePageOf(const Json& json, const std::function<void(const Json&)>& onItem) {
   if (!json.is_object()) throw DecodingError("page: not a JSON object");
   PageHead head;
   const auto cursor = json.find("next_page_cursor");
-  if (cursor == json.end() || cursor->is_null()) {
-    if (!nullCursorIsLast) throw DecodingError("page: member \"next_page_cursor\" is missing");
-  } else {
-    if (!cursor->is_string()) throw DecodingError("page: member \"next_page_cursor\" is not a string");
-    head.nextPageCursor = cursor->template get<std::string>();
-  }
+  if (cursor == json.end() || cursor->is_null()) throw DecodingError("page: member \"next_page_cursor\" is missing");
+  if (!cursor->is_string()) throw DecodingError("page: member \"next_page_cursor\" is not a string");
+  head.nextPageCursor = cursor->template get<std::string>();
   const auto total = json.find("total");
   if (total == json.end()) throw DecodingError("page: member \"total\" is missing");
   if (!total->is_number_integer()) throw DecodingError("page: member \"total\" is not an integer");
@@ -86,12 +83,12 @@ PageHead decodePageOf(const Json& json, bool nullCursorIsLast, const std::functi
 }  // namespace
 
 PageHead decodePage(const nlohmann::json& json, const std::function<void(const nlohmann::json&)>& onItem) {
-  return decodePageOf<nlohmann::json>(json, false, onItem);
+  return decodePageOf<nlohmann::json>(json, onItem);
 }
 
 PageHead decodePage(const nlohmann::ordered_json& json,
                     const std::function<void(const nlohmann::ordered_json&)>& onItem) {
-  return decodePageOf<nlohmann::ordered_json>(json, true, onItem);
+  return decodePageOf<nlohmann::ordered_json>(json, onItem);
 }
 
 }  // namespace detail
@@ -100,10 +97,16 @@ std::string endpointUrl(const std::string& baseUrl, const std::vector<std::strin
                         const std::vector<std::pair<std::string, std::string>>& query) {
   const auto base = platform::net::URL::parse(baseUrl);
   if (!base || !base->isHTTP()) throw std::invalid_argument("not an http(s) base URL");
-  platform::net::URLBuilder builder(*base);
-  for (const auto& segment : segments) builder.appendingPathSegment(segment);
-  for (const auto& [name, value] : query) builder.addingQueryItem(name, value);
-  return builder.build().string();
+  // The base URL followed directly by the path: a base ending in "/" gives "//" before it, as
+  // plain text joined would.
+  std::string url = baseUrl;
+  for (const auto& segment : segments) url += "/" + platform::net::percentEncodePathSegment(segment);
+  char separator = '?';
+  for (const auto& [name, value] : query) {
+    url += separator + platform::net::percentEncode(name) + "=" + platform::net::percentEncode(value);
+    separator = '&';
+  }
+  return url;
 }
 
 std::string pageUrl(const std::string& baseUrl, const std::vector<std::string>& segments, std::int32_t size,

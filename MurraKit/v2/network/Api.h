@@ -121,8 +121,7 @@ struct PageHead {
 };
 /// Checks the page's shape and hands each element of "data" to `onItem`, in order.
 PageHead decodePage(const nlohmann::json& json, const std::function<void(const nlohmann::json&)>& onItem);
-/// The same over ordered JSON, where a null or absent "next_page_cursor" reads as the empty cursor
-/// (the comment and activity pages end so).
+/// The same over ordered JSON.
 PageHead decodePage(const nlohmann::ordered_json& json,
                     const std::function<void(const nlohmann::ordered_json&)>& onItem);
 }  // namespace detail

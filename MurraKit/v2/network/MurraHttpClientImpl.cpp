@@ -234,8 +234,9 @@ Response<std::string> createResponse(const platform::net::Response& answer) {
     const auto body = ResponseBodyError::decode(answer.body);
     return Error{fromStatusCode(code), body.kind, body.message};
   } catch (const std::exception& e) {
-    // An HTML error page or a truncated body still says which status failed.
-    return Error{fromStatusCode(code), Error::UNKNOWN_KIND, e.what()};
+    // Not a valid error body (an HTML page, a key missing): the answer's status is not kept, so
+    // a 409 page never reads as the service's conflict.
+    return Error{Status::UNKNOWN, Error::UNKNOWN_KIND, e.what()};
   }
 }
 

@@ -1,7 +1,5 @@
 #include <v2/network/WirePage.h>
 
-#include <core/MurraLog.h>
-
 #include <nlohmann/json.hpp>
 
 namespace murra::v2::network {
@@ -19,27 +17,5 @@ nlohmann::ordered_json parseWireJson(const std::string& text) {
     throw DecodingError(std::string("answer is not JSON: ") + e.what());
   }
 }
-
-void logDroppedPageItem(const char* what, std::size_t index, const std::string& message) {
-  facadeLog().warning("Dropped {} {} of a page: {}", what, index, message);
-}
-
-namespace detail {
-
-PageHead decodeWirePage(const nlohmann::ordered_json& json, BadItem badItem, const char* what,
-                        const std::function<void(const nlohmann::ordered_json&)>& onItem) {
-  if (badItem == BadItem::FailPage) return decodePage(json, onItem);
-  std::size_t index = 0;
-  return decodePage(json, [&](const nlohmann::ordered_json& item) {
-    try {
-      onItem(item);
-    } catch (const std::exception& e) {
-      logDroppedPageItem(what, index, e.what());
-    }
-    ++index;
-  });
-}
-
-}  // namespace detail
 
 }  // namespace murra::v2::network

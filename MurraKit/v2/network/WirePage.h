@@ -1,8 +1,8 @@
 #pragma once
 // Pages of the community service read as ordered JSON, so that members kept as JSON (a post's
 // "data") keep the order the service sent: {"data": [...] or null or absent, "next_page_cursor":
-// text or null, "total": integer}. A null or absent cursor reads as the empty cursor (no further
-// page).
+// text, "total": integer}. A missing or null cursor, or an element that does not decode, fails
+// the page (the empty cursor is the last page's).
 //
 // Answers longer than kMaxWireAnswerBytes are refused before parsing.
 // Pure functions; any thread.
@@ -25,30 +25,12 @@ void checkWireAnswerSize(const std::string& text);
 /// not JSON.
 nlohmann::ordered_json parseWireJson(const std::string& text);
 
-/// The warning for an element of a page that did not decode and was left out; `message` names the
-/// member, never its value.
-void logDroppedPageItem(const char* what, std::size_t index, const std::string& message);
-
-/// What a page does with an item that does not decode.
-enum class BadItem {
-  FailPage,  ///< the page does not decode
-  Drop,      ///< the item is left out (and logged); the rest of the page stays
-};
-
-namespace detail {
-/// `decodePage` of the ordered page; with BadItem::Drop an element whose `onItem` throws is logged
-/// under `what` and skipped.
-PageHead decodeWirePage(const nlohmann::ordered_json& json, BadItem badItem, const char* what,
-                        const std::function<void(const nlohmann::ordered_json&)>& onItem);
-}  // namespace detail
-
 template <class T>
 PagingResponse<T> decodeWirePage(const nlohmann::ordered_json& json,
-                                 const std::function<T(const nlohmann::ordered_json&)>& decodeItem, BadItem badItem,
-                                 const char* what) {
+                                 const std::function<T(const nlohmann::ordered_json&)>& decodeItem) {
   std::vector<T> items;
-  const auto head = detail::decodeWirePage(
-      json, badItem, what, [&](const nlohmann::ordered_json& item) { items.push_back(decodeItem(item)); });
+  const auto head = detail::decodePage(json,
+                                       [&](const nlohmann::ordered_json& item) { items.push_back(decodeItem(item)); });
   PagingResponse<T> page;
   if (head.hasData) page.data = std::move(items);
   page.nextPageCursor = head.nextPageCursor;
@@ -59,9 +41,9 @@ PagingResponse<T> decodeWirePage(const nlohmann::ordered_json& json,
 /// A parse function for `safeResponse` reading a page with `decodeItem`.
 template <class T>
 std::function<std::optional<PagingResponse<T>>(const std::string&)> wirePageParser(
-    std::function<T(const nlohmann::ordered_json&)> decodeItem, BadItem badItem, const char* what) {
-  return [decodeItem = std::move(decodeItem), badItem, what](const std::string& text) {
-    return std::optional<PagingResponse<T>>(decodeWirePage<T>(parseWireJson(text), decodeItem, badItem, what));
+    std::function<T(const nlohmann::ordered_json&)> decodeItem) {
+  return [decodeItem = std::move(decodeItem)](const std::string& text) {
+    return std::optional<PagingResponse<T>>(decodeWirePage<T>(parseWireJson(text), decodeItem));
   };
 }
 

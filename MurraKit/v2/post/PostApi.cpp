@@ -1,7 +1,8 @@
 #include <v2/post/PostApi.h>
 
+#include <v2/network/WirePage.h>
+
 #include <core/WireJson.h>
-#include <v2/post/PostLog.h>
 
 #include <nlohmann/json.hpp>
 
@@ -23,17 +24,11 @@ nlohmann::ordered_json parseAnswer(const std::string& text) {
   }
 }
 
-/// The posts of `array` that decode; a malformed one is logged (by position and reason) and left out.
+/// The posts of `array`; one that does not decode fails the whole answer.
 std::vector<RemotePost> decodePosts(const nlohmann::ordered_json& array) {
   std::vector<RemotePost> posts;
   posts.reserve(array.size());
-  for (std::size_t i = 0; i < array.size(); ++i) {
-    try {
-      posts.push_back(RemotePost::fromJson(array[i]));
-    } catch (const std::exception& e) {
-      postLog().warning("[PostApi] dropped post {} of the answer: {}", i, e.what());
-    }
-  }
+  for (const auto& item : array) posts.push_back(RemotePost::fromJson(item));
   return posts;
 }
 
@@ -50,23 +45,7 @@ Query paging(const std::optional<std::int32_t>& nbComments) {
 }  // namespace
 
 PostPage decodePostPage(const std::string& text) {
-  const auto json = parseAnswer(text);
-  if (!json.is_object()) throw DecodingError("post page is not an object");
-  PostPage page;
-  const auto cursor = json.find("next_page_cursor");
-  if (cursor == json.end() || !cursor->is_string()) throw DecodingError("member \"next_page_cursor\" is not a string");
-  page.nextPageCursor = cursor->get<std::string>();
-  const auto total = json.find("total");
-  if (total == json.end() || !total->is_number_integer()) throw DecodingError("member \"total\" is not an integer");
-  const auto totalValue = total->get<std::int64_t>();
-  if (totalValue < INT32_MIN || totalValue > INT32_MAX) throw DecodingError("member \"total\" is not a 32-bit integer");
-  page.totalItems = static_cast<std::int32_t>(totalValue);
-  const auto data = json.find("data");
-  if (data != json.end() && !data->is_null()) {
-    if (!data->is_array()) throw DecodingError("member \"data\" is not an array");
-    page.data = decodePosts(*data);
-  }
-  return page;
+  return network::decodeWirePage<RemotePost>(parseAnswer(text), &RemotePost::fromJson);
 }
 
 std::vector<RemotePost> decodePostList(const std::string& text) {

@@ -1,5 +1,7 @@
 #include <v2/post/RemotePost.h>
 
+#include <v2/comment/RemoteComment.h>
+
 #include <core/WireJson.h>
 
 #include <nlohmann/json.hpp>
@@ -25,7 +27,14 @@ RemotePost RemotePost::fromJson(const nlohmann::ordered_json& json) {
   p.type = core::wireString(json, "type");
   if (const auto* comments = core::optionalMember(json, "comments")) {
     if (!comments->is_array()) throw core::WireJsonError("member \"comments\" is not an array");
-    for (const auto& comment : *comments) core::requireObject(comment, "an element of \"comments\"");
+    // Decoded with the post: a comment that does not decode fails the post, and so the answer.
+    for (std::size_t i = 0; i < comments->size(); ++i) {
+      try {
+        (void)comment::RemoteComment::fromJson((*comments)[i]);
+      } catch (const std::exception& e) {
+        throw core::WireJsonError("comment " + std::to_string(i) + " of \"comments\": " + e.what());
+      }
+    }
     p.comments = std::make_shared<const nlohmann::ordered_json>(*comments);
   }
   const auto& data = core::requireMember(json, "data");

@@ -3,8 +3,9 @@
 // answer. Decoding is strict (every member but "related_project_ids" and "comments" present, not
 // null and of its type, integers within their width, "data" an object); unknown members are
 // skipped. "data" is kept as compact JSON text with its members in the order received and
-// integers exact to 64 bits; "comments" is kept as the array of comment objects, which the
-// comment writer decodes.
+// integers exact to 64 bits; "comments" is decoded with the post (a comment that does not
+// decode fails the post) and kept as the array of comment objects, which the comment writer
+// stores.
 //
 // A value; any thread.
 #include <v2/post/PostRecords.h>

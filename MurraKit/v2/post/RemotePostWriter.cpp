@@ -1,7 +1,6 @@
 #include <v2/post/RemotePostWriter.h>
 
 #include <core/SmallServices.h>
-#include <database/MurraDatabase.h>
 #include <v2/post/NestedCommentWriter.h>
 #include <v2/post/PostRepository.h>
 #include <v2/profile/RemoteProfileWriter.h>
@@ -18,34 +17,32 @@ namespace murra::v2::post {
 RemotePostWriterImpl::RemotePostWriterImpl(RemotePostWriterDependencies dependencies) : d_(std::move(dependencies)) {}
 
 void RemotePostWriterImpl::write(const PostListIdentifier& list, const std::vector<RemotePost>& posts, bool append) {
-  d_.database->transaction([&] {
-    // Authors first, each distinct profile once, in one batch.
-    std::vector<profile::RemoteProfile> authors;
-    for (const auto& post : posts) {
-      if (std::find(authors.begin(), authors.end(), post.author) == authors.end()) authors.push_back(post.author);
-    }
-    const auto storedAuthors = d_.profileWriter->write(authors);
+  // Authors first, each distinct profile once, in one batch.
+  std::vector<profile::RemoteProfile> authors;
+  for (const auto& post : posts) {
+    if (std::find(authors.begin(), authors.end(), post.author) == authors.end()) authors.push_back(post.author);
+  }
+  const auto storedAuthors = d_.profileWriter->write(authors);
 
-    std::unordered_map<std::string, models::LocalId> givenIds;  // remote id -> local id given in this page
-    std::vector<RawPost> records;
-    records.reserve(posts.size());
-    for (const auto& post : posts) {
-      models::LocalId localId;
-      if (auto stored = d_.postRepository->readPostFromRemoteId(models::RemoteId{post.postId})) {
-        localId = stored->postId;
-      } else if (auto given = givenIds.find(post.postId); given != givenIds.end()) {
-        localId = given->second;
-      } else {
-        localId = models::LocalId{d_.uuidManager->uuid()};
-        givenIds.emplace(post.postId, localId);
-      }
-      const auto& author = storedAuthors.at(models::RemoteId{post.author.profileId});
-      records.push_back(post.toRawPost(localId, author.profileId));
+  std::unordered_map<std::string, models::LocalId> givenIds;  // remote id -> local id given in this page
+  std::vector<RawPost> records;
+  records.reserve(posts.size());
+  for (const auto& post : posts) {
+    models::LocalId localId;
+    if (auto stored = d_.postRepository->readPostFromRemoteId(models::RemoteId{post.postId})) {
+      localId = stored->postId;
+    } else if (auto given = givenIds.find(post.postId); given != givenIds.end()) {
+      localId = given->second;
+    } else {
+      localId = models::LocalId{d_.uuidManager->uuid()};
+      givenIds.emplace(post.postId, localId);
     }
-    for (const auto& record : records) insertRemoteFileIndexes(record);
-    for (std::size_t i = 0; i < posts.size(); ++i) insertNestedComments(posts[i], records[i].postId);
-    d_.postRepository->writePosts(list, records, append);
-  });
+    const auto& author = storedAuthors.at(models::RemoteId{post.author.profileId});
+    records.push_back(post.toRawPost(localId, author.profileId));
+  }
+  for (const auto& record : records) insertRemoteFileIndexes(record);
+  for (std::size_t i = 0; i < posts.size(); ++i) insertNestedComments(posts[i], records[i].postId);
+  d_.postRepository->writePosts(list, records, append);
 }
 
 models::LocalId RemotePostWriterImpl::storeAuthor(const RemotePost& post) {
@@ -56,32 +53,28 @@ models::LocalId RemotePostWriterImpl::storeAuthor(const RemotePost& post) {
 }
 
 RawPost RemotePostWriterImpl::write(const RemotePost& post) {
-  return d_.database->transaction([&] {
-    const auto authorId = storeAuthor(post);
-    auto stored = d_.postRepository->readPostFromRemoteId(models::RemoteId{post.postId});
-    const models::LocalId localId = stored ? stored->postId : models::LocalId{d_.uuidManager->uuid()};
-    auto record = post.toRawPost(localId, authorId);
-    insertRemoteFileIndexes(record);
-    insertNestedComments(post, record.postId);
-    d_.postRepository->writePost(record);
-    return record;
-  });
+  const auto authorId = storeAuthor(post);
+  auto stored = d_.postRepository->readPostFromRemoteId(models::RemoteId{post.postId});
+  const models::LocalId localId = stored ? stored->postId : models::LocalId{d_.uuidManager->uuid()};
+  auto record = post.toRawPost(localId, authorId);
+  insertRemoteFileIndexes(record);
+  insertNestedComments(post, record.postId);
+  d_.postRepository->writePost(record);
+  return record;
 }
 
 void RemotePostWriterImpl::writeSinglePostIntoList(const PostListIdentifier& list, const RemotePost& post,
                                                    const models::LocalId& proposedId, bool top) {
-  d_.database->transaction([&] {
-    const auto authorId = storeAuthor(post);
-    auto record = post.toRawPost(proposedId, authorId);
-    if (auto stored = d_.postRepository->readPostFromRemoteId(record.remotePostId)) record.postId = stored->postId;
-    insertRemoteFileIndexes(record);
-    insertNestedComments(post, record.postId);
-    if (top) {
-      d_.postRepository->prependPost(list, record);
-    } else {
-      d_.postRepository->appendPost(list, record);
-    }
-  });
+  const auto authorId = storeAuthor(post);
+  auto record = post.toRawPost(proposedId, authorId);
+  if (auto stored = d_.postRepository->readPostFromRemoteId(record.remotePostId)) record.postId = stored->postId;
+  insertRemoteFileIndexes(record);
+  insertNestedComments(post, record.postId);
+  if (top) {
+    d_.postRepository->prependPost(list, record);
+  } else {
+    d_.postRepository->appendPost(list, record);
+  }
 }
 
 void RemotePostWriterImpl::append(const PostListIdentifier& list, const RemotePost& post,

@@ -4,9 +4,10 @@
 // stores the author through the profile writer, indexes the remote files the post's data names,
 // stores the comments that came inside the post, then the post rows and list entries.
 //
-// Each call is one database transaction: a page, a post, an append or a prepend is stored
-// whole or not at all (a failing profile, index, comment or post write leaves nothing behind).
-// Errors are not caught here; the calling job turns them into its Failed status.
+// Only the last step of a call, the post rows with their list entries, is one transaction of the
+// post repository; the steps before it (authors, file index rows, nested comments) commit as they
+// go, so what was written before a failing step stays written. Errors are not caught here; the
+// calling job turns them into its Failed status.
 //
 // Synchronous, on the caller's thread (the action jobs, one at a time).
 #include <v2/post/PostRecords.h>

@@ -62,7 +62,7 @@ platform::Task<Response<network::Nothing>> ProfileApiImpl::send(std::string meth
 
 platform::Task<Response<ProfilePage>> ProfileApiImpl::page(std::string url) {
   auto call = network::httpCall(client_, "GET", std::move(url), std::nullopt);
-  auto parse = network::wirePageParser<RemoteProfile>(RemoteProfile::fromJson, network::BadItem::FailPage, "profile");
+  auto parse = network::wirePageParser<RemoteProfile>(RemoteProfile::fromJson);
   auto response = co_await network::safeResponse<ProfilePage>(listener_, std::move(call), std::move(parse));
   co_return response;
 }

@@ -167,8 +167,10 @@ platform::Task<ActionStatus> updateMyProfile(std::shared_ptr<ProfileRepository> 
   auto answer = co_await std::move(request);
   if (auto* error = std::get_if<network::Error>(&answer)) co_return action::failedWithNetworkError(*error);
   auto& success = std::get<network::Success<RemoteProfileCreationUpdateResponseBody>>(answer);
-  // Any 2xx with a body that decodes is the service's acceptance (a creation answers 201).
-  if (!success.data) co_return action::failedWithMessage("Error with status " + std::string(toString(success.status)));
+  // Only a 200 with its body is accepted: any other 2xx (a 201 reads as UNKNOWN) stores nothing.
+  if (success.status != network::Status::SUCCESS || !success.data) {
+    co_return action::failedWithMessage("Error with status " + std::string(toString(success.status)));
+  }
   const auto& body = *success.data;
   const auto& me = models::MurraProfile::MY_PROFILE_LOCAL_ID();
   auto row = profiles->readProfile(me).value_or(RawProfile::makeDefault(me, models::RemoteId{body.profileId}));
@@ -243,16 +245,25 @@ action::ActionJob DeleteMyProfileActionJobFactory::invoke(const action::ProfileA
 
 namespace {
 
+/// The first step of a listed entity's page: without `append` its kept cursor is removed before
+/// anything else (the first page is asked for, even if the fetch then fails); with it, false when
+/// there is no further page (no cursor, or a blank one).
+bool forgetOrCheckCursor(PageCursors& cursors, const std::string& key, bool append) {
+  if (!append) {
+    cursors.erase(key);
+    return true;
+  }
+  const auto kept = cursors.find(key);
+  return kept != cursors.end() && !isBlank(kept->second);
+}
+
 /// The job of a page of a listed profile's followers or followings.
 platform::Task<ActionStatus> profileListPage(std::shared_ptr<ProfileApi> api,
                                              std::shared_ptr<ProfileRepository> profiles,
                                              std::shared_ptr<RemoteProfileWriter> writer,
                                              std::shared_ptr<PageCursors> cursors, models::LocalId profileId,
                                              std::int32_t size, bool append, bool followers) {
-  if (append) {
-    const auto kept = cursors->find(profileId.value);
-    if (kept == cursors->end() || isBlank(kept->second)) co_return ActionStatusSucceeded{};
-  }
+  if (!forgetOrCheckCursor(*cursors, profileId.value, append)) co_return ActionStatusSucceeded{};
   const auto stored = profiles->readProfile(profileId);
   if (!stored) co_return noProfile(profileId);
   PageRequest request = [api, remoteId = stored->remoteProfileId, size, followers](std::optional<std::string> cursor) {
@@ -268,10 +279,7 @@ platform::Task<ActionStatus> likersPage(std::shared_ptr<ProfileApi> api, std::sh
                                         std::shared_ptr<RemoteProfileWriter> writer,
                                         std::shared_ptr<PageCursors> cursors, models::LocalId postId, std::int32_t size,
                                         bool append) {
-  if (append) {
-    const auto kept = cursors->find(postId.value);
-    if (kept == cursors->end() || isBlank(kept->second)) co_return ActionStatusSucceeded{};
-  }
+  if (!forgetOrCheckCursor(*cursors, postId.value, append)) co_return ActionStatusSucceeded{};
   const auto post = posts->readPost(postId);
   if (!post) co_return action::failedWithMessage("No post found for post id " + toString(postId));
   PageRequest request = [api, remoteId = post->remotePostId, size](std::optional<std::string> cursor) {

@@ -7,6 +7,8 @@
 // Called on the action executor's worker; the app's update generator must not need the main thread.
 #include <v2/project/ProjectAction.h>
 
+#include <core/TextForm.h>
+
 #include <Platform/Core/Task.h>
 
 #include <memory>
@@ -25,6 +27,8 @@ class CreatePatchGenerator {
   virtual ~CreatePatchGenerator() = default;
   /// The text to send as the new project's data.
   virtual platform::Task<std::string> generateCreatePatch(const action::ProjectAction::Create& action) = 0;
+  /// Its text form in the configuration's; by default the class name and address.
+  virtual std::string description() const { return core::objectDescription(this, typeid(*this)); }
 };
 
 class UpdatePatchGenerator {
@@ -33,6 +37,8 @@ class UpdatePatchGenerator {
   /// The bodies of the update requests that take the service from `oldData` to `newData`.
   virtual std::vector<std::string> generateUpdatePatches(const std::string& type, const std::string& oldData,
                                                          const std::string& newData) = 0;
+  /// Its text form in the configuration's; by default the class name and address.
+  virtual std::string description() const { return core::objectDescription(this, typeid(*this)); }
 };
 
 /// The error of a file the service did not take: "Failed to upload remote file.".

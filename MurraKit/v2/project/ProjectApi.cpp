@@ -10,8 +10,7 @@
 namespace murra::v2::project {
 
 ProjectPage decodeProjectPageTree(const std::string& text) {
-  return network::decodeWirePage<RemoteProject>(network::parseWireJson(text), RemoteProject::fromJson,
-                                                network::BadItem::Drop, "project");
+  return network::decodeWirePage<RemoteProject>(network::parseWireJson(text), RemoteProject::fromJson);
 }
 
 RemoteProject decodeProject(const std::string& text) { return RemoteProject::fromJson(network::parseWireJson(text)); }

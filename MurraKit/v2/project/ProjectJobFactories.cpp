@@ -115,32 +115,31 @@ struct MyProjectsJob {
 
   platform::Task<ActionStatus> run() {
     if (append && (!cursor->next || cursor->next->empty())) co_return ActionStatusSucceeded{};
-    // Without append the fetch starts at the first page; the cursor moves only with stored pages.
-    std::optional<std::string> next = append ? cursor->next : std::nullopt;
+    // Without append the fetch starts at the first page, and the cursor stays cleared unless a
+    // page arrives; every page received moves it on.
+    if (!append) cursor->next.reset();
     std::int32_t remaining = size;
     std::vector<RemoteProject> received;
-    std::optional<ActionStatus> failure;
+    std::optional<network::Error> lastError;
     for (;;) {
-      auto request = api->getMyProjects(remaining, next);
+      auto request = api->getMyProjects(remaining, cursor->next);
       auto answer = co_await std::move(request);
       if (auto* error = std::get_if<network::Error>(&answer)) {
-        failure = action::failedWithNetworkError(*error);
+        lastError = *error;
         break;
       }
       auto& page = std::get<network::Success<ProjectPage>>(answer);
-      if (!page.data || !page.data->data) {
-        failure = action::failedWithMessage("Success response but null data.");
-        break;
-      }
-      next = page.data->nextPageCursor;
+      if (!page.data) break;
+      cursor->next = page.data->nextPageCursor;
+      if (!page.data->data) break;
       for (auto& project : *page.data->data) received.push_back(std::move(project));
       remaining -= static_cast<std::int32_t>(page.data->data->size());
-      // An empty page ends the fetch even with a cursor: asking again would never end.
-      if (next->empty() || remaining <= 0 || page.data->data->empty()) break;
+      // An empty page ends the fetch even with a cursor: a cursor that never ends would have the
+      // fetch ask for ever.
+      if (cursor->next->empty() || remaining <= 0 || page.data->data->empty()) break;
     }
-    // A page that fails ends the fetch as failed, later pages included: what came before is not
-    // stored, and the cursor stays where the last stored fetch left it, so a retry asks again.
-    if (failure) co_return *failure;
+    // Only a first page that failed fails the fetch; a later failure keeps what was received.
+    if (lastError && received.empty()) co_return action::failedWithNetworkError(*lastError);
 
     std::vector<RawProject> rows;
     rows.reserve(received.size());
@@ -150,7 +149,6 @@ struct MyProjectsJob {
     }
     for (const auto& row : rows) indexRemoteFiles(row);
     projects->writeMyProjects(rows, append);
-    cursor->next = next;
     co_return ActionStatusSucceeded{};
   }
 };

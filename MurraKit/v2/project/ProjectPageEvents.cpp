@@ -7,7 +7,7 @@
 // The reading follows the tree decoder exactly: the page's members are checked in its order (the
 // cursor, then "total", then "data"), a project's faults are judged in the order its decoder reads
 // the members (so a project with several faults reports the same first one), a repeated key counts
-// with its last value, and a project that does not decode is dropped and logged under its index.
+// with its last value, and the first project that does not decode fails the page with its fault.
 // Only the parse itself is the platform's event reader, which also holds the text to the
 // platform's nesting limit. A data object with a repeated key is the one thing written differently
 // by a tree (which keeps the key once, where it first stood); such a page is read again as a tree.
@@ -355,7 +355,7 @@ class ProjectPageEvents {
     switch (cursor_) {
       case ProjectWireValue::absent:
       case ProjectWireValue::null:
-        break;  // the last page
+        throw DecodingError("page: member \"next_page_cursor\" is missing");
       case ProjectWireValue::string:
         page.nextPageCursor = std::move(cursorText_);
         break;
@@ -370,7 +370,7 @@ class ProjectPageEvents {
     page.totalItems = static_cast<std::int32_t>(totalValue_);
     if (items_ == ProjectWireValue::absent || items_ == ProjectWireValue::null) return page;
     if (items_ != ProjectWireValue::array) throw DecodingError("page: member \"data\" is not an array");
-    for (const auto& [index, message] : dropped_) network::logDroppedPageItem("project", index, message);
+    if (!dropped_.empty()) throw DecodingError(dropped_.front().second);
     page.data = std::move(projects_);
     return page;
   }

@@ -61,7 +61,6 @@ std::string CreateProjectRequest::toJsonText() const {
   } catch (const nlohmann::json::exception& e) {
     throw network::DecodingError(std::string("project data is not JSON: ") + e.what());
   }
-  if (!parsed.is_object()) throw network::DecodingError("project data is not a JSON object");
   nlohmann::ordered_json body;
   body["type"] = type;
   body["data"] = std::move(parsed);

@@ -44,8 +44,8 @@ struct CreateProjectRequest {
   /// JSON text, embedded as a value.
   std::string data;
 
-  /// {"type": type, "data": <data parsed>}; throws network::DecodingError when data is not a JSON
-  /// object.
+  /// {"type": type, "data": <data parsed>}, the data a JSON value of any kind; throws
+  /// network::DecodingError when data is not JSON.
   std::string toJsonText() const;
 };
 

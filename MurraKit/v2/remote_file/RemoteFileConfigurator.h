@@ -4,6 +4,8 @@
 // configuration. An empty map: the type has no files. Called on the library's worker threads.
 #include <v2/remote_file/RemoteFileConfig.h>
 
+#include <core/TextForm.h>
+
 #include <map>
 #include <string>
 
@@ -16,6 +18,8 @@ class RemoteFileConfigurator {
   virtual ~RemoteFileConfigurator() = default;
   virtual RemoteFileConfigMap getProjectConfig(const std::string& projectType) = 0;
   virtual RemoteFileConfigMap getPostConfig(const std::string& postType) = 0;
+  /// Its text form in the configuration's; by default the class name and address.
+  virtual std::string description() const { return core::objectDescription(this, typeid(*this)); }
 };
 
 }  // namespace murra::v2::remote_file
