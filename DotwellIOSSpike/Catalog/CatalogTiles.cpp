@@ -2,6 +2,7 @@
 #include <Theme/Palette.h>
 
 #include <Catalog/CatalogPostHelpers.h>
+#include <Content/DrawingDigest.h>
 
 #include <Theme/AppFont.h>
 

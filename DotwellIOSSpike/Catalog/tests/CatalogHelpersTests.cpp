@@ -58,12 +58,18 @@ TEST_F(CatalogHelpersTest, TilePictureCutsRaggedRowsAndSkipsBadPaletteKeys) {
   EXPECT_EQ(bitmap.pixel(1, 2), (Bitmap::RGBA{255, 255, 255, 255}));  // a short row stays white
 }
 
-TEST_F(CatalogHelpersTest, TilePictureCacheKeysOnTheDrawingNotOnlyTheId) {
+TEST_F(CatalogHelpersTest, TilePictureIsCachedByPostIdAloneAndOversizedDrawingsAreNotDrawn) {
   const auto post = pictured("p3", {{"1", "#FF0000"}}, {{1}});
   const auto first = tileColorImage(post);
   EXPECT_EQ(tileColorImage(post).sharedBitmap(), first.sharedBitmap());
   const auto changed = tileColorImage(pictured("p3", {{"1", "#0000FF"}}, {{1}}));
-  EXPECT_EQ(changed.bitmap().pixel(0, 0), (Bitmap::RGBA{0, 0, 255, 255}));
+  EXPECT_EQ(changed.sharedBitmap(), first.sharedBitmap()) << "a changed drawing under the same id keeps its picture";
+  EXPECT_EQ(changed.bitmap().pixel(0, 0), (Bitmap::RGBA{255, 0, 0, 255}));
+
+  const auto wide = tileColorImage(pictured("p5", {{"1", "#FF0000"}}, {std::vector<std::int64_t>(4097, 1)}));
+  EXPECT_EQ(wide.bitmap().width(), 8) << "past 4096 a side, the placeholder";
+  const auto widest = tileColorImage(pictured("p6", {{"1", "#FF0000"}}, {std::vector<std::int64_t>(4096, 1)}));
+  EXPECT_EQ(widest.bitmap().width(), 4096);
   CatalogPost empty;
   empty.post_id = "p4";
   const auto placeholder = tileColorImage(empty);
