@@ -106,12 +106,13 @@ std::int64_t carouselAdvancedPosition(std::int64_t position, bool enabled, bool 
 
 namespace {
 
-// A free coroutine: its parameters live in its frame. Ticks every 3 s while the view is shown.
-platform::Task<void> runCarouselAdvance(decl::State<std::int64_t> position, decl::State<bool> interacting, bool enabled,
-                                        int pages) {
+// A free coroutine: its parameters live in its frame. Ticks every 3 s while the view is shown;
+// each tick reads whether it may advance.
+platform::Task<void> runCarouselAdvance(decl::State<std::int64_t> position, decl::State<bool> interacting,
+                                        decl::State<bool> enabled, int pages) {
   for (;;) {
     co_await platform::sleep(platform::Clock::shared(), std::chrono::seconds(3));
-    const auto next = carouselAdvancedPosition(*position, enabled, *interacting, pages);
+    const auto next = carouselAdvancedPosition(*position, *enabled, *interacting, pages);
     if (next != *position) decl::withAnimation(decl::Animation::easeInOut(0.3), [&] { position.set(next); });
   }
 }
@@ -222,7 +223,7 @@ decl::AnyView CatalogCarousel::body() const {
                            .frame((i == page ? 26 : 6) * s, 6 * s));
   auto indicator = decl::HStack(std::move(capsules), 2 * s).animation(decl::Animation::easeInOut(0.3), page);
 
-  auto advance = [position = currentPosition, interacting = isUserInteracting, enabled = autoAdvanceEnabled, pages] {
+  auto advance = [position = currentPosition, interacting = isUserInteracting, enabled = autoAdvanceAllowed, pages] {
     return runCarouselAdvance(position, interacting, enabled, pages);
   };
   // The row takes the width offered; the card is at most 343 wide and keeps 16 on either side.
@@ -251,7 +252,10 @@ decl::AnyView CatalogCarousel::body() const {
                 std::function<void(const int&, const int&)>([position = currentPosition](const int&, const int& now) {
                   position.set(now > 1 ? kMidpoint : 0);
                 }))
-      .task(std::to_string(pages) + (autoAdvanceEnabled ? "+" : "-"), advance);
+      .onChange(autoAdvanceEnabled,
+                std::function<void(const bool&, const bool&)>(
+                    [allowed = autoAdvanceAllowed](const bool&, const bool& now) { allowed.set(now); }))
+      .task(std::to_string(pages), advance);
 }
 
 }  // namespace dotwell

@@ -138,6 +138,20 @@ TEST_F(CatalogHelpersTest, CategoryIcons) {
   EXPECT_EQ(categoryIconName("category_short_events"), std::optional<std::string>("category_shortEvents"));
   EXPECT_EQ(categoryIconName("category_flowers_v2_20240808"), std::optional<std::string>("category_flower"));
   EXPECT_EQ(categoryIconName("category_unknown"), std::optional<std::string>("category_default"));
+
+  // Every picture a pill or the completion badge names is in the package.
+  for (const char* id :
+       {"category_animals_v2_20240808", "category_books", "category_cute_v2_20240808", "category_flowers_v2_20240808",
+        "category_food_v2_20240808", "category_holiday_v2_20240808", "category_abstract_v2_20240808",
+        "category_nature_v2_20240808", "category_objects_v2_20240808", "category_people_v2_20240808",
+        "category_sports_v2_20240808", "category_travel_v2_20240808", "category_videogames_v2_20240808",
+        "category_short_events", "category_community", "category_other_v2_24240808", "category_random_v2_24240808",
+        "category_ua_images_v2", "category_unknown"}) {
+    const auto name = categoryIconName(id);
+    ASSERT_TRUE(name) << id;
+    EXPECT_TRUE(platform::ui::Image::named(*name).has_value()) << *name;
+  }
+  EXPECT_TRUE(platform::ui::Image::named("Chrono").has_value());
 }
 
 TEST_F(CatalogHelpersTest, PieWedge) {
