@@ -3,6 +3,7 @@
 #include <Community/CommunityLog.h>
 #include <Community/PixelMurraProviders.h>
 #include <Community/PixelProjectUpdatePatchGenerator.h>
+#include <MurraKitExtension/MurraStateReaders.h>
 #include <MurraKitExtension/PublishableState.h>
 #include <AppContext/AppInfo.h>
 #include <AppContext/CrashContext.h>
@@ -59,17 +60,6 @@ std::set<std::string> loadNativeCreatedProjectIds(platform::UserDefaults& defaul
     ids.insert(*text);
   }
   return ids;
-}
-
-// The library's build type follows this build: a debug build has the library raise unexpected
-// service errors again (the job still ends as failed), a release build gets them as failed
-// answers only.
-MurraKitMurraConfigAppBuildType communityBuildType() {
-#ifdef NDEBUG
-  return MurraKitMurraConfigAppBuildType::release_();
-#else
-  return MurraKitMurraConfigAppBuildType::debug();
-#endif
 }
 
 }  // namespace
@@ -133,8 +123,9 @@ void MurraBridgeImpl::bootstrap(const Options& options) {
 
   const auto environment = isProductionEnvironment() ? MurraKitMurraConfigAppEnvironment::production()
                                                      : MurraKitMurraConfigAppEnvironment::development();
-  MurraKitMurraConfigApp app(communityBuildType(), MurraKitMurraConfigAppDeviceType::ios(), environment,
-                             std::string(kAppId), appVersion());
+  // Debug in every build, the build the library is configured with in the shipped app too.
+  MurraKitMurraConfigApp app(MurraKitMurraConfigAppBuildType::debug(), MurraKitMurraConfigAppDeviceType::ios(),
+                             environment, std::string(kAppId), appVersion());
   MurraKitMurraConfigData data(std::make_shared<PixelMurraRemoteFileConfigurator>(),
                                std::make_shared<PixelProjectUpdatePatchGenerator>());
   const CommunityServiceSettings services = options.services ? *options.services : CommunityServiceSettings{};
@@ -170,6 +161,16 @@ MurraBridgeImpl::MurraBridgeImpl(std::shared_ptr<MurraKitMurraGraph> graph,
       nativeCreatedProjectIds_(loadNativeCreatedProjectIds(defaults)) {}
 
 MurraBridgeImpl::~MurraBridgeImpl() = default;
+
+MurraStateReaders& MurraBridgeImpl::readers() {
+  if (!readers_) readers_ = std::make_unique<MurraStateReaders>(manager_->stateReaders());
+  return *readers_;
+}
+
+MurraStatePublishers& MurraBridgeImpl::publishers() {
+  if (!publishers_) publishers_ = std::make_unique<MurraStatePublishers>(manager_->stateObservers());
+  return *publishers_;
+}
 
 void MurraBridgeImpl::recordRead(std::string_view label) {
   if (label == lastDiagnosticRead_) return;
