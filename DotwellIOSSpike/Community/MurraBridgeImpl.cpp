@@ -89,8 +89,8 @@ void MurraBridgeImpl::haltForLocalWipe() {
 void MurraBridgeImpl::requireRoomForFirstFill() {
   // The library keeps its database in Application Support. Without one yet (a first launch, or a
   // damaged one set aside), the library fills it from the service page by page; on a disk without
-  // room for that, each page would fail later with no word to the person and the catalog would
-  // stay grey. It is refused here as a full disk, so the start-up's recovery purges the caches,
+  // room for that, the start would be reported as a success while each page failed later with no
+  // word to the person and the catalog stayed empty. It is refused here as a full disk, so the start-up's recovery purges the caches,
   // tries again and otherwise says so. A library already filled starts whatever the room left.
   const auto folder = platform::Container::shared().applicationSupport();
   std::error_code error;
