@@ -73,6 +73,7 @@ std::uint32_t parseCarouselColor(std::string_view text) {
     if (!std::isxdigit(static_cast<unsigned char>(c))) break;
     digits.push_back(c);
   }
+  // Three digits are the short form, "#FFF" white: read as the number 0xFFF it would be a blue.
   if (digits.size() == 3) digits = {digits[0], digits[0], digits[1], digits[1], digits[2], digits[2]};
   if (digits.size() > 6) digits.resize(6);
   if (digits.empty()) return 0;
@@ -193,7 +194,8 @@ std::int64_t CatalogCarousel::contentRevision() const {
   std::size_t seed = 0;
   const auto mix = [&seed](std::size_t value) { seed ^= value + 0x9e3779b97f4a7c15ull + (seed << 6) + (seed >> 2); };
   mix(shortEvent ? 1 : 0);
-  // The daily card shows today's date: a new day is new content even before its picture comes.
+  // The daily card shows today's date: a new day is new content even before its picture comes, or
+  // the carousel, which redraws its cards only for new content, kept yesterday's date.
   if (!shortEvent) mix(std::hash<std::string>{}(carouselToday()));
   if (shortEvent) {
     const std::hash<std::string> text;
