@@ -64,6 +64,14 @@ std::set<std::string> loadNativeCreatedProjectIds(platform::UserDefaults& defaul
 
 }  // namespace
 
+MurraKitMurraConfigApp MurraBridgeImpl::appConfiguration() {
+  const auto environment = isProductionEnvironment() ? MurraKitMurraConfigAppEnvironment::production()
+                                                     : MurraKitMurraConfigAppEnvironment::development();
+  // Debug in every build, the build the library is configured with in the shipped app too.
+  return MurraKitMurraConfigApp(MurraKitMurraConfigAppBuildType::debug(), MurraKitMurraConfigAppDeviceType::ios(),
+                                environment, std::string(kAppId), appVersion());
+}
+
 std::string MurraBridgeImpl::appVersion() { return bundleShortVersion().value_or(std::string(kFallbackVersion)); }
 
 std::shared_ptr<MurraBridgeImpl> MurraBridgeImpl::current() {
@@ -121,11 +129,7 @@ void MurraBridgeImpl::bootstrap(const Options& options) {
   const std::string root = (documents / std::string(kStorageFolder)).string();
   requireRoomForFirstFill();
 
-  const auto environment = isProductionEnvironment() ? MurraKitMurraConfigAppEnvironment::production()
-                                                     : MurraKitMurraConfigAppEnvironment::development();
-  // Debug in every build, the build the library is configured with in the shipped app too.
-  MurraKitMurraConfigApp app(MurraKitMurraConfigAppBuildType::debug(), MurraKitMurraConfigAppDeviceType::ios(),
-                             environment, std::string(kAppId), appVersion());
+  MurraKitMurraConfigApp app = appConfiguration();
   MurraKitMurraConfigData data(std::make_shared<PixelMurraRemoteFileConfigurator>(),
                                std::make_shared<PixelProjectUpdatePatchGenerator>());
   const CommunityServiceSettings services = options.services ? *options.services : CommunityServiceSettings{};

@@ -27,6 +27,7 @@
 #include <vector>
 
 class MurraKitAction;
+class MurraKitMurraConfigApp;
 class MurraKitMurraManagerWrapper;
 class MurraKitMurraGraph;
 class MurraActionStatus;
@@ -85,6 +86,9 @@ class MurraBridgeImpl final : public MurraBridge,
 
   /// "CFBundleShortVersionString" of the package, else 5.48.01.
   static std::string appVersion();
+  /// The app part of the library's configuration: build type debug (in every build), device
+  /// type ios, the environment of the publishing data, "dot_well" and `appVersion()`.
+  static MurraKitMurraConfigApp appConfiguration();
 
   MurraBridgeImpl(std::shared_ptr<MurraKitMurraGraph> graph, std::shared_ptr<MurraKitMurraManagerWrapper> manager,
                   platform::UserDefaults& defaults);

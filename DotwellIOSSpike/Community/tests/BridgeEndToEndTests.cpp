@@ -6,6 +6,8 @@
 #include <Community/PixelMurraProviders.h>
 #include <MurraKitExtension/MurraStateReaders.h>
 
+#include <v2/ios/MurraKitMurraConfigApp.h>
+
 #include <Content/AccountManager.h>
 
 #include <Platform/Net/HTTPClient.h>
@@ -246,6 +248,16 @@ TEST_F(BridgeEndToEndTest, ReadsGoThroughOneReaderAndOnePublisherAndNoneHeldIsAb
   }(told));
   EXPECT_TRUE(told.front().empty());
   subscription.cancel();
+}
+
+TEST(BridgeConfigurationTest, TheAppPartIsADebugBuildOfTheAppInEveryBuild) {
+  const auto app = MurraBridgeImpl::appConfiguration();
+  EXPECT_EQ(app.buildType(), MurraKitMurraConfigAppBuildType::debug());
+  EXPECT_EQ(app.deviceType(), MurraKitMurraConfigAppDeviceType::ios());
+  EXPECT_EQ(app.environment(), isProductionEnvironment() ? MurraKitMurraConfigAppEnvironment::production()
+                                                         : MurraKitMurraConfigAppEnvironment::development());
+  EXPECT_EQ(app.id(), "dot_well");
+  EXPECT_EQ(app.version(), MurraBridgeImpl::appVersion());
 }
 
 TEST_F(BridgeEndToEndTest, AFailedBootstrapLeavesNoBridgeAndTheNextOneBuildsAnew) {
