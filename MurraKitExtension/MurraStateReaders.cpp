@@ -8,19 +8,19 @@ MurraStateReaders::MurraStateReaders(std::shared_ptr<MurraKitStateReadersWrapper
     : stateReadersWrapper_(std::move(stateReadersWrapper)) {}
 MurraStateReaders::~MurraStateReaders() = default;
 
-SynchronizableData<MurraKitMurraActivity> MurraStateReaders::activity(const MurraLocalId& id) {
+MurraEntityData<MurraKitMurraActivity> MurraStateReaders::activity(const MurraLocalId& id) {
   return synchronizableData(stateReadersWrapper_->activityActivityId(id));
 }
-SynchronizableData<MurraKitMurraComment> MurraStateReaders::comment(const MurraLocalId& id) {
+MurraEntityData<MurraKitMurraComment> MurraStateReaders::comment(const MurraLocalId& id) {
   return synchronizableData(stateReadersWrapper_->commentCommentId(id));
 }
-SynchronizableData<MurraKitMurraPost> MurraStateReaders::post(const MurraKitMurraEntityId& id) {
+MurraEntityData<MurraKitMurraPost> MurraStateReaders::post(const MurraKitMurraEntityId& id) {
   return synchronizableData(stateReadersWrapper_->postPostId(id));
 }
-SynchronizableData<MurraKitMurraProfile> MurraStateReaders::profile(const MurraKitMurraEntityId& id) {
+MurraEntityData<MurraKitMurraProfile> MurraStateReaders::profile(const MurraKitMurraEntityId& id) {
   return synchronizableData(stateReadersWrapper_->profileProfileId(id));
 }
-SynchronizableData<MurraKitMurraProject> MurraStateReaders::project(const MurraLocalId& id) {
+MurraEntityData<MurraKitMurraProject> MurraStateReaders::project(const MurraLocalId& id) {
   return synchronizableData(stateReadersWrapper_->projectProjectId(id));
 }
 MurraIdsData MurraStateReaders::ids(const MurraCollection::Activity& collection) {

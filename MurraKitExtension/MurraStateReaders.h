@@ -2,7 +2,7 @@
 // The app's typed access to the community library's stored state: `MurraStateReaders` reads the
 // current state once (on the calling thread, which blocks for the query), `MurraStatePublishers`
 // hands out a new observable state per call (see PublishableState.h). An entity read gives the
-// library's object, its default (empty) entity when the library holds none; a collection read
+// library's object, absent when the library holds none (SynchronizableData.h); a collection read
 // gives its local ids, empty when the library holds none, with the status the library reports.
 //
 // Every operation is virtual so that the bridge's tests can answer from fakes.
@@ -13,12 +13,16 @@
 #include <v2/ios/MurraKitMurraManagerWrapper.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace dotwell {
 
 using MurraIdsData = SynchronizableData<std::vector<std::string>>;
+/// An entity as read: absent when the library holds none.
+template <typename Entity>
+using MurraEntityData = SynchronizableData<std::optional<Entity>>;
 
 class MurraStateReaders {
  public:
@@ -26,12 +30,12 @@ class MurraStateReaders {
   explicit MurraStateReaders(std::shared_ptr<MurraKitStateReadersWrapper> stateReadersWrapper);
   virtual ~MurraStateReaders();
 
-  virtual SynchronizableData<MurraKitMurraActivity> activity(const MurraLocalId& id);
-  virtual SynchronizableData<MurraKitMurraComment> comment(const MurraLocalId& id);
+  virtual MurraEntityData<MurraKitMurraActivity> activity(const MurraLocalId& id);
+  virtual MurraEntityData<MurraKitMurraComment> comment(const MurraLocalId& id);
   /// By local or remote id.
-  virtual SynchronizableData<MurraKitMurraPost> post(const MurraKitMurraEntityId& id);
-  virtual SynchronizableData<MurraKitMurraProfile> profile(const MurraKitMurraEntityId& id);
-  virtual SynchronizableData<MurraKitMurraProject> project(const MurraLocalId& id);
+  virtual MurraEntityData<MurraKitMurraPost> post(const MurraKitMurraEntityId& id);
+  virtual MurraEntityData<MurraKitMurraProfile> profile(const MurraKitMurraEntityId& id);
+  virtual MurraEntityData<MurraKitMurraProject> project(const MurraLocalId& id);
   virtual MurraIdsData ids(const MurraCollection::Activity& collection);
   virtual MurraIdsData ids(const MurraCollection::Comment& collection);
   virtual MurraIdsData ids(const MurraCollection::Post& collection);
@@ -43,7 +47,7 @@ class MurraStateReaders {
 };
 
 template <typename Entity>
-using MurraEntityState = std::shared_ptr<PublishableState<SynchronizableData<Entity>>>;
+using MurraEntityState = std::shared_ptr<PublishableState<MurraEntityData<Entity>>>;
 using MurraIdsState = std::shared_ptr<PublishableState<MurraIdsData>>;
 
 class MurraStatePublishers {

@@ -110,10 +110,11 @@ class FlowPublishableState final : public PublishableState<Output>,
 
 using ActionStatusFlow = MurraKitCStateFlow<std::shared_ptr<const MurraActionStatus>>;
 
+/// An entity's state, absent data while the library holds none.
 template <typename Entity>
-std::shared_ptr<PublishableState<SynchronizableData<Entity>>> asPublishableState(
+std::shared_ptr<PublishableState<SynchronizableData<std::optional<Entity>>>> asPublishableState(
     std::shared_ptr<MurraKitCStateFlow<MurraKitState<Entity>>> flow) {
-  return FlowPublishableState<MurraKitState<Entity>, SynchronizableData<Entity>>::make(
+  return FlowPublishableState<MurraKitState<Entity>, SynchronizableData<std::optional<Entity>>>::make(
       std::move(flow), [](const MurraKitState<Entity>& state) { return synchronizableData(state); });
 }
 std::shared_ptr<PublishableState<SynchronizableData<std::vector<std::string>>>> asPublishableState(

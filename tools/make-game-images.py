@@ -38,7 +38,7 @@ import os
 
 import pngfile
 import shapes
-from shapes import segment_distance
+from shapes import disc, polygon, rounded_rect, star, strokes
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Resources", "images")
 SIZE = 96
@@ -51,22 +51,6 @@ def write_png(name, pixels):
 
 def template(inside):
     return [[(255, 255, 255, round(255 * a)) for a in row] for row in shapes.coverage(SIZE, inside)]
-
-
-def strokes(segments, width):
-    return lambda x, y: any(segment_distance(x, y, *s) <= width / 2 for s in segments)
-
-
-def disc(cx, cy, r):
-    return lambda x, y: math.hypot(x - cx, y - cy) <= r
-
-
-def rounded_rect(x0, y0, x1, y1, radius):
-    def inside(x, y):
-        cx = min(max(x, x0 + radius), x1 - radius)
-        cy = min(max(y, y0 + radius), y1 - radius)
-        return x0 <= x <= x1 and y0 <= y <= y1 and math.hypot(x - cx, y - cy) <= radius
-    return inside
 
 
 def arrow():
@@ -151,28 +135,6 @@ def track_icon(family, number):
         (TRACK_FAMILIES[family], rounded_rect(4, 4, 92, 92, 20)),
         ((255, 255, 255), lambda x, y: any(p(x, y) for p in note) or any(d(x, y) for d in dot_discs)),
     ])
-
-
-def star(cx, cy, outer, inner, points=4, turn=0.0):
-    """A star polygon with `points` tips, as a point predicate."""
-    corners = []
-    for i in range(points * 2):
-        r = outer if i % 2 == 0 else inner
-        a = turn + math.pi * i / points - math.pi / 2
-        corners.append((cx + r * math.cos(a), cy + r * math.sin(a)))
-    return polygon(corners)
-
-
-def polygon(corners):
-    """The even-odd inside of a closed polygon, as a point predicate."""
-    def inside(x, y):
-        crossings = 0
-        for i in range(len(corners)):
-            (x0, y0), (x1, y1) = corners[i], corners[(i + 1) % len(corners)]
-            if (y0 > y) != (y1 > y) and x < x0 + (y - y0) * (x1 - x0) / (y1 - y0):
-                crossings += 1
-        return crossings % 2 == 1
-    return inside
 
 
 def ic_bucket():

@@ -239,8 +239,9 @@ def main():
         f.write(b"\x00" * 16)
     write_defaults(fixture, {})
 
-    # Rows the reader skips or cannot use: NULL id, NULL data, an integer id, a project without a
-    # drawing, text that is not JSON; the resume file names the unparsable one.
+    # Rows the reader skips or cannot use: NULL id, NULL data, an integer id, data that reads as a
+    # drawing without cells (imported), text that is not JSON (no drawing: unparsable); the resume
+    # file names the unparsable one.
     fixture, docs = fixture_folder(out, "unparsable-rows")
     rows = [
         (None, None, "pixel_drawing", json.dumps(drawing("orphan"))),
@@ -251,7 +252,7 @@ def main():
         ("old-fine", "post-1", "pixel_drawing", json.dumps(drawing("fine", painted=1, status="in_progress", completion=0.1))),
     ]
     write_database(docs, rows, [("old-fine", 9), (77, 8)])
-    write_json(docs, "resume_drawing_save.json", {"project_in_progress": "old-empty"})
+    write_json(docs, "resume_drawing_save.json", {"project_in_progress": "old-garbage"})
     write_defaults(fixture, {})
 
     # A book of three pages and a one-page book, with the resume file naming the first.

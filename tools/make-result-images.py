@@ -23,7 +23,7 @@ import math
 import os
 
 import pngfile
-from shapes import coverage, layered, segment_distance
+from shapes import coverage, layered, rounded_rect, segment_distance
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Resources", "images")
 
@@ -46,14 +46,6 @@ def disc(cx, cy, r):
 
 def ellipse(cx, cy, rx, ry):
     return lambda x, y: ((x - cx) / rx) ** 2 + ((y - cy) / ry) ** 2 <= 1
-
-
-def rounded_rect(x0, y0, x1, y1, radius):
-    def inside(x, y):
-        cx = min(max(x, x0 + radius), x1 - radius)
-        cy = min(max(y, y0 + radius), y1 - radius)
-        return x0 <= x <= x1 and y0 <= y <= y1 and math.hypot(x - cx, y - cy) <= radius
-    return inside
 
 
 def triangle(a, b, c, grow=0.0):

@@ -49,3 +49,67 @@ def layered(size, layers):
                 pixels.append((round(255 * pr / pa), round(255 * pg / pa), round(255 * pb / pa), round(255 * pa)))
         rows.append(pixels)
     return rows
+
+
+# Point predicates the drawings are made of (coordinates in pixels of the square).
+
+def disc(cx, cy, r):
+    return lambda x, y: math.hypot(x - cx, y - cy) <= r
+
+
+def ellipse(cx, cy, rx, ry, turn=0.0):
+    c, s = math.cos(turn), math.sin(turn)
+
+    def inside(x, y):
+        dx, dy = x - cx, y - cy
+        u, v = dx * c + dy * s, -dx * s + dy * c
+        return (u / rx) ** 2 + (v / ry) ** 2 <= 1
+    return inside
+
+
+def ring(cx, cy, outer, inner):
+    return lambda x, y: inner <= math.hypot(x - cx, y - cy) <= outer
+
+
+def strokes(segments, width):
+    """Round-capped strokes along (x0, y0, x1, y1) segments."""
+    return lambda x, y: any(segment_distance(x, y, *s) <= width / 2 for s in segments)
+
+
+def rounded_rect(x0, y0, x1, y1, radius):
+    def inside(x, y):
+        cx = min(max(x, x0 + radius), x1 - radius)
+        cy = min(max(y, y0 + radius), y1 - radius)
+        return x0 <= x <= x1 and y0 <= y <= y1 and math.hypot(x - cx, y - cy) <= radius
+    return inside
+
+
+def polygon(corners):
+    """The even-odd inside of a closed polygon."""
+    def inside(x, y):
+        hit = False
+        n = len(corners)
+        for i in range(n):
+            (ax, ay), (bx, by) = corners[i], corners[(i + 1) % n]
+            if (ay > y) != (by > y) and x < ax + (y - ay) * (bx - ax) / (by - ay):
+                hit = not hit
+        return hit
+    return inside
+
+
+def star(cx, cy, outer, inner, points=5, turn=0.0):
+    """A star with `points` tips, the first straight up (turned by `turn` radians)."""
+    corners = []
+    for i in range(points * 2):
+        r = outer if i % 2 == 0 else inner
+        a = turn + math.pi * i / points - math.pi / 2
+        corners.append((cx + r * math.cos(a), cy + r * math.sin(a)))
+    return polygon(corners)
+
+
+def union(*parts):
+    return lambda x, y: any(p(x, y) for p in parts)
+
+
+def minus(shape, *holes):
+    return lambda x, y: shape(x, y) and not any(h(x, y) for h in holes)

@@ -73,6 +73,7 @@ std::uint32_t parseCarouselColor(std::string_view text) {
     if (!std::isxdigit(static_cast<unsigned char>(c))) break;
     digits.push_back(c);
   }
+  // Three digits are the short form, "#FFF" white: read as the number 0xFFF it would be a blue.
   if (digits.size() == 3) digits = {digits[0], digits[0], digits[1], digits[1], digits[2], digits[2]};
   if (digits.size() > 6) digits.resize(6);
   if (digits.empty()) return 0;
@@ -106,12 +107,13 @@ std::int64_t carouselAdvancedPosition(std::int64_t position, bool enabled, bool 
 
 namespace {
 
-// A free coroutine: its parameters live in its frame. Ticks every 3 s while the view is shown.
-platform::Task<void> runCarouselAdvance(decl::State<std::int64_t> position, decl::State<bool> interacting, bool enabled,
-                                        int pages) {
+// A free coroutine: its parameters live in its frame. Ticks every 3 s while the view is shown;
+// each tick reads whether it may advance.
+platform::Task<void> runCarouselAdvance(decl::State<std::int64_t> position, decl::State<bool> interacting,
+                                        decl::State<bool> enabled, int pages) {
   for (;;) {
     co_await platform::sleep(platform::Clock::shared(), std::chrono::seconds(3));
-    const auto next = carouselAdvancedPosition(*position, enabled, *interacting, pages);
+    const auto next = carouselAdvancedPosition(*position, *enabled, *interacting, pages);
     if (next != *position) decl::withAnimation(decl::Animation::easeInOut(0.3), [&] { position.set(next); });
   }
 }
@@ -192,7 +194,8 @@ std::int64_t CatalogCarousel::contentRevision() const {
   std::size_t seed = 0;
   const auto mix = [&seed](std::size_t value) { seed ^= value + 0x9e3779b97f4a7c15ull + (seed << 6) + (seed >> 2); };
   mix(shortEvent ? 1 : 0);
-  // The daily card shows today's date: a new day is new content even before its picture comes.
+  // The daily card shows today's date: a new day is new content even before its picture comes, or
+  // the carousel, which redraws its cards only for new content, kept yesterday's date.
   if (!shortEvent) mix(std::hash<std::string>{}(carouselToday()));
   if (shortEvent) {
     const std::hash<std::string> text;
@@ -222,7 +225,7 @@ decl::AnyView CatalogCarousel::body() const {
                            .frame((i == page ? 26 : 6) * s, 6 * s));
   auto indicator = decl::HStack(std::move(capsules), 2 * s).animation(decl::Animation::easeInOut(0.3), page);
 
-  auto advance = [position = currentPosition, interacting = isUserInteracting, enabled = autoAdvanceEnabled, pages] {
+  auto advance = [position = currentPosition, interacting = isUserInteracting, enabled = autoAdvanceAllowed, pages] {
     return runCarouselAdvance(position, interacting, enabled, pages);
   };
   // The row takes the width offered; the card is at most 343 wide and keeps 16 on either side.
@@ -251,7 +254,10 @@ decl::AnyView CatalogCarousel::body() const {
                 std::function<void(const int&, const int&)>([position = currentPosition](const int&, const int& now) {
                   position.set(now > 1 ? kMidpoint : 0);
                 }))
-      .task(std::to_string(pages) + (autoAdvanceEnabled ? "+" : "-"), advance);
+      .onChange(autoAdvanceEnabled,
+                std::function<void(const bool&, const bool&)>(
+                    [allowed = autoAdvanceAllowed](const bool&, const bool& now) { allowed.set(now); }))
+      .task(std::to_string(pages), advance);
 }
 
 }  // namespace dotwell

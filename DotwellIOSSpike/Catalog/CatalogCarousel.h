@@ -55,6 +55,9 @@ struct CatalogCarousel : platform::ui::decl::View<CatalogCarousel> {
   std::function<std::string(std::string_view)> localized;
   platform::ui::decl::State<std::int64_t> currentPosition{kMidpoint};
   platform::ui::decl::State<bool> isUserInteracting{false};
+  /// `autoAdvanceEnabled` as the running timer reads it at each tick, so that a change neither
+  /// restarts the timer nor shifts its 3 s cadence.
+  platform::ui::decl::State<bool> autoAdvanceAllowed{true};
   platform::ui::decl::Environment<platform::ui::decl::DesignScaleKey> ds;
 
   CatalogCarousel(std::optional<platform::ui::Image> dailyArt, std::optional<ShortEvent> shortEvent,
@@ -67,7 +70,8 @@ struct CatalogCarousel : platform::ui::decl::View<CatalogCarousel> {
         autoAdvanceEnabled(autoAdvanceEnabled),
         onEvent(std::move(onEvent)),
         onDaily(std::move(onDaily)),
-        localized(std::move(localized)) {}
+        localized(std::move(localized)),
+        autoAdvanceAllowed(autoAdvanceEnabled) {}
 
   int pageCount() const { return shortEvent ? 2 : 1; }
   /// The card of a page (the event first while one runs), at design scale `s`.

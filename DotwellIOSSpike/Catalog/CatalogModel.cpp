@@ -119,15 +119,10 @@ void CatalogModel::start() {
                       .sink([weak](const std::map<std::string, SummaryStatus>&) {
                         if (auto self = weak.lock()) self->applySummaries();
                       });
-  // A publisher that tells its current value on subscription does not mean the profile changed:
-  // For You is already loading for it.
-  subscribing_ = true;
+  // Every value resets, the one the publisher tells on subscription included.
   cancellable_ = sources_->profileChanges().sink([weak](bool) {
-    auto self = weak.lock();
-    if (!self || self->subscribing_) return;
-    self->resetForProfile();
+    if (auto self = weak.lock()) self->resetForProfile();
   });
-  subscribing_ = false;
 }
 
 std::optional<std::vector<CatalogPost>> CatalogModel::cachedFeed(const std::string& categoryId) const {

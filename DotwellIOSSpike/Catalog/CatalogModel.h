@@ -133,7 +133,6 @@ class CatalogModel : public std::enable_shared_from_this<CatalogModel> {
   platform::Uuid shortEventReloadToken_ = platform::Uuid::random();
   std::uint64_t retryDelay_ = 1;
   std::int32_t pageSize_ = 20;
-  bool subscribing_ = false;
 };
 
 }  // namespace dotwell

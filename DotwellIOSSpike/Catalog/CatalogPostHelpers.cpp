@@ -54,7 +54,8 @@ platform::ui::Image renderTileImage(const CatalogPost& post) {
   if (matrix.empty() || matrix.front().empty()) return whiteTilePlaceholder();
   const auto width = matrix.front().size();
   const auto height = matrix.size();
-  // A bitmap larger than the board's own limit is not made; the placeholder stands in.
+  // A matrix from the service is outside input: past the board's own limit its bitmap (up to the
+  // square of the first row's length) is not made, the placeholder stands in.
   if (width > 4096 || height > 4096) return whiteTilePlaceholder();
 
   std::unordered_map<std::int64_t, std::uint32_t> palette;
@@ -85,9 +86,8 @@ platform::ui::Image renderTileImage(const CatalogPost& post) {
 
 platform::ui::Image tileColorImage(const CatalogPost& post) {
   platform::assertOnMainLoop();
-  const auto digest = drawingDigest(post.data.colors ? *post.data.colors : kNoColors,
-                                    post.data.matrix ? *post.data.matrix : kNoMatrix);
-  const std::string key = post.post_id + "_bg_color_" + std::to_string(digest);
+  // By post id alone: a post whose drawing changes under the same id keeps its first picture.
+  const std::string key = post.post_id + "_bg_color";
   auto& cache = tileImageCache();
   if (const auto it = cache.find(key); it != cache.end()) return it->second;
   auto image = renderTileImage(post);

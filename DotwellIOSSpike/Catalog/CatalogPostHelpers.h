@@ -3,13 +3,12 @@
 // sheet): the full-colour picture of a post, the daily post of a date, the For You filter, the
 // merge of two post lists, and the registration of the posts that count as free drawings.
 //
-// The picture cache keys on the post id plus a digest of its colours and matrix, so a post whose
-// drawing changes under the same id gets a new picture instead of a stale one.
+// The picture cache keys on the post id alone ("<post_id>_bg_color"): a post whose drawing changes
+// under the same id keeps the picture first made for it, for the life of the process.
 //
 // Everything runs on the main loop.
 #include <Content/CatalogPost.h>
 #include <Content/DailyMonth.h>
-#include <Content/DrawingDigest.h>
 #include <Content/ProjectStore.h>
 
 #include <Platform/Core/Published.h>

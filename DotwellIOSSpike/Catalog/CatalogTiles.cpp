@@ -2,6 +2,7 @@
 #include <Theme/Palette.h>
 
 #include <Catalog/CatalogPostHelpers.h>
+#include <Content/DrawingDigest.h>
 
 #include <Theme/AppFont.h>
 
@@ -89,11 +90,10 @@ CompletionEffort completionEffort(const DrawingRaw& drawing) {
 decl::AnyView CategoryPill::body() const {
   const double s = *ds;
   std::vector<decl::AnyView> row;
-  // An icon the package lacks would draw as an empty 20-point slot and push the text off the
-  // pill's centre; such a pill shows its text alone, as one without an icon does.
-  if (const auto image = icon ? platform::ui::Image::named(*icon) : std::nullopt)
+  // An icon name the package lacks draws nothing but keeps its 20-point frame.
+  if (icon)
     row.push_back(
-        decl::Image(*image).resizable().aspectRatio(std::nullopt, decl::AspectMode::Fit).frame(20 * s, 20 * s));
+        decl::Image(*icon).resizable().aspectRatio(std::nullopt, decl::AspectMode::Fit).frame(20 * s, 20 * s));
   row.push_back(decl::Text(label)
                     .font(AppFont::appRounded(17 * s, platform::ui::FontWeight::Bold))
                     .foregroundColor(selected ? Color::whiteColor() : Color::rgb(75, 75, 75))

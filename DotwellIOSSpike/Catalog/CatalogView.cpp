@@ -195,8 +195,9 @@ static platform::Task<void> clearCatalogDailyArtAtMidnight(decl::State<std::opti
     } catch (...) {
       co_return;
     }
-    // The card's date is the day it is built on: yesterday's picture must not stay under the new
-    // date until a trigger loads today's, so it goes with the day and today's loads at once.
+    // The card's date is the day it is built on: without this reload yesterday's picture stayed
+    // under the new date until a trigger loaded today's, so it goes with the day and today's
+    // loads at once.
     image.set(std::nullopt);
     reload();
   }
@@ -434,7 +435,7 @@ decl::AnyView CatalogView::withReactions(decl::AnyView content) const {
   };
   // The gift store tells its observers of a value before it stores it, so a request is cleared
   // once the delivery is over: cleared inside it, the value being delivered would be stored
-  // after the clear.
+  // after the clear, and the gift would open again at the view's next appearance.
   auto clearAfterDelivery = [weakGifts](void (CatalogProgress::*clear)()) {
     platform::RunLoop::main().post([weakGifts, clear] {
       if (auto gifts = weakGifts.lock()) ((*gifts).*clear)();

@@ -316,7 +316,8 @@ platform::Task<void> Account::signInWithApple() {
     fail("apple sign-in returned no identity token");
     co_return;
   }
-  // A token that does not carry this request's nonce answers another request (a replay).
+  // A token that does not carry this request's nonce answers another request: without the check a
+  // replayed identity token would be accepted.
   if (platform::vendors::identityTokenNonce(token) != nonce) {
     fail("apple sign-in failed: the identity token does not answer this request");
     co_return;

@@ -15,13 +15,6 @@ bool isUsable(const DotwellPost& post) {
   return true;
 }
 
-std::vector<std::string> idTexts(const MurraKitMurraManagerWrapperStateLocalIdArray& state) {
-  std::vector<std::string> ids;
-  ids.reserve(state.ids().size());
-  for (const auto& id : state.ids()) ids.push_back(id.value_());
-  return ids;
-}
-
 std::vector<DotwellPost> orderedByRemoteIds(const std::vector<DotwellPost>& posts,
                                             const std::vector<std::string>& ids) {
   std::map<std::string, const DotwellPost*> byRemoteId;

@@ -3,6 +3,7 @@
 #include <Community/CommunityLog.h>
 #include <Community/PixelMurraProviders.h>
 #include <Community/PixelProjectUpdatePatchGenerator.h>
+#include <MurraKitExtension/MurraStateReaders.h>
 #include <MurraKitExtension/PublishableState.h>
 #include <AppContext/AppInfo.h>
 #include <AppContext/CrashContext.h>
@@ -61,18 +62,15 @@ std::set<std::string> loadNativeCreatedProjectIds(platform::UserDefaults& defaul
   return ids;
 }
 
-// The library's build type follows this build: a debug build has the library raise unexpected
-// service errors again (the job still ends as failed), a release build gets them as failed
-// answers only.
-MurraKitMurraConfigAppBuildType communityBuildType() {
-#ifdef NDEBUG
-  return MurraKitMurraConfigAppBuildType::release_();
-#else
-  return MurraKitMurraConfigAppBuildType::debug();
-#endif
-}
-
 }  // namespace
+
+MurraKitMurraConfigApp MurraBridgeImpl::appConfiguration() {
+  const auto environment = isProductionEnvironment() ? MurraKitMurraConfigAppEnvironment::production()
+                                                     : MurraKitMurraConfigAppEnvironment::development();
+  // Debug in every build, the build the library is configured with in the shipped app too.
+  return MurraKitMurraConfigApp(MurraKitMurraConfigAppBuildType::debug(), MurraKitMurraConfigAppDeviceType::ios(),
+                                environment, std::string(kAppId), appVersion());
+}
 
 std::string MurraBridgeImpl::appVersion() { return bundleShortVersion().value_or(std::string(kFallbackVersion)); }
 
@@ -99,8 +97,8 @@ void MurraBridgeImpl::haltForLocalWipe() {
 void MurraBridgeImpl::requireRoomForFirstFill() {
   // The library keeps its database in Application Support. Without one yet (a first launch, or a
   // damaged one set aside), the library fills it from the service page by page; on a disk without
-  // room for that, each page would fail later with no word to the person and the catalog would
-  // stay grey. It is refused here as a full disk, so the start-up's recovery purges the caches,
+  // room for that, the start would be reported as a success while each page failed later with no
+  // word to the person and the catalog stayed empty. It is refused here as a full disk, so the start-up's recovery purges the caches,
   // tries again and otherwise says so. A library already filled starts whatever the room left.
   const auto folder = platform::Container::shared().applicationSupport();
   std::error_code error;
@@ -131,10 +129,7 @@ void MurraBridgeImpl::bootstrap(const Options& options) {
   const std::string root = (documents / std::string(kStorageFolder)).string();
   requireRoomForFirstFill();
 
-  const auto environment = isProductionEnvironment() ? MurraKitMurraConfigAppEnvironment::production()
-                                                     : MurraKitMurraConfigAppEnvironment::development();
-  MurraKitMurraConfigApp app(communityBuildType(), MurraKitMurraConfigAppDeviceType::ios(), environment,
-                             std::string(kAppId), appVersion());
+  MurraKitMurraConfigApp app = appConfiguration();
   MurraKitMurraConfigData data(std::make_shared<PixelMurraRemoteFileConfigurator>(),
                                std::make_shared<PixelProjectUpdatePatchGenerator>());
   const CommunityServiceSettings services = options.services ? *options.services : CommunityServiceSettings{};
@@ -168,6 +163,16 @@ MurraBridgeImpl::MurraBridgeImpl(std::shared_ptr<MurraKitMurraGraph> graph,
       nativeCreatedProjectIds_(loadNativeCreatedProjectIds(defaults)) {}
 
 MurraBridgeImpl::~MurraBridgeImpl() = default;
+
+MurraStateReaders& MurraBridgeImpl::readers() {
+  if (!readers_) readers_ = std::make_unique<MurraStateReaders>(manager_->stateReaders());
+  return *readers_;
+}
+
+MurraStatePublishers& MurraBridgeImpl::publishers() {
+  if (!publishers_) publishers_ = std::make_unique<MurraStatePublishers>(manager_->stateObservers());
+  return *publishers_;
+}
 
 void MurraBridgeImpl::recordRead(std::string_view label) {
   if (label == lastDiagnosticRead_) return;

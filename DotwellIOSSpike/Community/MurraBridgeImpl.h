@@ -27,6 +27,7 @@
 #include <vector>
 
 class MurraKitAction;
+class MurraKitMurraConfigApp;
 class MurraKitMurraManagerWrapper;
 class MurraKitMurraGraph;
 class MurraActionStatus;
@@ -40,6 +41,8 @@ class UserDefaults;
 namespace dotwell {
 
 struct CommunityServiceSettings;
+class MurraStateReaders;
+class MurraStatePublishers;
 
 /// The HTTP code of a failed status whose error is a network failure.
 std::optional<std::int64_t> failedHttpCode(const std::optional<ActionStatus>& status);
@@ -83,12 +86,19 @@ class MurraBridgeImpl final : public MurraBridge,
 
   /// "CFBundleShortVersionString" of the package, else 5.48.01.
   static std::string appVersion();
+  /// The app part of the library's configuration: build type debug (in every build), device
+  /// type ios, the environment of the publishing data, "dot_well" and `appVersion()`.
+  static MurraKitMurraConfigApp appConfiguration();
 
   MurraBridgeImpl(std::shared_ptr<MurraKitMurraGraph> graph, std::shared_ptr<MurraKitMurraManagerWrapper> manager,
                   platform::UserDefaults& defaults);
   ~MurraBridgeImpl() override;
 
   const std::shared_ptr<MurraKitMurraManagerWrapper>& manager() const { return manager_; }
+  /// The one reader and the one publisher object every read and observation of community state
+  /// goes through; each made on first use over the manager's wrappers, then kept.
+  MurraStateReaders& readers();
+  MurraStatePublishers& publishers();
 
   // ---- Actions ----
   /// Records the "queued" breadcrumb and hands the action over without waiting.
@@ -147,6 +157,8 @@ class MurraBridgeImpl final : public MurraBridge,
   platform::Task<void> fetchAllMyProjects(bool append) override;
   platform::Task<bool> refreshMyProjects() override;
   platform::Task<void> waitForMyProjectsSync(double timeoutSeconds);
+  /// How many ids the user's project list holds now.
+  std::size_t myProjectCount();
 
   // ---- Profiles ----
   DotwellProfile profileByLocalId(const std::string& profileId) override;
@@ -174,6 +186,8 @@ class MurraBridgeImpl final : public MurraBridge,
 
   std::shared_ptr<MurraKitMurraGraph> graph_;
   std::shared_ptr<MurraKitMurraManagerWrapper> manager_;
+  std::unique_ptr<MurraStatePublishers> publishers_;
+  std::unique_ptr<MurraStateReaders> readers_;
   platform::UserDefaults& defaults_;
   std::set<std::string> nativeCreatedProjectIds_;
   std::string lastDiagnosticRead_;

@@ -6,6 +6,7 @@
 #include <Community/CommunityValues.h>
 #include <MurraKitExtension/ActionStatus.h>
 #include <MurraKitExtension/MurraCollectionBuilders.h>
+#include <MurraKitExtension/MurraStateReaders.h>
 #include <Community/BridgePolling.h>
 
 #include <Platform/Core/Executor.h>
@@ -29,16 +30,16 @@ constexpr double kReportTimeoutSeconds = 30;
 }  // namespace
 
 std::vector<std::string> MurraBridgeImpl::postIds(const MurraCollection::Post& collection, bool* busy) {
-  const auto state = manager_->stateReaders()->idsCollection(*libraryCollection(collection));
-  if (busy) *busy = !(state.status() == MurraKitStateStatus::synced());
-  return library::idTexts(state);
+  auto state = readers().ids(collection);
+  if (busy) *busy = state.status != SyncStatus::synced;
+  return std::move(state.data);
 }
 
 std::optional<DotwellPost> MurraBridgeImpl::readPost(const std::string& label, bool remote, const std::string& id) {
   recordRead(label);
-  const auto state = remote ? manager_->stateReaders()->postPostId(MurraKitMurraRemoteId(id))
-                            : manager_->stateReaders()->postPostId(MurraLocalId(id));
-  auto post = fromCommunityPost(state.data());
+  const auto state = remote ? readers().post(MurraKitMurraRemoteId(id)) : readers().post(MurraLocalId(id));
+  if (!state.data) return std::nullopt;
+  auto post = fromCommunityPost(*state.data);
   if (!library::isUsable(post)) return std::nullopt;
   return post;
 }
@@ -131,7 +132,9 @@ platform::Task<std::vector<DotwellPost>> MurraBridgeImpl::loadedPostsAsync(Murra
   if (ids.empty()) co_return std::vector<DotwellPost>{};
   std::vector<MurraKitMurraPost> stored;
   stored.reserve(ids.size());
-  for (const auto& id : ids) stored.push_back(manager_->stateReaders()->postPostId(MurraLocalId(id)).data());
+  for (const auto& id : ids) {
+    if (auto entity = readers().post(MurraLocalId(id)).data) stored.push_back(std::move(*entity));
+  }
   // Converted off the main loop, in order.
   auto convert = [](std::vector<MurraKitMurraPost> entities) -> platform::Task<std::vector<DotwellPost>> {
     std::vector<DotwellPost> posts;
@@ -153,8 +156,10 @@ platform::Task<std::vector<DotwellPost>> MurraBridgeImpl::loadedPostsForRemoteId
 
 platform::Publisher<std::vector<std::string>> MurraBridgeImpl::postCollectionIdsPublisher(
     MurraCollection::Post collection) {
-  auto flow = manager_->stateObservers()->idsCollection(*libraryCollection(collection));
-  return library::publisherOf<MurraKitStateLocalIdArray, std::vector<std::string>>(std::move(flow), &library::idTexts)
+  return publishers()
+      .ids(collection)
+      ->publisher()
+      .map([](const MurraIdsData& state) { return state.data; })
       .receiveOn(platform::mainExecutor());
 }
 

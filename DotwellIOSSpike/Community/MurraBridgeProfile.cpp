@@ -5,6 +5,7 @@
 
 #include <Community/BridgeLibrary.h>
 #include <Community/CommunityValues.h>
+#include <MurraKitExtension/MurraStateReaders.h>
 #include <MurraKitExtension/ActionStatus.h>
 #include <MurraKitExtension/MurraCollectionBuilders.h>
 #include <Community/BridgeRace.h>
@@ -102,31 +103,30 @@ ProfileUpdateResult updateResultOf(const std::optional<ActionStatus>& status) {
   return ProfileUpdateResult::failed;
 }
 
-// The library answers a profile it does not hold with its default entity (the invalid remote
-// id): that is the empty profile.
-DotwellProfile storedProfileOrEmpty(const MurraKitMurraProfile& profile) {
-  if (profile.remoteId() == MurraKitMurraRemoteIdCompanion::shared().INVALID()) return DotwellProfile{};
-  return fromCommunityProfile(profile);
+// None held is the empty profile; so is one the service has not answered yet (no remote id: only
+// pending edits of a profile that was never fetched).
+DotwellProfile storedProfileOrEmpty(const std::optional<MurraKitMurraProfile>& profile) {
+  if (!profile || profile->remoteId() == MurraKitMurraRemoteIdCompanion::shared().INVALID()) return DotwellProfile{};
+  return fromCommunityProfile(*profile);
 }
 
 }  // namespace
 
 DotwellProfile MurraBridgeImpl::myProfile() {
   recordRead("my_profile");
-  return storedProfileOrEmpty(manager_->stateReaders()->profileProfileId(myProfileLocalId()).data());
+  return storedProfileOrEmpty(readers().profile(myProfileLocalId()).data);
 }
 
 DotwellProfile MurraBridgeImpl::profileByLocalId(const std::string& profileId) {
   recordRead("profile");
-  return storedProfileOrEmpty(manager_->stateReaders()->profileProfileId(MurraLocalId(profileId)).data());
+  return storedProfileOrEmpty(readers().profile(MurraLocalId(profileId)).data);
 }
 
 platform::Publisher<DotwellProfile> MurraBridgeImpl::myProfilePublisher() {
-  std::function<DotwellProfile(const MurraKitProfileState&)> map = [](const MurraKitProfileState& state) {
-    return storedProfileOrEmpty(state.data());
-  };
-  return library::publisherOf<MurraKitProfileState, DotwellProfile>(
-             manager_->stateObservers()->profileProfileId(myProfileLocalId()), std::move(map))
+  return publishers()
+      .profile(myProfileLocalId())
+      ->publisher()
+      .map([](const MurraEntityData<MurraKitMurraProfile>& state) { return storedProfileOrEmpty(state.data); })
       .receiveOn(platform::mainExecutor());
 }
 

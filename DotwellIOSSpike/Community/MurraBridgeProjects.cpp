@@ -7,6 +7,7 @@
 #include <Community/CommunityValues.h>
 #include <MurraKitExtension/ActionStatus.h>
 #include <MurraKitExtension/MurraCollectionBuilders.h>
+#include <MurraKitExtension/MurraStateReaders.h>
 #include <Community/BridgePolling.h>
 #include <Community/CommunityLog.h>
 
@@ -32,6 +33,19 @@ std::string freshBridgeId() { return platform::Uuid::random().uppercased(); }
 
 const MurraKitMurraEntityCollectionProjectMyProjects& myProjectsCollection() {
   return MurraKitMurraEntityCollectionProjectMyProjects::shared();
+}
+
+// The library's answer for a project it holds none of, as the store's own records read it: the
+// id asked, nothing else.
+MurraKitMurraProject projectPlaceholder(const std::string& projectId) {
+  return MurraKitMurraProject(MurraLocalId(projectId), MurraKitMurraRemoteIdCompanion::shared().INVALID(), "", "", {},
+                              0, 0, "", std::nullopt);
+}
+
+LibraryProject libraryProjectOfState(const std::string& projectId, const MurraEntityData<MurraKitMurraProject>& state) {
+  auto project = libraryProjectOf(state.data ? *state.data : projectPlaceholder(projectId));
+  project.synced = state.status == SyncStatus::synced;
+  return project;
 }
 
 }  // namespace
@@ -74,8 +88,10 @@ void MurraBridgeImpl::executeProjectCreate(const std::string& dataJson, const st
 }
 
 void MurraBridgeImpl::executeProjectUpdate(const std::string& projectId, const std::string& dataJson) {
-  const auto stored = manager_->stateReaders()->projectProjectId(MurraLocalId(projectId)).data();
-  execute(MurraKitActionProjectActionUpdate(MurraLocalId(projectId), dataJson, stored.remoteFileEntryIds()));
+  const auto stored = readers().project(MurraLocalId(projectId)).data;
+  execute(
+      MurraKitActionProjectActionUpdate(MurraLocalId(projectId), dataJson,
+                                        stored ? stored->remoteFileEntryIds() : std::map<std::string, MurraLocalId>{}));
 }
 
 void MurraBridgeImpl::executeProjectArchive(const std::string& projectId) {
@@ -84,55 +100,58 @@ void MurraBridgeImpl::executeProjectArchive(const std::string& projectId) {
 
 DotwellProject MurraBridgeImpl::projectByLocalId(const std::string& projectId) {
   recordRead("project");
-  return fromCommunityProject(manager_->stateReaders()->projectProjectId(MurraLocalId(projectId)).data());
+  // None held: every text empty, every number 0.
+  const auto stored = readers().project(MurraLocalId(projectId)).data;
+  return stored ? fromCommunityProject(*stored) : DotwellProject::fromLibraryProject(LibraryProject{});
 }
 
 std::vector<DotwellProject> MurraBridgeImpl::allProjects() {
   std::vector<DotwellProject> projects;
-  for (const auto& id : library::idTexts(manager_->stateReaders()->idsCollection(myProjectsCollection()))) {
+  for (const auto& id : readers().ids(MurraCollection::Project::myProjects()).data) {
     projects.push_back(projectByLocalId(id));
   }
   return projects;
 }
 
 platform::Publisher<std::vector<std::string>> MurraBridgeImpl::myProjectIdsPublisher() {
-  return library::publisherOf<MurraKitStateLocalIdArray, std::vector<std::string>>(
-      manager_->stateObservers()->idsCollection(myProjectsCollection()), &library::idTexts);
+  return publishers().ids(MurraCollection::Project::myProjects())->publisher().map([](const MurraIdsData& state) {
+    return state.data;
+  });
 }
 
 MurraBridge::MyProjectIds MurraBridgeImpl::myProjectIds() {
-  const auto state = manager_->stateReaders()->idsCollection(myProjectsCollection());
-  return {.ids = library::idTexts(state), .synced = state.status() == MurraKitStateStatus::synced()};
+  auto state = readers().ids(MurraCollection::Project::myProjects());
+  return {.ids = std::move(state.data), .synced = state.status == SyncStatus::synced};
 }
 
 LibraryProject MurraBridgeImpl::libraryProject(const std::string& projectId) {
   recordRead("project_raw");
-  const auto state = manager_->stateReaders()->projectProjectId(MurraLocalId(projectId));
-  auto project = libraryProjectOf(state.data());
-  project.synced = state.status() == MurraKitStateStatus::synced();
-  return project;
+  return libraryProjectOfState(projectId, readers().project(MurraLocalId(projectId)));
 }
 
 platform::Publisher<LibraryProject> MurraBridgeImpl::libraryProjectPublisher(const std::string& projectId) {
-  return library::publisherOf<MurraKitProjectState, LibraryProject>(
-      manager_->stateObservers()->projectProjectId(MurraLocalId(projectId)), [](const MurraKitProjectState& state) {
-        auto project = libraryProjectOf(state.data());
-        project.synced = state.status() == MurraKitStateStatus::synced();
-        return project;
+  return publishers()
+      .project(MurraLocalId(projectId))
+      ->publisher()
+      .map([projectId](const MurraEntityData<MurraKitMurraProject>& state) {
+        return libraryProjectOfState(projectId, state);
       });
+}
+
+std::size_t MurraBridgeImpl::myProjectCount() {
+  return readers().ids(MurraCollection::Project::myProjects()).data.size();
 }
 
 platform::Task<void> MurraBridgeImpl::waitForMyProjectsSync(double timeoutSeconds) {
   auto self = shared_from_this();
   std::function<bool()> busy = [self] {
-    return !(self->manager_->stateReaders()->idsCollection(myProjectsCollection()).status() ==
-             MurraKitStateStatus::synced());
+    return self->readers().ids(MurraCollection::Project::myProjects()).status != SyncStatus::synced;
   };
   co_await polling::waitForSync(std::move(busy), timeoutSeconds);
 }
 
 platform::Task<void> MurraBridgeImpl::fetchAllMyProjects(bool append) {
-  auto count = [this] { return manager_->stateReaders()->idsCollection(myProjectsCollection()).ids().size(); };
+  auto count = [this] { return myProjectCount(); };
   if (co_await polling::isCancelled()) co_return;
   std::size_t before = count();
   execute(MurraKitActionProjectActionGetCollection(myProjectsCollection(), kProjectPageSize, append));
@@ -158,7 +177,7 @@ platform::Task<bool> MurraBridgeImpl::refreshMyProjects() {
                                                                                 kProjectPageSize, false);
   const auto status = co_await executeAndWait(std::move(first), kProjectPageWaitSeconds);
   if (!status || !status->isSucceeded()) co_return false;
-  const auto count = manager_->stateReaders()->idsCollection(myProjectsCollection()).ids().size();
+  const auto count = myProjectCount();
   if (count >= static_cast<std::size_t>(kProjectPageSize)) co_await fetchAllMyProjects(true);
   co_return true;
 }

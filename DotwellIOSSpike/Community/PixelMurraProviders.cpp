@@ -4,7 +4,6 @@
 #include <Content/AccountManager.h>
 #include <AppContext/AppInfo.h>
 
-#include <Platform/Core/DeviceProfile.h>
 #include <Platform/Core/Executor.h>
 
 #include <algorithm>
@@ -23,8 +22,7 @@ const platform::DefaultsValue* providersFind(const platform::DefaultsValue::Dict
 }
 
 const PublishingDataFlags& processFlags() {
-  static const PublishingDataFlags flags = PublishingDataFlags::read(publishingDataInfo(),
-                                                                     platform::DeviceProfile::current().regionCode);
+  static const PublishingDataFlags flags = PublishingDataFlags::read(publishingDataInfo());
   return flags;
 }
 
@@ -55,8 +53,7 @@ void answerTokenRequest(TokenRequest request, MurraKitMurraAsyncTokenProvider::C
 
 }  // namespace
 
-PublishingDataFlags PublishingDataFlags::read(const std::optional<platform::DefaultsValue::Dictionary>& info,
-                                              std::string_view regionCode) {
+PublishingDataFlags PublishingDataFlags::read(const std::optional<platform::DefaultsValue::Dictionary>& info) {
   PublishingDataFlags flags;
   if (!info) return flags;
   if (const auto* environment = providersFind(*info, "Environment")) {
@@ -66,15 +63,8 @@ PublishingDataFlags PublishingDataFlags::read(const std::optional<platform::Defa
       flags.isProductionEnvironment = text->starts_with("prod");
     }
   }
-  if (const auto* token = providersFind(*info, "orvikAppToken")) {
-    if (const auto table = token->dictionaryValue()) {
-      const auto* entry = providersFind(*table, regionCode);
-      if (entry == nullptr) entry = providersFind(*table, "Default");
-      if (entry != nullptr) flags.orvikAppToken = entry->stringValue().value_or("");
-    } else {
-      flags.orvikAppToken = token->stringValue().value_or("");
-    }
-  }
+  if (const auto* token = providersFind(*info, "orvikAppToken"))
+    flags.orvikAppToken = token->stringValue().value_or("");
   return flags;
 }
 

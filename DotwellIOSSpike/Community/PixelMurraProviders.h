@@ -25,13 +25,11 @@ namespace dotwell {
 struct PublishingDataFlags {
   /// "Environment" is a text beginning with "prod" in any case.
   bool isProductionEnvironment = false;
-  /// "orvikAppToken": a text, or (as the kits keep it) a table of texts by region code whose
-  /// entry for `regionCode`, else "Default", is taken.
+  /// "orvikAppToken" when it is a text (a table by region, as the kits keep it, is another type).
   std::string orvikAppToken;
 
-  /// Lenient: a missing dictionary, key or entry, or a value of another type, gives the default.
-  static PublishingDataFlags read(const std::optional<platform::DefaultsValue::Dictionary>& info,
-                                  std::string_view regionCode);
+  /// A missing dictionary or key, or a value of another type, gives the default.
+  static PublishingDataFlags read(const std::optional<platform::DefaultsValue::Dictionary>& info);
 };
 
 /// The bundle "OrvikPublishingData.bundle" of the app package, read once per process; none when
@@ -61,7 +59,9 @@ class PixelMurraUrlProvider final : public MurraKitMurraConfigNetworkUrlProvider
   std::string getCreationBaseUrlEnvironment(const MurraKitMurraConfigAppEnvironment& environment) override;
   std::string getRecommendationBaseUrlEnvironment(const MurraKitMurraConfigAppEnvironment& environment) override;
   std::string getFeedbacksBaseUrlEnvironment(const MurraKitMurraConfigAppEnvironment& environment) override;
-  /// Follows the environment like the others.
+  /// Follows the environment like the others, where a fixed development host would send a
+  /// production build's tracking outside the services it is configured for (and a run against
+  /// the local services out to the development host).
   std::string getPerformanceTrackingBaseUrlEnvironment(const MurraKitMurraConfigAppEnvironment& environment) override;
 
   /// "https://prod.<word><suffix>" or "https://dev.<word><suffix>" (or the local service).

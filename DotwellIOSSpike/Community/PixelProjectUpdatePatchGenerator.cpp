@@ -28,7 +28,7 @@ std::vector<std::string> PixelProjectUpdatePatchGenerator::generateUpdatePatches
     // The service knows the page by the drawing the project already holds there: a save written
     // before the project was filled (a picture first opened offline, whose data came from the
     // saved drawing) names the post where the drawing belongs, and every update of it would be
-    // refused.
+    // refused by the service, its progress lost.
     const bool held = i < before.drawings.size() && !before.drawings[i].id.empty();
     data["pixel_drawing_id"] = held ? before.drawings[i].id : after.drawings[i].id;
     data["progression_matrix"] = save.progression ? nlohmann::ordered_json(*save.progression)

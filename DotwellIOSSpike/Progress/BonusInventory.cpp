@@ -285,10 +285,10 @@ platform::Task<bool> BonusInventory::replay(std::weak_ptr<BonusInventory> weak) 
   }
   auto self = weak.lock();
   if (!self) co_return false;
-  // Payments that failed while this run awaited the wallet are still owed: tool use stays blocked.
-  const bool settled = self->failedBonusPurchases_.empty();
-  self->blockedDueToFailedCoinUse.set(!settled);
-  co_return settled;
+  // Every entry of this run was paid. One appended while it awaited the wallet stays listed for
+  // the next replay but does not keep tool use blocked.
+  self->blockedDueToFailedCoinUse.set(false);
+  co_return true;
 }
 
 }  // namespace dotwell

@@ -14,6 +14,10 @@ platform::Task<bool> watchRewardedVideo(std::string origin, std::string logTag) 
   const auto board = BoardModel::current();
   std::optional<std::string> drawingId;
   if (board) drawingId = board->drawingId();
+  return watchRewardedVideo(std::move(origin), std::move(drawingId), std::move(logTag));
+}
+
+platform::Task<bool> watchRewardedVideo(std::string origin, std::optional<std::string> drawingId, std::string logTag) {
   try {
     auto boosters = GameServices::shared().boosters;
     auto video = boosters->showRewarded(std::move(origin), std::move(drawingId));

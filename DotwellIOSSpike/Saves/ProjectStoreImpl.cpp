@@ -316,7 +316,10 @@ void ProjectStoreImpl::syncProjectSubscriptions(const std::vector<std::string>& 
       next.emplace(id, std::move(it->second));
       continue;
     }
+    // The bridge's publishers may tell the current value twice in a row (when obtained, and when
+    // the library's observation starts): a repeat is not decoded again.
     next.emplace(id, options_.bridge->libraryProjectPublisher(id)
+                         .removeDuplicates()
                          .receiveOn(murraDecodeQueue().executor())
                          .map([](const LibraryProject& raw) {
                            return std::make_shared<const DecodedProject>(

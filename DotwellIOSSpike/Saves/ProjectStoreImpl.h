@@ -20,6 +20,14 @@
 // progress, and at start what is left is replayed where the library holds neither the progress
 // nor an action carrying it. Discarded project ids are kept across launches.
 //
+// What each of these mends, lost or split progress: without the journal a save the library never
+// stored (a kill, a full disk) was lost; without the resend once the services answer, a save made
+// offline reached the account only after a relaunch; a journaled creation is looked up on the
+// account by its remote id before it is made again, and a second project of one post that holds
+// nothing its winner lacks is retired, so a picture is not split over two projects; discards
+// last, or a discarded project that came back showed again; and a project names the post's own
+// drawing id and title, or the service refused its updates and the catalog could not link it.
+//
 // Lives on the main loop. Content phases hold the store weakly; destroying the store cancels and
 // joins the one that runs.
 #include <BoardModel/BoardSaveStore.h>

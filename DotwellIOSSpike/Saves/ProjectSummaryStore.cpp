@@ -1,7 +1,5 @@
 #include <Saves/ProjectSummaryStore.h>
 
-#include <Saves/SavesLog.h>
-
 #include <Content/SharedSlot.h>
 
 #include <Platform/Core/Executor.h>
@@ -73,13 +71,13 @@ void ProjectSummaryStore::start() {
                               if (const auto self = weak.lock()) self->recompute();
                             });
   if (options_.profileChanges) {
-    // The publisher tells the current profile at once; only later values are changes.
-    profileSubscription_ = options_.profileChanges->dropFirst().receiveOn(platform::mainExecutor()).sink([weak](bool) {
-      if (const auto self = weak.lock()) self->startRefresh(true);
+    // Every value refreshes, the one the publisher tells at once included.
+    profileSubscription_ = options_.profileChanges->receiveOn(platform::mainExecutor()).sink([weak](bool) {
+      if (const auto self = weak.lock()) self->startRefresh();
     });
   }
   recompute();
-  startRefresh(false);
+  startRefresh();
 }
 
 bool ProjectSummaryStore::hasAnyDone() const {
@@ -99,13 +97,8 @@ void ProjectSummaryStore::recompute() {
   summaries_.set(std::move(merged));
 }
 
-void ProjectSummaryStore::startRefresh(bool accountChanged) {
+void ProjectSummaryStore::startRefresh() {
   platform::assertOnMainLoop();
-  if (accountChanged) {
-    // Another account's remote statuses must never show for this one.
-    remote_.clear();
-    recompute();
-  }
   std::erase_if(refreshes_, [](const platform::TaskHandle<void>& handle) { return handle.isDone(); });
   refreshes_.push_back(platform::spawn(platform::mainExecutor(), refreshRemote()));
 }
@@ -113,18 +106,16 @@ void ProjectSummaryStore::startRefresh(bool accountChanged) {
 platform::Task<void> ProjectSummaryStore::refreshRemote() {
   platform::assertOnMainLoop();
   auto self = shared_from_this();
-  if (!self->options_.isSignedIn()) {
-    self->remote_.clear();
-    self->recompute();
-    co_return;
-  }
-  try {
-    auto fetch = self->options_.fetchRemote();
-    self->remote_ = co_await platform::withTimeout(kSummaryFetchTimeout, std::move(fetch));
-  } catch (const std::exception& e) {
-    if (platform::isCancellation(e)) throw;
-    // The last good map stays: a failed fetch says nothing about the account's progress.
-    savesLog().warning("[ProjectSummaryStore] the remote summaries could not be fetched: {}", e.what());
+  if (self->options_.isSignedIn()) {
+    try {
+      // Bounded: a fetch that never answered would hold this refresh, and the store's
+      // teardown that joins it, for good.
+      auto fetch = self->options_.fetchRemote();
+      self->remote_ = co_await platform::withTimeout(kSummaryFetchTimeout, std::move(fetch));
+    } catch (const std::exception& e) {
+      if (platform::isCancellation(e)) throw;
+      self->remote_.clear();
+    }
   }
   self->recompute();
 }

@@ -5,9 +5,8 @@
 // local status always replaces the remote one for the same post, and when two local projects name
 // one post, the later one in project-id order wins.
 //
-// The remote map is fetched at creation and after every profile change (60 s at most each). A
-// failed fetch keeps the last good remote map; a fetch made for another account never serves this
-// one: a profile change, or a refresh while signed out, clears it.
+// The remote map is fetched at creation and for every value of the profile changes, when signed
+// in (60 s at most each). A failed fetch empties it; a refresh while signed out leaves it as it is.
 //
 // Lives on the main loop. Its subscriptions end with it; a fetch in flight is cancelled and
 // joined when it goes.
@@ -35,7 +34,8 @@ class ProjectSummaryStore : public std::enable_shared_from_this<ProjectSummarySt
     std::function<bool()> isSignedIn = nullptr;
     /// The creation service's summaries for the signed-in account; required (throws on failure).
     std::function<platform::Task<Summaries>()> fetchRemote = nullptr;
-    /// Tells whenever the signed-in profile changes; none: no refresh on profile changes.
+    /// Tells whenever the signed-in profile changes; each value refreshes. None: no refresh on
+    /// profile changes.
     std::optional<platform::Publisher<bool>> profileChanges = std::nullopt;
   };
 
@@ -66,7 +66,7 @@ class ProjectSummaryStore : public std::enable_shared_from_this<ProjectSummarySt
  private:
   explicit ProjectSummaryStore(Options options);
   void start();
-  void startRefresh(bool accountChanged);
+  void startRefresh();
 
   Options options_;
   platform::Published<Summaries> summaries_;

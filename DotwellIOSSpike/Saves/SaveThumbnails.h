@@ -4,8 +4,10 @@
 // cells in colour, the others grey). Views scale them up without interpolation.
 //
 // Rendered looks are kept in one process-wide cache keyed by drawing id and look ("<id>_bg_color",
-// "<id>_bg_grey", "<id>_bg_p<painted count>"). The cache is bounded: past its capacity the least
-// recently used look is dropped and rendered again when next asked for.
+// "<id>_bg_grey", "<id>_bg_p<painted count>"). The cache is bounded, since the progress key holds the
+// painted count: kept for ever, it would gain an entry with every cell painted for the life of
+// the process. Past its capacity the least recently used look is dropped and rendered again when
+// next asked for.
 //
 // Rendering is pure (any thread); the cache lives on the main loop.
 #include <Content/SaveRecords.h>

@@ -152,6 +152,37 @@ TEST(SynchronizableDataTests, IdListsKeepOrderAndStatus) {
   EXPECT_EQ(asAppStatus(MurraKitStateStatus::synced()), SyncStatus::synced);
 }
 
+TEST(SynchronizableDataTests, AnEntityTheLibraryHoldsNoneOfIsAbsent) {
+  const MurraLocalId id("p1");
+  const auto invalidLocal = MurraLocalIdCompanion::shared().INVALID();
+  const auto invalidRemote = MurraKitMurraRemoteIdCompanion::shared().INVALID();
+  const auto& posts = MurraKitMurraPostCompanion::shared();
+  const auto heldPost = MurraKitMurraPost(id, MurraKitMurraRemoteId("r1"), {}, "pixel_drawing", "{}", "published", 1, 2,
+                                          false, false, false, 0, 0, 0, MurraLocalId("author"), {});
+  // The library's answers for ids it has no copy of: a read by local id, and by remote id.
+  EXPECT_FALSE(heldEntity(posts.defaultPostId(id, invalidLocal)));
+  EXPECT_FALSE(heldEntity(posts.defaultPostId(invalidLocal, invalidLocal)));
+  EXPECT_EQ(heldEntity(heldPost), heldPost);
+  // A pending like on a post not stored yet already changes it: held.
+  EXPECT_TRUE(heldEntity(
+      posts.defaultPostId(id, invalidLocal)
+          .doCopyPostId(id, invalidRemote, {}, "", "", "", 0, 0, true, false, false, 1, 0, 0, invalidLocal, {})));
+
+  const auto& profiles = MurraKitMurraProfileCompanion::shared();
+  EXPECT_FALSE(heldEntity(profiles.defaultId(profiles.MY_PROFILE_LOCAL_ID())));
+  EXPECT_TRUE(heldEntity(MurraKitMurraProfile(profiles.MY_PROFILE_LOCAL_ID(), MurraKitMurraRemoteId("u1"), "ann", "ann",
+                                              "", std::nullopt, 0, 0, 0, 0, false, false)));
+  EXPECT_FALSE(heldEntity(
+      MurraKitMurraCommentCompanion::shared().defaultCommentId(MurraLocalId("c1"), profiles.MY_PROFILE_LOCAL_ID())));
+  EXPECT_FALSE(heldEntity(MurraKitMurraProject(id, invalidRemote, "", "", {}, 0, 0, "", std::nullopt)));
+  EXPECT_TRUE(heldEntity(MurraKitMurraProject(id, invalidRemote, "pixel_drawing", "{}", {}, 0, 0, "", std::nullopt)))
+      << "a project whose creation is still pending";
+
+  const auto read = synchronizableData(
+      MurraKitState<MurraKitMurraPost>(posts.defaultPostId(id, invalidLocal), MurraKitStateStatus::syncing()));
+  EXPECT_EQ(read, (MurraEntityData<MurraKitMurraPost>{std::nullopt, SyncStatus::syncing}));
+}
+
 // ---- Observation ---------------------------------------------------------------------------
 
 /// A library-style state flow over a platform state flow that counts the observations it starts

@@ -1,8 +1,15 @@
 // The carousel's arithmetic: event colours, the darker band, pages of the looping strip, the
-// remaining time and the automatic advance.
+// remaining time and the automatic advance; and the advance's timer on screen.
 #include <Catalog/CatalogCarousel.h>
 
+#include <Platform/TestSupport/TestLoop.h>
+#include <Platform/UI/Declarative/HostingView.h>
+#include <Platform/UI/Hosts/TestDriver.h>
+
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
 
 namespace dotwell {
 namespace {
@@ -47,6 +54,42 @@ TEST(CatalogCarouselTest, AutomaticAdvance) {
   EXPECT_EQ(carouselAdvancedPosition(10000, false, false, 2), 10000);
   EXPECT_EQ(carouselAdvancedPosition(10000, true, true, 2), 10000);
   EXPECT_EQ(carouselAdvancedPosition(10000, true, false, 1), 10000);
+}
+
+// The timer ticks every 3 s from the carousel's appearance and each tick reads the permission: a
+// permission taken away and given back between two ticks neither restarts it nor shifts it.
+TEST(CatalogCarouselTest, TheAdvanceKeepsItsCadenceWhenItsPermissionChanges) {
+  namespace decl = platform::ui::decl;
+  platform::test::TestLoop loop;
+  platform::ui::TestDriver driver{loop, platform::ui::TestDriver::customDevice({375, 667}, 1)};
+  const auto start = std::chrono::system_clock::now();
+  ShortEvent event;
+  event.id = "e1";
+  event.title = "Event";
+  event.bgHex = "#336699";
+  event.startDate = start - std::chrono::hours(1);
+  event.endDate = start + std::chrono::hours(48);
+  const auto carousel = [&](bool enabled) {
+    return CatalogCarousel(
+        std::nullopt, event, std::nullopt, enabled, [] {}, [] {}, nullptr);
+  };
+  // The first value's state is the one the screen keeps: it reads the live position.
+  const auto shown = carousel(true);
+  auto host = std::make_shared<decl::HostingView>(decl::AnyView(shown));
+  driver.install(host);
+  driver.advance(2.0);
+  host->setRootView(decl::AnyView(carousel(false)));
+  driver.advance(0.5);
+  host->setRootView(decl::AnyView(carousel(true)));
+  driver.advance(0.8);  // past the tick at 3 s
+  EXPECT_EQ(shown.currentPosition.get(), CatalogCarousel::kMidpoint + 1);
+
+  host->setRootView(decl::AnyView(carousel(false)));
+  driver.advance(3.0);  // past the tick at 6 s
+  EXPECT_EQ(shown.currentPosition.get(), CatalogCarousel::kMidpoint + 1) << "no advance while it may not";
+  host->setRootView(decl::AnyView(carousel(true)));
+  driver.advance(3.0);  // past the tick at 9 s
+  EXPECT_EQ(shown.currentPosition.get(), CatalogCarousel::kMidpoint + 2);
 }
 
 }  // namespace

@@ -58,12 +58,18 @@ TEST_F(CatalogHelpersTest, TilePictureCutsRaggedRowsAndSkipsBadPaletteKeys) {
   EXPECT_EQ(bitmap.pixel(1, 2), (Bitmap::RGBA{255, 255, 255, 255}));  // a short row stays white
 }
 
-TEST_F(CatalogHelpersTest, TilePictureCacheKeysOnTheDrawingNotOnlyTheId) {
+TEST_F(CatalogHelpersTest, TilePictureIsCachedByPostIdAloneAndOversizedDrawingsAreNotDrawn) {
   const auto post = pictured("p3", {{"1", "#FF0000"}}, {{1}});
   const auto first = tileColorImage(post);
   EXPECT_EQ(tileColorImage(post).sharedBitmap(), first.sharedBitmap());
   const auto changed = tileColorImage(pictured("p3", {{"1", "#0000FF"}}, {{1}}));
-  EXPECT_EQ(changed.bitmap().pixel(0, 0), (Bitmap::RGBA{0, 0, 255, 255}));
+  EXPECT_EQ(changed.sharedBitmap(), first.sharedBitmap()) << "a changed drawing under the same id keeps its picture";
+  EXPECT_EQ(changed.bitmap().pixel(0, 0), (Bitmap::RGBA{255, 0, 0, 255}));
+
+  const auto wide = tileColorImage(pictured("p5", {{"1", "#FF0000"}}, {std::vector<std::int64_t>(4097, 1)}));
+  EXPECT_EQ(wide.bitmap().width(), 8) << "past 4096 a side, the placeholder";
+  const auto widest = tileColorImage(pictured("p6", {{"1", "#FF0000"}}, {std::vector<std::int64_t>(4096, 1)}));
+  EXPECT_EQ(widest.bitmap().width(), 4096);
   CatalogPost empty;
   empty.post_id = "p4";
   const auto placeholder = tileColorImage(empty);
@@ -132,6 +138,20 @@ TEST_F(CatalogHelpersTest, CategoryIcons) {
   EXPECT_EQ(categoryIconName("category_short_events"), std::optional<std::string>("category_shortEvents"));
   EXPECT_EQ(categoryIconName("category_flowers_v2_20240808"), std::optional<std::string>("category_flower"));
   EXPECT_EQ(categoryIconName("category_unknown"), std::optional<std::string>("category_default"));
+
+  // Every picture a pill or the completion badge names is in the package.
+  for (const char* id :
+       {"category_animals_v2_20240808", "category_books", "category_cute_v2_20240808", "category_flowers_v2_20240808",
+        "category_food_v2_20240808", "category_holiday_v2_20240808", "category_abstract_v2_20240808",
+        "category_nature_v2_20240808", "category_objects_v2_20240808", "category_people_v2_20240808",
+        "category_sports_v2_20240808", "category_travel_v2_20240808", "category_videogames_v2_20240808",
+        "category_short_events", "category_community", "category_other_v2_24240808", "category_random_v2_24240808",
+        "category_ua_images_v2", "category_unknown"}) {
+    const auto name = categoryIconName(id);
+    ASSERT_TRUE(name) << id;
+    EXPECT_TRUE(platform::ui::Image::named(*name).has_value()) << *name;
+  }
+  EXPECT_TRUE(platform::ui::Image::named("Chrono").has_value());
 }
 
 TEST_F(CatalogHelpersTest, PieWedge) {

@@ -73,10 +73,10 @@ TEST_F(CatalogModelTest, DevicePostsShowFirstThenTheFreshPageReplacesThem) {
   EXPECT_EQ(shown().front(), "r0");
   EXPECT_EQ(model->backendCount(), 20);
   EXPECT_EQ(postIds(model->resultForYouPosts()), shown());
-  // The profile publisher's value at subscription started no second load.
-  EXPECT_EQ(firstPageFetches("__for_you__"), 1u);
-  // A full first page asks for no second one.
-  EXPECT_EQ(fake->fetches.size(), 1u);
+  // The profile publisher's value at subscription ran the reset, which loaded For You again; a
+  // full first page asks for no further one.
+  EXPECT_EQ(firstPageFetches("__for_you__"), 2u);
+  EXPECT_EQ(fake->fetches.size(), 2u);
 }
 
 TEST_F(CatalogModelTest, ShortlistLeadsForYouAndFailuresFallBackToTheCollection) {
@@ -184,6 +184,9 @@ TEST_F(CatalogModelTest, AShortFirstPageAsksForTheNextAtOnceAFullOneDoesNot) {
 }
 
 TEST_F(CatalogModelTest, EmptyLoadsRetryAfterOneTwoFourEightEightSeconds) {
+  // One load of For You at the start: a profile value on subscription would reset it into a
+  // second one, and a second empty page, taking a delay of its own.
+  fake->profileTellsOnSubscribe = false;
   start();  // For You is empty too: its retry shares the one delay
   model->select("category_nature_v2_20240808");
   t.runUntilIdle();
@@ -210,6 +213,7 @@ TEST_F(CatalogModelTest, EmptyLoadsRetryAfterOneTwoFourEightEightSeconds) {
 }
 
 TEST_F(CatalogModelTest, RetryDelaysDoubleFromOneForASingleEmptyCategory) {
+  fake->profileTellsOnSubscribe = false;  // one load at the start, as above
   fake->remote["__for_you__"] = {};
   start();
   std::vector<int> fetchSeconds;

@@ -4,6 +4,7 @@
 #include "CatalogTestSupport.h"
 
 #include <Catalog/CatalogPostHelpers.h>
+#include <Catalog/CatalogTiles.h>
 #include <Catalog/CatalogView.h>
 #include <Previews/PreviewGPU.h>
 
@@ -12,6 +13,7 @@
 #include <Platform/TestSupport/TestLoop.h>
 #include <Platform/UI/Declarative/HostingView.h>
 #include <Platform/UI/Declarative/Node.h>
+#include <Platform/UI/Declarative/Stack.h>
 #include <Platform/UI/Hosts/TestDriver.h>
 
 #include <gtest/gtest.h>
@@ -67,15 +69,39 @@ TEST_P(CatalogScreenLayoutTest, PillTitlesStayOnOneLine) {
   EXPECT_TRUE(pill->frame().contains(title->frame().center()));
   EXPECT_NEAR(pill->frame().height(), 40, 0.5);
 
-  // The event's pill names an icon the package does not hold: its text sits in the middle of
-  // the pill (10 and 12 points of padding), with no empty slot before it.
+  // For You has no icon: its text alone between 10 and 12 points of padding. The event's pill has
+  // its icon, 20 points, and 4 before the text.
+  const double ds = pill->frame().height() / 40;
+  EXPECT_NEAR(title->frame().minX() - pill->frame().minX(), 10 * ds, 1);
+  EXPECT_NEAR(pill->frame().maxX() - title->frame().maxX(), 12 * ds, 1);
   auto* eventPill = host->findNode("catalog.pill.__short_event__");
   ASSERT_NE(eventPill, nullptr);
   auto* eventTitle = host->findText("Spring Festival of Colours");
   ASSERT_NE(eventTitle, nullptr);
-  const double ds = pill->frame().height() / 40;
-  EXPECT_NEAR(eventTitle->frame().minX() - eventPill->frame().minX(), 10 * ds, 1);
+  EXPECT_NEAR(eventTitle->frame().minX() - eventPill->frame().minX(), (10 + 20 + 4) * ds, 1);
   EXPECT_NEAR(eventPill->frame().maxX() - eventTitle->frame().maxX(), 12 * ds, 1);
+}
+
+// An icon the package does not hold draws nothing but keeps its 20-point frame before the text.
+TEST(CategoryPillTest, AMissingIconKeepsItsEmptyFrame) {
+  platform::test::TestLoop t;
+  platform::ui::TestDriver driver(t, platform::DeviceProfile::phone());
+  const auto pill = [](std::optional<std::string> icon) {
+    return decl::AnyView(decl::HStack(
+        {decl::AnyView(CategoryPill("Missing", std::move(icon), false, [] {})).accessibilityIdentifier("pill"),
+         decl::Spacer()},
+        0));
+  };
+  auto host = std::make_shared<decl::HostingView>(pill("no_such_icon_in_the_package"));
+  driver.install(host);
+  driver.advance(0.1);
+  const auto textOffset = [&] {
+    return host->findText("Missing")->frame().minX() - host->findNode("pill")->frame().minX();
+  };
+  const double withMissingIcon = textOffset();
+  host->setRootView(pill(std::nullopt));
+  driver.advance(0.1);
+  EXPECT_NEAR(withMissingIcon - textOffset(), 20 + 4, 1) << "the empty frame and the row's spacing";
 }
 
 TEST_P(CatalogScreenLayoutTest, EventTitleAndRemainingTimeDoNotOverlap) {

@@ -4,6 +4,9 @@
 // each leaves.
 #include <Community/MurraBridgeImpl.h>
 #include <Community/PixelMurraProviders.h>
+#include <MurraKitExtension/MurraStateReaders.h>
+
+#include <v2/ios/MurraKitMurraConfigApp.h>
 
 #include <Content/AccountManager.h>
 
@@ -216,6 +219,45 @@ TEST_F(BridgeEndToEndTest, ProjectAndBookmarkPagesAreFetchedToTheEndAndTheIdPubl
   EXPECT_EQ(bookmarkIds.front(), bookmarked.front().localId);
   projectsSubscription.cancel();
   bookmarksSubscription.cancel();
+}
+
+// Every read goes through the bridge's one reader and one publisher object; an entity the library
+// holds none of reads as absent; a publisher starts with the value current when it was obtained.
+TEST_F(BridgeEndToEndTest, ReadsGoThroughOneReaderAndOnePublisherAndNoneHeldIsAbsent) {
+  auto bridge = bootstrap();
+  ASSERT_TRUE(bridge);
+  EXPECT_EQ(&bridge->readers(), &bridge->readers());
+  EXPECT_EQ(&bridge->publishers(), &bridge->publishers());
+
+  EXPECT_FALSE(bridge->readers().post(MurraLocalId("no-such-post")).data);
+  EXPECT_FALSE(bridge->readers().post(MurraKitMurraRemoteId("no-such-post")).data);
+  EXPECT_FALSE(bridge->readers().project(MurraLocalId("no-such-project")).data);
+  EXPECT_FALSE(bridge->postByLocalId("no-such-post"));
+  const auto none = bridge->projectByLocalId("no-such-project");
+  EXPECT_EQ(none, DotwellProject{}) << "every text empty, every number 0, dated 1970";
+  EXPECT_EQ(none.updatedAt, std::chrono::system_clock::time_point{});
+  EXPECT_EQ(bridge->myProfile(), DotwellProfile{}) << "never fetched";
+
+  // Obtained while For You is empty, subscribed once it holds posts: the empty list comes first.
+  auto publisher = bridge->postCollectionIdsPublisher(MurraCollection::Post::forYou());
+  ASSERT_EQ(paced(bridge->fetchPostCollection(MurraCollection::Post::forYou(), 5, false, 10)).size(), 5u);
+  std::vector<std::vector<std::string>> told;
+  auto subscription = publisher.sink([&](std::vector<std::string> ids) { told.push_back(std::move(ids)); });
+  paced([](std::vector<std::vector<std::string>>& values) -> platform::Task<void> {
+    while (values.empty() || values.back().size() != 5) co_await platform::sleep(50ms);
+  }(told));
+  EXPECT_TRUE(told.front().empty());
+  subscription.cancel();
+}
+
+TEST(BridgeConfigurationTest, TheAppPartIsADebugBuildOfTheAppInEveryBuild) {
+  const auto app = MurraBridgeImpl::appConfiguration();
+  EXPECT_EQ(app.buildType(), MurraKitMurraConfigAppBuildType::debug());
+  EXPECT_EQ(app.deviceType(), MurraKitMurraConfigAppDeviceType::ios());
+  EXPECT_EQ(app.environment(), isProductionEnvironment() ? MurraKitMurraConfigAppEnvironment::production()
+                                                         : MurraKitMurraConfigAppEnvironment::development());
+  EXPECT_EQ(app.id(), "dot_well");
+  EXPECT_EQ(app.version(), MurraBridgeImpl::appVersion());
 }
 
 TEST_F(BridgeEndToEndTest, AFailedBootstrapLeavesNoBridgeAndTheNextOneBuildsAnew) {

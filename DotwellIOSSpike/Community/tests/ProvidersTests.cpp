@@ -33,16 +33,13 @@ TEST(PublishingDataFlagsTest, ReadLenientlyWithTheirDefaults) {
       {"a number", Dictionary{{"Environment", DefaultsValue(std::int64_t{1})}}, false, ""},
       {"a plain token", Dictionary{{"orvikAppToken", DefaultsValue(std::string("plain"))}}, false, "plain"},
       {"a token of another type", Dictionary{{"orvikAppToken", DefaultsValue(std::int64_t{7})}}, false, ""},
-      {"a token table with the region", Dictionary{{"orvikAppToken", DefaultsValue(tokens)}}, false, "french"},
+      {"a token table by region", Dictionary{{"orvikAppToken", DefaultsValue(tokens)}}, false, ""},
   };
   for (const auto& c : cases) {
-    const auto flags = PublishingDataFlags::read(c.info, "FR");
+    const auto flags = PublishingDataFlags::read(c.info);
     EXPECT_EQ(flags.isProductionEnvironment, c.production) << c.name;
     EXPECT_EQ(flags.orvikAppToken, c.token) << c.name;
   }
-  EXPECT_EQ(PublishingDataFlags::read(Dictionary{{"orvikAppToken", DefaultsValue(tokens)}}, "US").orvikAppToken,
-            "universal")
-      << "a region without an entry takes the default one";
 }
 
 TEST(PixelMurraUrlProviderTest, BaseUrlsFollowTheEnvironment) {
@@ -58,7 +55,8 @@ TEST(PixelMurraUrlProviderTest, BaseUrlsFollowTheEnvironment) {
   EXPECT_EQ(remote.getCreationBaseUrlEnvironment(production), "https://prod.creation.dotwell.example");
   EXPECT_EQ(remote.getRecommendationBaseUrlEnvironment(development), "https://dev.recommendation.dotwell.example");
   EXPECT_EQ(remote.getFeedbacksBaseUrlEnvironment(production), "https://prod.feedbacks.dotwell.example");
-  EXPECT_EQ(remote.getPerformanceTrackingBaseUrlEnvironment(production), "https://perf.example");
+  EXPECT_EQ(remote.getPerformanceTrackingBaseUrlEnvironment(production), "https://perf.example")
+      << "a production build's tracking stays with the production services";
   EXPECT_EQ(remote.getPerformanceTrackingBaseUrlEnvironment(development), "https://perf-dev.example");
 
   PixelMurraUrlProvider local(CommunityServiceSettings{.developmentServicesBaseUrl = "http://127.0.0.1:4000"});
@@ -66,7 +64,8 @@ TEST(PixelMurraUrlProviderTest, BaseUrlsFollowTheEnvironment) {
   EXPECT_EQ(local.getCreationBaseUrlEnvironment(development), "http://127.0.0.1:4000");
   EXPECT_EQ(local.getRecommendationBaseUrlEnvironment(development), "http://127.0.0.1:4000/recommendation");
   EXPECT_EQ(local.getFeedbacksBaseUrlEnvironment(development), "http://127.0.0.1:4000/feedbacks");
-  EXPECT_EQ(local.getPerformanceTrackingBaseUrlEnvironment(development), "http://127.0.0.1:4000/performance-tracking");
+  EXPECT_EQ(local.getPerformanceTrackingBaseUrlEnvironment(development), "http://127.0.0.1:4000/performance-tracking")
+      << "a run against the local services sends nothing to the development host";
   EXPECT_EQ(local.getSocialBaseUrlEnvironment(production).rfind("https://prod.social.", 0), 0u)
       << "production never uses the local services";
 }

@@ -225,7 +225,7 @@ TEST_F(BonusReplayTest, StopsAtTheFirstFailure) {
   EXPECT_EQ(reports->ofKind("spend_coins_failed").at(0).content["error_message"], "notEnoughCoins");
 }
 
-TEST_F(BonusReplayTest, OneRunAtATimeAndNewFailuresKeepTheBlock) {
+TEST_F(BonusReplayTest, OneRunAtATimeAndItsOwnEntriesDecideTheBlock) {
   failThree();
   service->purchaseAnswers = {Answer::hold};
   auto first = platform::spawn(loop.executor(), inventory->retryFailedPurchases());
@@ -240,16 +240,18 @@ TEST_F(BonusReplayTest, OneRunAtATimeAndNewFailuresKeepTheBlock) {
   loop.runUntilIdle();
   service->heldPurchase(PurchaseWithCoinsResult::success, nullptr);
 
-  EXPECT_FALSE(loop.await(first.value()));
-  EXPECT_FALSE(loop.await(second.value()));
+  // Every entry the run started with was paid: it unblocks, and the new failure stays listed for
+  // the next replay.
+  EXPECT_TRUE(loop.await(first.value()));
+  EXPECT_TRUE(loop.await(second.value()));
   EXPECT_EQ(service->purchases.size(), 4u);  // three replayed once each, plus the new payment
   ASSERT_EQ(inventory->failedBonusPurchases().size(), 1u);
   EXPECT_EQ(inventory->failedBonusPurchases()[0].purchaseName, "bonus_bucket");
   EXPECT_NE(inventory->failedBonusPurchases()[0].operationId, replayed[0].operationId);
-  EXPECT_TRUE(inventory->blockedDueToFailedCoinUse.get());
+  EXPECT_FALSE(inventory->blockedDueToFailedCoinUse.get());
 
   EXPECT_TRUE(loop.await(inventory->retryFailedPurchases()));
-  EXPECT_FALSE(inventory->blockedDueToFailedCoinUse.get());
+  EXPECT_TRUE(inventory->failedBonusPurchases().empty());
 }
 
 }  // namespace

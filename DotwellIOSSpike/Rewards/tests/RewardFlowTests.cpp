@@ -2,6 +2,7 @@
 // credits the coins once, nothing on a refusal) and the replay of failed spends (one at a time, the loading hold
 // released on every path, success reported before closing, a failure kept on screen).
 #include <Rewards/RefillBonusFlow.h>
+#include <Rewards/RewardedVideo.h>
 
 #include "ScriptedBoosters.h"
 
@@ -46,6 +47,16 @@ class RewardFlowTest : public ::testing::Test {
   platform::test::TestLoop loop;
   std::shared_ptr<ScriptedBoosters> boosters = std::make_shared<ScriptedBoosters>();
 };
+
+TEST_F(RewardFlowTest, AVideoIsAskedForTheDrawingItsCallerNamesOrElseTheBoardsDrawing) {
+  auto named = platform::spawn(loop.executor(), watchRewardedVideo("bonus_countdown", "d-7", "Countdown"));
+  auto onTheBoard = platform::spawn(loop.executor(), watchRewardedVideo("bonus_refill", "Refill"));
+  advance(1.5);
+  EXPECT_TRUE(named.isDone());
+  EXPECT_TRUE(onTheBoard.isDone());
+  EXPECT_EQ(boosters->videoDrawings, (std::vector<std::optional<std::string>>{"d-7", std::nullopt}))
+      << "no board is on screen";
+}
 
 TEST_F(RewardFlowTest, AGrantedVideoClosesThenTheOverlayCreditsTheCoinsOnceAndASecondTapIsIgnored) {
   auto flow = std::make_shared<RefillBonusFlow>([this] { boosters->calls.push_back("close"); });

@@ -26,6 +26,8 @@ class ScriptedBoosters final : public GameBoosterServices {
   // "replay", "credit N", "fly N [granting]" and "video ORIGIN", in call order.
   std::vector<std::string> calls;
   std::vector<std::string> videos;
+  /// The drawing id each video was asked for, in call order.
+  std::vector<std::optional<std::string>> videoDrawings;
   std::vector<std::pair<BoardTool, std::int64_t>> added;
   bool grants = true;
   /// Runs when a video is refused, before its result comes back (the app's ad placements show
@@ -49,9 +51,10 @@ class ScriptedBoosters final : public GameBoosterServices {
   void presentReceivedCoins(std::int64_t n, bool, bool grant) override {
     calls.push_back("fly " + std::to_string(n) + (grant ? " granting" : ""));
   }
-  platform::Task<bool> showRewarded(std::string origin, std::optional<std::string>) override {
+  platform::Task<bool> showRewarded(std::string origin, std::optional<std::string> drawingId) override {
     calls.push_back("video " + origin);
     videos.push_back(origin);
+    videoDrawings.push_back(drawingId);
     co_await platform::sleep(std::chrono::seconds(1));
     if (!grants && onRefusal) onRefusal();
     co_return grants;

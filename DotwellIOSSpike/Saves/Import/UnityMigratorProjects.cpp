@@ -198,10 +198,8 @@ void importProjects(const Environment& env) {
     const std::string_view kind = row.type == project_data::kBookType ? project_data::kBookType
                                                                       : project_data::kPixelDrawingType;
     const ProjectDataContent decoded = decodeProjectData(row.jsonData, kind);
-    // A drawing without cells is what the lenient reader makes of an object of another shape.
-    const bool hasDrawing = std::any_of(decoded.drawings.begin(), decoded.drawings.end(),
-                                        [](const DrawingRaw& drawing) { return !drawing.matrix.empty(); });
-    if (!hasDrawing) {
+    // Only data that reads as no drawing at all is unparsable; a drawing without cells is imported.
+    if (decoded.drawings.empty()) {
       importLog().warning("[UnityMigrator] skipping unparsable project {}", row.localId);
       ++unparsable;
       continue;

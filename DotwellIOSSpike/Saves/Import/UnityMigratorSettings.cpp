@@ -12,11 +12,11 @@
 #include <Settings/SettingsStore.h>
 
 #include <Platform/Core/Json.h>
+#include <Platform/Core/LogExcerpt.h>
 #include <Platform/Storage/AtomicFile.h>
 #include <Platform/Storage/CredentialStore.h>
 #include <Platform/Storage/UserDefaults.h>
 
-#include <fmt/core.h>
 #include <nlohmann/json.hpp>
 
 #include <exception>
@@ -62,17 +62,9 @@ bool endsWith(std::string_view text, std::string_view suffix) {
   return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
 }
 
-// The size of a logged value, never its content.
-std::string describeShape(const nlohmann::json& value) {
-  if (value.is_object() || value.is_array())
-    return fmt::format("{}, {} entries", platform::json::kindOf(value), value.size());
-  if (value.is_string())
-    return fmt::format("{}, {} bytes", platform::json::kindOf(value), value.get_ref<const std::string&>().size());
-  return std::string(platform::json::kindOf(value));
-}
-
-// The account's tokens leave the old file once the credential store holds them: the file is
-// rewritten without them (atomically), every other member kept in its order.
+// The account's tokens leave the old file once the credential store holds them, or the secrets
+// would stay readable in a plain file for good: the file is rewritten without them (atomically),
+// every other member kept in its order.
 void removeTokensFromAccountFile(const Environment& env) {
   try {
     const auto text = legacy_files::readDocument(env.documents, "Account.json", kMaxLegacyFileBytes);
@@ -229,7 +221,8 @@ void coins(const Environment& env) {
   env.defaults->setInteger(kLocalCoinsKey,
                            std::max<std::int64_t>(jsonInteger(*file, "admin_currency_balance").value_or(0), 0));
   if (const nlohmann::json* overview = jsonMember(*file, "Overview"))
-    importLog().info("[UnityMigrator] ledger overview snapshot: {}", describeShape(*overview));
+    importLog().info("[UnityMigrator] ledger overview snapshot: {}",
+                     platform::logExcerpt(overview->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)));
 }
 
 void bonus(const Environment& env) { importObjectFile(env, "bonus_save", kBonusKey); }

@@ -1,8 +1,10 @@
 // The per-post summary: the local status rule, the merge of remote and local statuses, and what
-// a failed fetch, a profile change and signing out do to the remote map.
+// a failed fetch, a fetch that never answers, a profile change and signing out do to the remote
+// map.
 #include <Saves/ProjectSummaryStore.h>
 #include <Saves/tests/doubles/SummaryInputsFake.h>
 
+#include <Platform/Core/Executor.h>
 #include <Platform/Core/Published.h>
 #include <Platform/TestSupport/TestLoop.h>
 
@@ -15,6 +17,7 @@ namespace {
 
 using Summaries = ProjectSummaryStore::Summaries;
 using std::chrono_literals::operator""ms;
+using std::chrono_literals::operator""s;
 
 TEST(ProjectSummaryStatus, FollowsTheBookAndSingleRules) {
   struct Case {
@@ -85,33 +88,57 @@ TEST_F(SummaryStoreTest, LocalStatusReplacesRemoteAndTheLaterProjectIdWins) {
   EXPECT_TRUE(store->hasAnyDone());
 }
 
-TEST_F(SummaryStoreTest, FailedFetchKeepsTheLastGoodRemoteMap) {
+TEST_F(SummaryStoreTest, FailedFetchAfterASuccessEmptiesTheRemoteMap) {
   remote = {{"p1", SummaryStatus::done}};
   auto store = makeStore();
-  ASSERT_EQ(store->summaries().size(), 1u);
+  setInputs({{"a", ProjectSummaryInput{.parentPostId = "p2", .saveStatuses = {"in_progress"}}}});
+  ASSERT_EQ(store->summaries().size(), 2u);
   failing = true;
   loop.await(store->refreshRemote());
-  EXPECT_EQ(store->summaries(), (Summaries{{"p1", SummaryStatus::done}}));
+  EXPECT_TRUE(store->remote().empty());
+  EXPECT_EQ(store->summaries(), (Summaries{{"p2", SummaryStatus::inProgress}})) << "the local projects alone";
 }
 
-TEST_F(SummaryStoreTest, ProfileChangeAndSigningOutClearTheRemoteMap) {
+TEST_F(SummaryStoreTest, EveryProfileValueRefreshesAndSigningOutKeepsTheRemoteMap) {
   remote = {{"p1", SummaryStatus::done}};
   auto store = makeStore();
-  ASSERT_EQ(store->summaries().size(), 1u);
+  EXPECT_EQ(fetches, 2) << "the creation's refresh and the profile's first value";
+  ASSERT_EQ(store->summaries(), (Summaries{{"p1", SummaryStatus::done}}));
 
-  failing = true;  // the new account's fetch fails: the old account's statuses must not stay
+  remote = {{"p2", SummaryStatus::inProgress}};
   profile.set(true);
+  EXPECT_EQ(store->summaries(), (Summaries{{"p1", SummaryStatus::done}})) << "nothing cleared before the fetch ends";
   loop.runUntilIdle();
-  EXPECT_TRUE(store->summaries().empty());
-  EXPECT_EQ(fetches, 2);
+  EXPECT_EQ(fetches, 3);
+  EXPECT_EQ(store->summaries(), (Summaries{{"p2", SummaryStatus::inProgress}}));
 
-  failing = false;
-  loop.await(store->refreshRemote());
-  ASSERT_EQ(store->summaries().size(), 1u);
   signedIn = false;
+  profile.set(false);
+  loop.runUntilIdle();
   loop.await(store->refreshRemote());
-  EXPECT_TRUE(store->summaries().empty());
   EXPECT_EQ(fetches, 3) << "no fetch while signed out";
+  EXPECT_EQ(store->summaries(), (Summaries{{"p2", SummaryStatus::inProgress}}))
+      << "the last signed-in answer stays while signed out";
+}
+
+TEST_F(SummaryStoreTest, AFetchThatNeverAnswersEndsAfterAMinute) {
+  auto store = ProjectSummaryStore::make({.projects = projects,
+                                          .isSignedIn = [] { return true; },
+                                          .fetchRemote = []() -> platform::Task<Summaries> {
+                                            co_await platform::sleep(std::chrono::hours(24));
+                                            co_return Summaries{{"p1", SummaryStatus::done}};
+                                          }});
+  bool ended = false;
+  auto refresh = [](std::shared_ptr<ProjectSummaryStore> refreshed, bool& done) -> platform::Task<void> {
+    co_await refreshed->refreshRemote();
+    done = true;
+  };
+  auto handle = platform::spawn(platform::mainExecutor(), refresh(store, ended));
+  loop.advance(59s);
+  EXPECT_FALSE(ended);
+  loop.advance(2s);
+  EXPECT_TRUE(ended) << "the refresh is not held by the service";
+  EXPECT_TRUE(store->remote().empty());
 }
 
 TEST_F(SummaryStoreTest, UnchangedMergePublishesNothing) {

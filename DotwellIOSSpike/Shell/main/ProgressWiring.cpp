@@ -136,8 +136,8 @@ void composeProgress() {
 
   auto& hooks = ProgressHooks::shared();
   hooks.languageCode = [] { return Localization::languageCode(); };
-  hooks.showRewarded = [](std::string origin, std::optional<std::string>) {
-    return watchRewardedVideo(std::move(origin), "Countdown");
+  hooks.showRewarded = [](std::string origin, std::optional<std::string> drawingId) {
+    return watchRewardedVideo(std::move(origin), std::move(drawingId), "Countdown");
   };
   hooks.presentRefillMoreBonus = [](BoardTool tool, std::int64_t count) { presentRefillMore(tool, count); };
   babyModeFollower() = AppRouter::shared().babyMode.publisher().sink([](bool on) {

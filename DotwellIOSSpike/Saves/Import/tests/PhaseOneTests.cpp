@@ -123,7 +123,7 @@ TEST(UnityMigratorPhaseOne, CompleteFixtureCarriesEveryValueIntoItsKey) {
   EXPECT_TRUE(sandbox.logged("[UnityMigrator] Unity container detected — running phase 1"));
   EXPECT_TRUE(sandbox.logged("[UnityMigrator] phase 1 done"));
   EXPECT_TRUE(sandbox.logged("[UnityMigrator] short-event tiers carried over for halloween24: [0, 2]"));
-  EXPECT_TRUE(sandbox.logged("[UnityMigrator] ledger overview snapshot: an object, 2 entries"));
+  EXPECT_TRUE(sandbox.logged(R"([UnityMigrator] ledger overview snapshot: {"entries":[1,2,3],"note":"secret-ish"})"));
   EXPECT_TRUE(sandbox.reporter().errors().empty());
 
   // Twenty entries, all successes, sent in order and then removed.
@@ -172,9 +172,21 @@ TEST(UnityMigratorPhaseOne, AccountTokensGoOnlyToTheCredentialStoreAndLeaveTheOl
     EXPECT_EQ(rewritten["user"]["id"], "legacy-user-42");
 
     const std::string reported = sandbox.everythingReported();
-    for (const char* secret : {"legacy-access-abc", "legacy-refresh-xyz", "legacy-user-42", "secret-ish"})
+    for (const char* secret : {"legacy-access-abc", "legacy-refresh-xyz", "legacy-user-42"})
       EXPECT_THAT(reported, Not(HasSubstr(secret))) << secret;
   }
+}
+
+TEST(UnityMigratorPhaseOne, TheLedgerOverviewIsLoggedAsABoundedEscapedQuote) {
+  LegacySandbox sandbox;
+  sandbox.writeDocument(
+      "Ledger.json",
+      nlohmann::json({{"admin_currency_balance", 3}, {"Overview", {{"history", std::string(400, 'x')}}}}).dump());
+  UnityMigrator::coins(sandbox.environment());
+  // The compact text, cut at the excerpt's 48 bytes.
+  EXPECT_TRUE(
+      sandbox.logged(R"([UnityMigrator] ledger overview snapshot: {"history":")" + std::string(36, 'x') + "..."));
+  EXPECT_EQ(sandbox.defaults().object("ledger_local_coins"), DefaultsValue(3));
 }
 
 TEST(UnityMigratorPhaseOne, AccountAlreadyInTheCredentialStoreIsLeftAlone) {

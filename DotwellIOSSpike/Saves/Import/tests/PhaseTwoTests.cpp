@@ -114,13 +114,15 @@ TEST(UnityMigratorPhaseTwo, UnusableRowsFailTheStepAfterTheRestAndARerunCreatesN
   sandbox.defaults().setString("resume_drawing_save_project_in_progress", "kept");
   UnityMigrator::runPhase2(sandbox.environment());
 
-  // NULL ids and NULL data are passed over; an integer id reads as its decimal text.
+  // NULL ids and NULL data are passed over; an integer id reads as its decimal text; data that
+  // reads as a drawing without cells is imported, only text that reads as no drawing is not.
   const std::vector<std::string> expected{UnityMigrator::importedProjectId("old-fine"),
-                                          UnityMigrator::importedProjectId("77")};
+                                          UnityMigrator::importedProjectId("77"),
+                                          UnityMigrator::importedProjectId("old-empty")};
   EXPECT_EQ(createdIds(sandbox.bridge().created), expected);
-  EXPECT_TRUE(sandbox.logged("[UnityMigrator] skipping unparsable project old-empty"));
+  EXPECT_FALSE(sandbox.logged("[UnityMigrator] skipping unparsable project old-empty"));
   EXPECT_TRUE(sandbox.logged("[UnityMigrator] skipping unparsable project old-garbage"));
-  EXPECT_TRUE(sandbox.logged("[UnityMigrator] step projects FAILED: Unparsable Unity projects: 2"));
+  EXPECT_TRUE(sandbox.logged("[UnityMigrator] step projects FAILED: Unparsable Unity projects: 1"));
   // The resume file names an unparsable project: the key stays as it was.
   EXPECT_EQ(sandbox.defaults().string("resume_drawing_save_project_in_progress"), "kept");
   EXPECT_FALSE(sandbox.defaults().boolValue(UnityMigrator::kProjectsMigratedKey));
