@@ -361,7 +361,6 @@ BoardRenderer::BoardRenderer(std::shared_ptr<BoardModel> m, Options options)
   startTime_ = now();
   lastDebugCompleteToken_ = model->debugCompleteToken;
   lastDebugCompleteColorToken_ = model->debugCompleteColorToken;
-  lastTimelapseReplayToken_ = model->timelapseReplayToken;
 }
 
 BoardRenderer::~BoardRenderer() = default;

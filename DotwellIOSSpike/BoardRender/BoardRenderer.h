@@ -424,10 +424,11 @@ class BoardRenderer : public platform::gpu::GPUViewDelegate, public std::enable_
   // The screen's requests, taken by the next frame.
   bool completeBoardRequested_ = false;
   bool completeColorRequested_ = false;
-  // The model's debug completion and replay counters as last seen (taken at creation, so an old
-  // request is not replayed on a new screen).
+  // The model's debug completion counters as last seen (taken at creation, so an old request is
+  // not replayed on a new screen).
   std::int64_t lastDebugCompleteToken_ = 0;
   std::int64_t lastDebugCompleteColorToken_ = 0;
+  // The model's replay counter as last seen; a replay starts when the model's has moved from it.
   std::int64_t lastTimelapseReplayToken_ = 0;
   std::optional<float> resultHeroCenterY_;
   bool autoSelectPending_ = true;

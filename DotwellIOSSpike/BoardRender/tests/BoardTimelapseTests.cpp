@@ -73,11 +73,9 @@ TEST_F(BoardRendererTest, TheFirstRunFadesPausesPulsesAndReplaysInOrder) {
 }
 
 TEST_F(BoardRendererTest, AReplaySkipsThePauseAndARequestDuringOneIsDropped) {
-  model = std::make_shared<BoardModel>(replayBoard(), false, saves, *defaults);
-  model->timelapseReplayToken = 4;  // moved before the screen existed: not a request for it
-  makeRendererFor({375, 812});
+  makeRenderer(replayBoard(), {375, 812});
   frame();
-  EXPECT_FALSE(renderer->timelapse().has_value());
+  EXPECT_FALSE(renderer->timelapse().has_value()) << "an unmoved counter asks for nothing";
   EXPECT_TRUE(cues->events.empty());
 
   ++model->timelapseReplayToken;
