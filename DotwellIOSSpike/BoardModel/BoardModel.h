@@ -155,6 +155,9 @@ class BoardModel {
   /// selected colour) on its next frame; plain counters, since the renderer polls them per frame.
   std::int64_t debugCompleteToken = 0;
   std::int64_t debugCompleteColorToken = 0;
+  /// Moved by the result screen's replay control: the renderer's next frame replays the finished
+  /// picture ("click" and "applause" first) unless a replay runs, in which case it is dropped.
+  std::int64_t timelapseReplayToken = 0;
   platform::Published<std::vector<CompletionFlash>> completionFlashes;
   platform::Published<std::int64_t> finished{0};
   platform::Published<std::int64_t> tileTextureIndex{0};

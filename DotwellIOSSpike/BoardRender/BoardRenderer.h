@@ -214,9 +214,6 @@ class BoardRenderer : public platform::gpu::GPUViewDelegate, public std::enable_
 
   // ---- what the screen asks of the board -------------------------------------------------------
 
-  /// The next frame replays the finished picture ("click" and "applause" first); a request while
-  /// a replay runs is dropped.
-  void requestReplay();
   /// The next frame paints every unpainted paintable cell (the admin panel).
   void requestCompleteBoard();
   /// The next frame paints the unpainted cells of the colour selected then, if any (the admin panel).
@@ -427,13 +424,14 @@ class BoardRenderer : public platform::gpu::GPUViewDelegate, public std::enable_
   bool pendingFirstTimelapse_ = false;
 
   // The screen's requests, taken by the next frame.
-  bool replayRequested_ = false;
   bool completeBoardRequested_ = false;
   bool completeColorRequested_ = false;
-  // The model's debug completion counters as last seen (taken at creation, so an old request
-  // is not replayed on a new screen).
+  // The model's debug completion counters as last seen (taken at creation, so an old request is
+  // not replayed on a new screen).
   std::int64_t lastDebugCompleteToken_ = 0;
   std::int64_t lastDebugCompleteColorToken_ = 0;
+  // The model's replay counter as last seen; a replay starts when the model's has moved from it.
+  std::int64_t lastTimelapseReplayToken_ = 0;
   std::optional<float> resultHeroCenterY_;
   bool autoSelectPending_ = true;
   std::map<BoardTool, std::int64_t> bonusUsedCounts_;

@@ -304,8 +304,8 @@ void BoardRenderer::stepDebugCompletions() {
 }
 
 void BoardRenderer::stepReplayRequest() {
-  if (!replayRequested_) return;
-  replayRequested_ = false;
+  if (model->timelapseReplayToken == lastTimelapseReplayToken_) return;
+  lastTimelapseReplayToken_ = model->timelapseReplayToken;
   if (timelapse_) return;
   cues_->play("click", 1, kCueVolume);
   cues_->play("applause", 1, kCueVolume);
@@ -313,8 +313,6 @@ void BoardRenderer::stepReplayRequest() {
 }
 
 // ---- the screen's requests ---------------------------------------------------------------------
-
-void BoardRenderer::requestReplay() { replayRequested_ = true; }
 
 void BoardRenderer::requestCompleteBoard() { completeBoardRequested_ = true; }
 

@@ -211,7 +211,9 @@ void PhotoToPixelView::create() const {
     DrawingRaw drawing = makePhotoDrawing(photo, grid);
     platform::post(platform::mainExecutor(), [self, drawing = std::move(drawing)] {
       self.creating.set(false);
-      // A photo that could not be sampled gives the one-cell fallback: nothing worth colouring.
+      // A photo that could not be sampled gives the one-cell white fallback. Opened, the player's
+      // photo would be a blank cell finished by the first tap: a failure shown as a picture made.
+      // The import error is shown instead and the photo stays for another try.
       if (!isPhotoDrawing(drawing)) {
         createLog().warning("[PhotoToPixelView] the photo could not be sampled");
         self.showImportError();

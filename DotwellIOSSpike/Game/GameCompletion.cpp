@@ -213,13 +213,11 @@ void GameContent::share(const std::optional<platform::ui::Image>& image) {
   } catch (const std::exception& e) {
     gameLog().warning("[Share] the result image could not be encoded: {}", e.what());
   }
-  // Only a completed share counts towards the achievement; a cancelled one does not.
+  // The achievement counts the sheet finishing, shared or cancelled alike.
   auto progress = services().progress;
-  platform::system::ShareSheet::shared().share(png, "dotwell_" + drawingId,
-                                               [progress](platform::system::ShareResult r) {
-                                                 if (r == platform::system::ShareResult::Completed)
-                                                   progress->incrementAchievement("AchievementShare", 1);
-                                               });
+  platform::system::ShareSheet::shared().share(png, "dotwell_" + drawingId, [progress](platform::system::ShareResult) {
+    progress->incrementAchievement("AchievementShare", 1);
+  });
 }
 
 // ---- the result view's inputs and actions --------------------------------------------------------
@@ -294,8 +292,7 @@ GameResultActions GameContent::resultActions() {
           [weak] {
             auto self = weak.lock();
             if (!self) return;
-            ++self->timelapseReplayToken;
-            if (auto r = self->renderer.lock()) r->startTimelapse(false);
+            ++self->model()->timelapseReplayToken;
           },
       .onScroll =
           [weak](double y) {

@@ -79,8 +79,9 @@ bool initialAdGate(DrawingStartInterstitialPolicy policy, const std::set<std::st
 BackgroundSaveGuard::BackgroundSaveGuard(std::weak_ptr<BoardModel> model)
     : subscription_(platform::system::ApplicationLifecycle::shared().addObserver(
           [model = std::move(model)](platform::system::ApplicationState, platform::system::ApplicationState to) {
-            // Inactive comes first on every way out (a quit, SIGTERM, the app left): the save
-            // is on disk before anything can end the process.
+            // Saved on Inactive as well: it comes first on every way out, and the desktop's quit
+            // (or SIGTERM) ends the process with no Background after it, which lost every cell
+            // painted since the last autosave. The save is on disk before anything can end it.
             if (to != platform::system::ApplicationState::Background &&
                 to != platform::system::ApplicationState::Inactive)
               return;

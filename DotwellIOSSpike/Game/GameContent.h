@@ -253,14 +253,13 @@ class GameContent : public platform::ui::decl::ObservableObject, public std::ena
   void showResultScreen();
   void autoPostGeneratedDrawing();
   void setPostVisibility(bool published);
-  /// Exports `image` through the share sheet; "AchievementShare" counts a completed share only.
+  /// Exports `image` through the share sheet; "AchievementShare" moves each time the sheet
+  /// reports its end, cancelled included.
   void share(const std::optional<platform::ui::Image>& image);
   /// The catalog post whose cell animation the result may play.
   std::optional<CatalogPost> resultAnimationPost() const;
   /// The result view's actions, each holding the content weakly.
   GameResultActions resultActions();
-  /// Each replay tap adds one (the board renderer replays the time-lapse).
-  std::int64_t timelapseReplayToken = 0;
   /// The hero's centre as a fraction of the screen height, while the result is up.
   std::optional<float> resultHeroCenterY;
   /// Book projects credited this run.

@@ -44,16 +44,6 @@ decl::AnyView loadErrorCard(const std::string& message, double s) {
       .accessibilityIdentifier("game.loadError");
 }
 
-decl::AnyView bottomSheet(decl::AnyView content, std::function<void()> onDismiss, const char* identifier) {
-  auto scrim = decl::AnyView(Color::black()).opacity(0.4).ignoresSafeArea().onTapGesture([onDismiss] {
-    if (onDismiss) onDismiss();
-  });
-  return decl::ZStack({scrim, decl::VStack({decl::Spacer(), std::move(content)}, 0)}, decl::Alignment::bottom())
-      .transition(decl::Transition::move(decl::Edge::Bottom))
-      .zIndex(kSheetZ)
-      .accessibilityIdentifier(identifier);
-}
-
 // The start task; it keeps the content while it runs (a content that went away meanwhile finishes
 // its steps on detached state, which nothing shows).
 platform::Task<void> runStartSession(std::weak_ptr<GameContent> weak) {
@@ -127,17 +117,6 @@ decl::AnyView GameContentView::body() const {
   appendTouchFeedbackLayer(c, layers);
   appendTutorialLayer(c, layers);
   appendPanelLayer(c, layers);
-  if (c->showMusic.get()) {
-    auto dismissed = [weak = std::weak_ptr<GameContent>(c)] {
-      if (auto self = weak.lock()) self->showMusic.set(false);
-    };
-    layers.push_back(decl::AnyView(IngameBottomSheetOverlay(true, dismissed,
-                                                            [&svc](std::function<void()> close) {
-                                                              return svc.panels->musicSelectionView(std::move(close));
-                                                            }))
-                         .zIndex(kSheetZ)
-                         .accessibilityIdentifier("game.musicSheet"));
-  }
   if (c->showStyles.get()) {
     const auto stage = c->textureTutorialStage.get();
     const bool panelStep = stage == TextureTutorialStage::panelSelection ||
@@ -168,9 +147,24 @@ decl::AnyView GameContentView::body() const {
                          .zIndex(kSheetZ)
                          .accessibilityIdentifier("game.textureSheet"));
   }
+  if (c->showMusic.get()) {
+    auto dismissed = [weak = std::weak_ptr<GameContent>(c)] {
+      if (auto self = weak.lock()) self->showMusic.set(false);
+    };
+    layers.push_back(decl::AnyView(IngameBottomSheetOverlay(true, dismissed,
+                                                            [&svc](std::function<void()> close) {
+                                                              return svc.panels->musicSelectionView(std::move(close));
+                                                            }))
+                         .zIndex(kSheetZ)
+                         .accessibilityIdentifier("game.musicSheet"));
+  }
   if (c->showSettings.get()) {
+    // The settings view covers the screen itself: no scrim, and only its own close button closes it.
     auto close = [c] { decl::withAnimation(decl::Animation::easeIn(0.2), [&] { c->showSettings.set(false); }); };
-    layers.push_back(bottomSheet(svc.panels->settingsView(close), close, "game.settings"));
+    layers.push_back(svc.panels->settingsView(close)
+                         .transition(decl::Transition::move(decl::Edge::Bottom))
+                         .zIndex(kSheetZ)
+                         .accessibilityIdentifier("game.settings"));
   }
 
   // ---- the board area --------------------------------------------------------------------------

@@ -309,13 +309,11 @@ decl::AnyView ResultView::body() const {
   const std::optional<std::string> animationFileId = in.animationPost ? in.animationPost->data.animation_file_id
                                                                       : std::nullopt;
   return decl::ZStack(std::move(layers))
-      .onAppear([self, running] {
+      .onAppear([self] {
         if (!self.inputs.onboardingMode) {
           resultsHaptic(platform::media::ImpactStyle::Light);
           GameServices::shared().result->requestRatingIfEligible();
         }
-        // Made after the time-lapse ended: nothing would ever raise the coins and the chrome.
-        if (!running) self.timelapseEnded();
       })
       .task(animationFileId,
             std::function<platform::Task<void>()>([post = in.animationPost] { return warmHeroCellAnimation(post); }))

@@ -16,10 +16,9 @@ namespace dotwell {
 
 namespace {
 
-platform::Task<void> runRefillVideo(std::weak_ptr<RefillBonusFlow> weak, std::function<void()> finish) {
+platform::Task<void> runRefillVideo(std::weak_ptr<RefillBonusFlow> weak) {
   auto video = watchRewardedVideo("bonus_refill", "Refill");
   const bool granted = co_await std::move(video);
-  finish();
   if (!granted) co_return;
   // The panel goes first: the screen's check on closing must see the balance without these
   // coins, which the overlay credits as they fly in.
@@ -53,13 +52,7 @@ platform::Task<void> runBackgroundReplay() {
 }  // namespace
 
 void RefillBonusFlow::watchForCoins() {
-  if (watching_ || closed_) return;
-  watching_ = true;
-  std::weak_ptr<RefillBonusFlow> weak = weak_from_this();
-  auto finish = [weak] {
-    if (auto self = weak.lock()) self->watching_ = false;
-  };
-  platform::spawn(platform::RunLoop::main().executor(), runRefillVideo(weak, std::move(finish)));
+  platform::spawn(platform::RunLoop::main().executor(), runRefillVideo(weak_from_this()));
 }
 
 void RefillBonusFlow::close() {

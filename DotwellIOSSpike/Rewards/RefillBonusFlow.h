@@ -3,10 +3,11 @@
 // retry panel's replay of failed coin spends. Each flow is made once per shown panel and held by
 // its view; its tasks hold it weakly. Main loop.
 //
-// - Refill: a second "watch" tap while a video runs is ignored. A granted video first closes the
-//   panel, then hands the 30 coins to the coins-received overlay, which credits them as they fly
-//   in; so the screen's check on closing still sees the balance without them. A refused or failed
-//   video changes nothing.
+// - Refill: each "watch" tap asks for a video of its own; one asked while another shows is refused
+//   by the rewarded-video service (one full-screen presentation at a time) and so grants nothing.
+//   A granted video first closes the panel, then hands the 30 coins to the coins-received overlay,
+//   which credits them as they fly in; so the screen's check on closing still sees the balance
+//   without them. A refused or failed video changes nothing.
 // - Retry: one replay at a time; its loading overlay hold is released on every path (a replay
 //   that throws counts as failed); success calls `onValidated` before `onClose`; a failure keeps
 //   the panel with its red line. Cancel closes at once and lets a replay run in the background
@@ -27,12 +28,10 @@ class RefillBonusFlow : public std::enable_shared_from_this<RefillBonusFlow> {
   /// The video button: shows a rewarded video ("bonus_refill") for the open drawing.
   void watchForCoins();
   void close();
-  bool watching() const { return watching_; }
   bool closed() const { return closed_; }
 
  private:
   std::function<void()> onClose_;
-  bool watching_ = false;
   bool closed_ = false;
 };
 

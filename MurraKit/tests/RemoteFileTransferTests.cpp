@@ -161,9 +161,12 @@ class DownloadQueueTests : public ::testing::Test {
   std::size_t storageGets() const { return storage.requests().size(); }
 
   platform::test::TestLoop loop;
-  LoopbackServer files;
-  LoopbackServer storage;
+  // Each server after the state its handler reads (files' handler reads storage, storage's the
+  // switch): members go in reverse order, so a server stops, its handler threads joined, while
+  // that state is still there.
   std::atomic<bool> failStorage{false};
+  LoopbackServer storage;
+  LoopbackServer files;
   std::shared_ptr<CountingApi> api = std::make_shared<CountingApi>(std::make_shared<RemoteFileApiImpl>(
       makeClient({files.baseURL()}, std::make_shared<FakeTokenProvider>()), files.baseURL()));
 };

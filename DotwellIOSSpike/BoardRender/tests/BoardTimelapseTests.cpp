@@ -74,7 +74,11 @@ TEST_F(BoardRendererTest, TheFirstRunFadesPausesPulsesAndReplaysInOrder) {
 
 TEST_F(BoardRendererTest, AReplaySkipsThePauseAndARequestDuringOneIsDropped) {
   makeRenderer(replayBoard(), {375, 812});
-  renderer->requestReplay();
+  frame();
+  EXPECT_FALSE(renderer->timelapse().has_value()) << "an unmoved counter asks for nothing";
+  EXPECT_TRUE(cues->events.empty());
+
+  ++model->timelapseReplayToken;
   frame();
   ASSERT_TRUE(renderer->timelapse().has_value());
   EXPECT_FALSE(renderer->timelapse()->first);
@@ -82,14 +86,22 @@ TEST_F(BoardRendererTest, AReplaySkipsThePauseAndARequestDuringOneIsDropped) {
   run(0.2);
   EXPECT_EQ(renderer->timelapse()->phase, 3) << "fade straight into the replay";
 
-  renderer->requestReplay();
+  ++model->timelapseReplayToken;
   cues->events.clear();
   frame();
-  EXPECT_EQ(count(cues->events, "sfx:click"), 0u);
+  EXPECT_EQ(count(cues->events, "sfx:click") + count(cues->events, "sfx:applause"), 0u);
   EXPECT_EQ(renderer->timelapse()->phase, 3) << "not restarted";
   run(3.0);
   EXPECT_FALSE(renderer->timelapse().has_value());
   EXPECT_EQ(count(cues->events, "sfx:complete") + count(cues->events, "sfx:fanfare"), 0u);
+  EXPECT_EQ(count(cues->events, "sfx:click"), 0u) << "the dropped request is not kept for later";
+
+  // Once it has ended, the next request replays again.
+  ++model->timelapseReplayToken;
+  cues->events.clear();
+  frame();
+  ASSERT_TRUE(renderer->timelapse().has_value());
+  EXPECT_EQ(cues->events, (std::vector<std::string>{"sfx:click", "sfx:applause", "medium", "sfx:swoosh2"}));
 }
 
 TEST_F(BoardRendererTest, ABoardWithoutPrecolouredCellsEndsOnTheFirstPrecolouredFrame) {

@@ -90,6 +90,8 @@ class GatedCdn {
       return answer;
     });
   }
+  // Opens the gate for a handler still held; the server, the last member, then stops and joins its
+  // handler threads before the state they read goes.
   ~GatedCdn() { open(); }
 
   void setBody(std::string body) { body_ = std::move(body); }
@@ -109,12 +111,14 @@ class GatedCdn {
   std::string baseURL() const { return server_.baseURL() + "/raw_files/"; }
 
  private:
-  platform::test::LoopbackServer server_;
   mutable std::mutex mutex_;
   std::condition_variable changed_;
   std::vector<std::string> paths_;
   std::string body_;
   bool open_ = false;
+  // Declared after the state its handler reads: members go in reverse order, so the server stops
+  // (its handler threads joined) while that state is still there.
+  platform::test::LoopbackServer server_;
 };
 
 class CellAnimationLibraryTest : public ::testing::Test {

@@ -292,6 +292,29 @@ TEST_F(CreateScreensTest, UnreadablePhotosShowTheImportErrorAndChangeNothing) {
   }
 }
 
+// Play on a photo the conversion cannot sample (it would give the one-cell white drawing) shows
+// the import error and opens no game; the screen stays on the photo, play usable again.
+TEST_F(CreateScreensTest, PlayOnAPhotoThatCannotBeSampledShowsTheErrorAndOpensNoGame) {
+  platform::media::PhotoLibrary::shared().setScripted({{"wide.png", photoPNG(60, 40)}});
+  const PhotoToPixelView screen(true, nullptr);  // its copies share the screen's live state
+  install(decl::AnyView(screen));
+  pick("wide.png");
+  screen.sourceImage.set(ui::Image(ui::Bitmap(), 1));  // a photo without a pixel to sample
+  settle();
+  ASSERT_FALSE(PanelCenter::shared().item().has_value());
+  tap("photo-play");
+  loop.runUntil([&] {
+    driver->advance(0.05);
+    return PanelCenter::shared().item().has_value() || !games.empty();
+  });
+  settle();
+  EXPECT_TRUE(PanelCenter::shared().item().has_value()) << "the import error";
+  EXPECT_TRUE(games.empty()) << "no game opened";
+  EXPECT_FALSE(*screen.creating);
+  EXPECT_TRUE(has("photo-play")) << "still on the photo";
+  EXPECT_TRUE(has("photo-retake"));
+}
+
 TEST_F(CreateScreensTest, WithoutACameraTheShutterAndTheSwitchLookDisabledAndDoNothing) {
   install(decl::AnyView(PhotoToPixelView(true, nullptr)));
   for (const char* id : {"photo-shutter", "photo-switch-camera"}) {

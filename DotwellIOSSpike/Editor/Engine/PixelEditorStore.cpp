@@ -277,33 +277,28 @@ void PixelEditorStore::revertDraft(const std::string& id) {
   cancelPendingSave(id);
   const auto path = fileFor(id);
   if (!path) return;
-  // The read joins the draft's chain: it sees the file its queued writes leave, never a write
-  // half done.
-  std::weak_ptr<PixelEditorStore> weak = weak_from_this();
-  const auto mainLoop = platform::mainExecutor();
-  enqueueFileOperation(id, [path = *path, id, weak, mainLoop] {
-    auto read = readDraftFile(path);
-    std::shared_ptr<PixelEditorDraft> reread;
-    if (!read) {
-      logUnreadableDraft(path, read.error);
-    } else if ((*read.value)->id != id) {
-      logUnreadableDraft(path, "it holds another draft's id");
-    } else {
-      reread = std::move(*read.value);
-    }
-    if (!reread) return;
-    // The draft object belongs to the main loop: it is handed over there.
-    platform::post(mainLoop, [weak, id, reread = std::move(reread)]() mutable {
-      if (auto store = weak.lock()) store->finishRevert(id, std::move(reread));
-    });
-  });
-}
-
-void PixelEditorStore::finishRevert(const std::string& id, std::shared_ptr<PixelEditorDraft> reread) {
+  // The file is read now, so the draft in the list when this returns is the file's. A write still
+  // queued for the draft would leave the file newer than that read: its chain is drained first.
+  // The wait is bounded; writes replace the file whole, so a read after the bound still sees one
+  // whole file (the older one).
+  if (const auto queued = fileQueues_.find(id); queued != fileQueues_.end()) {
+    const auto last = queued->second.task;
+    if (!last.join(kRevertDrainLimit))
+      editorConsoleLine("draft " + id + " reverted while its file is still being written");
+  }
+  auto read = readDraftFile(*path);
+  if (!read) {
+    logUnreadableDraft(*path, read.error);
+    return;
+  }
+  if ((*read.value)->id != id) {
+    logUnreadableDraft(*path, "it holds another draft's id");
+    return;
+  }
   auto list = drafts_.get();
   const auto found = std::find_if(list.begin(), list.end(), [&id](const auto& d) { return d->id == id; });
-  if (found == list.end()) return;  // deleted meanwhile
-  *found = std::move(reread);
+  if (found == list.end()) return;  // deleted while the chain drained
+  *found = std::move(*read.value);
   setDrafts(std::move(list));
   sendChangeNotice();
 }

@@ -2,7 +2,7 @@
 // `PixelEditorStore`: every pixel-editor draft of the device, one list in memory sorted newest
 // first (stable, by `updatedAt`) and mirrored to one file per draft, Documents/"pixel_editor"/
 // <id>.json. Made on first use, which reads the folder once; files are read again only to
-// revert a draft.
+// revert a draft, at once on the main loop.
 //
 // Saving: `scheduleSave` waits 0.5 s on the main loop (a task that holds the store weakly and is
 // restarted by the next call), so a burst of edits costs one write. Writes and removals run on
@@ -41,6 +41,8 @@ class PixelEditorStore : public std::enable_shared_from_this<PixelEditorStore> {
   using DraftList = std::vector<std::shared_ptr<PixelEditorDraft>>;
   static constexpr std::chrono::nanoseconds kSaveDelay{500'000'000};
   static constexpr std::int64_t kMaxSide = 100;
+  /// The longest a revert waits, in real time, for the draft's queued writes.
+  static constexpr std::chrono::milliseconds kRevertDrainLimit{5000};
 
   /// The store over the container's Documents/"pixel_editor", made (and read) on first use.
   static PixelEditorStore& shared();
@@ -81,9 +83,9 @@ class PixelEditorStore : public std::enable_shared_from_this<PixelEditorStore> {
   std::shared_ptr<PixelEditorDraft> duplicateDraft(const std::string& id);
   /// Removes the draft and queues the removal of its file behind its queued writes.
   void deleteDraft(const std::string& id);
-  /// Drops the draft's unsaved edits: once its queued file operations have finished, its file
-  /// is read and the copy replaces it in the list (on the main loop). A file that cannot be read
-  /// leaves the draft as it is.
+  /// Drops the draft's unsaved edits: its file is read now (after the draft's queued file
+  /// operations, which are waited for, at most `kRevertDrainLimit`) and the copy replaces it in
+  /// the list before this returns. A file that cannot be read leaves the draft as it is.
   void revertDraft(const std::string& id);
   /// Creates a community project of type "pixel_drawing" from the draft's compacted drawing and
   /// returns its new project id (upper-case UUID text); nothing without a draft, without the
@@ -118,7 +120,6 @@ class PixelEditorStore : public std::enable_shared_from_this<PixelEditorStore> {
   void sendChangeNotice();
   void queueWrite(const PixelEditorDraft& draft);
   void enqueueFileOperation(const std::string& id, std::function<void()> operation);
-  void finishRevert(const std::string& id, std::shared_ptr<PixelEditorDraft> reread);
   std::shared_ptr<PixelEditorDraft> stamped(const std::string& id);
 
   std::filesystem::path folder_;

@@ -190,7 +190,7 @@ TEST_F(GameCompletionTest, ChoosingPrivateTwiceChangesTheStatusOnce) {
   game->handleDisappear();
 }
 
-TEST_F(GameCompletionTest, OnlyACompletedShareCountsTowardsTheAchievement) {
+TEST_F(GameCompletionTest, EveryEndOfTheShareSheetCountsTowardsTheAchievementCancelIncluded) {
   auto game = appeared();
   finish(*game);
   game->share(std::nullopt);
@@ -200,8 +200,8 @@ TEST_F(GameCompletionTest, OnlyACompletedShareCountsTowardsTheAchievement) {
   const auto exports = platform::system::ShareSheet::shared().exports();
   ASSERT_EQ(exports.size(), 1u);
   EXPECT_TRUE(std::filesystem::exists(exports[0]));
-  // A share that cannot be written (the export folder is a file) is cancelled: the event is sent,
-  // the achievement does not move.
+  // A share that cannot be written (the export folder is a file) is cancelled: the event is sent
+  // and the achievement moves all the same.
   std::filesystem::remove_all(platform::system::ShareSheet::exportFolder());
   {
     std::FILE* f = std::fopen(platform::system::ShareSheet::exportFolder().c_str(), "w");
@@ -210,7 +210,8 @@ TEST_F(GameCompletionTest, OnlyACompletedShareCountsTowardsTheAchievement) {
   }
   game->share(game->resultImage.get());
   EXPECT_EQ(reportsOf("drawing_shared"), 2u);
-  EXPECT_EQ(progress->achievements["AchievementShare"], 1);
+  EXPECT_EQ(platform::system::ShareSheet::shared().exports().size(), 1u) << "nothing was written";
+  EXPECT_EQ(progress->achievements["AchievementShare"], 2);
   game->handleDisappear();
 }
 
@@ -327,7 +328,7 @@ TEST_F(GameCompletionTest, ResultActionsReachTheScreenBoardAndAnalytics) {
   auto actions = game->resultActions();
   actions.onReplay();
   actions.onReplay();
-  EXPECT_EQ(game->timelapseReplayToken, 2);
+  EXPECT_EQ(game->model()->timelapseReplayToken, 2) << "each tap moves the board's replay request";
   actions.onScroll(platform::DeviceProfile::current().screenHeight / 2);
   ASSERT_TRUE(game->resultHeroCenterY);
   EXPECT_FLOAT_EQ(*game->resultHeroCenterY, 0.5F);

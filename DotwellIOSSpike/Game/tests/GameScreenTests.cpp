@@ -1,7 +1,8 @@
 // The game screen headless, end to end: it opens on a drawing, a swatch tap picks a colour, a
 // drag paints, the autosave keeps the progress within a second, and the same drawing opened
 // again comes back painted. Also the layers a person sees at the start and with a load error, the
-// wheel over the palette, and the screen drawn through a storm of random input.
+// wheel over the palette, the result made before the time-lapse ends and its replay asked of the
+// board, the sheets' order, and the screen drawn through a storm of random input.
 #include <Game/tests/GameTestFixture.h>
 
 #include <Game/BoardMTKView.h>
@@ -9,9 +10,12 @@
 #include <Game/GameView.h>
 
 #include <BoardRender/BoardRenderer.h>
+#include <Settings/SFXPlayer.h>
 
 #include <Platform/GPU/Device.h>
 #include <Platform/GPU/GPUView.h>
+#include <Platform/Media/AudioEngine.h>
+#include <Platform/Storage/Bundle.h>
 #include <Platform/Core/Executor.h>
 #include <Platform/Core/Task.h>
 #include <Platform/UI/Declarative/HostingView.h>
@@ -25,6 +29,7 @@
 #include <fmt/core.h>
 
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <optional>
 #include <random>
@@ -72,6 +77,10 @@ class GameScreenTest : public GameTest {
     auto all = progress->features.get();
     all.insert("FirstDrawingTutorialCompleted");
     progress->features.set(all);
+    return show(driver);
+  }
+  /// The screen drawing's game in `driver`, half a second after it opened.
+  ShownGame show(platform::ui::TestDriver& driver) {
     ShownGame shown{GameContent::make({.drawing = screenDrawing()}, nullptr), nullptr};
     shown.host = std::make_shared<decl::HostingView>(decl::AnyView(GameContentView(shown.game)));
     driver.install(shown.host);
@@ -84,10 +93,7 @@ TEST_F(GameScreenTest, PaintsSavesAndComesBackRestored) {
   progress->features.set({"FirstDrawingTutorialCompleted"});
   {
     platform::ui::TestDriver driver(loop);
-    auto game = GameContent::make({.drawing = screenDrawing()}, nullptr);
-    auto host = std::make_shared<decl::HostingView>(decl::AnyView(GameContentView(game)));
-    driver.install(host);
-    driver.advance(0.5);
+    const auto [game, host] = show(driver);
     auto* swatch = host->findNode("swatch.1");
     ASSERT_NE(swatch, nullptr) << driver.dumpTree();
     const auto swatchFrame = host->windowFrame(*swatch);
@@ -257,6 +263,161 @@ TEST_F(GameScreenTest, TheBoardIsDrawnOnlyBetweenTheHudBarsWhileTheHudShows) {
   driver.advance(0.5);
   EXPECT_EQ(drawnArea(), area);
   EXPECT_EQ(boardView(), board);
+}
+
+// The result view raises its coins and chrome only on seeing the time-lapse end, so the screen
+// must make it before then: the result comes while the first run is waiting or running, and
+// the run ends under it.
+TEST_F(GameScreenTest, TheResultIsMadeBeforeTheFirstTimelapseEnds) {
+  platform::ui::TestDriver driver(loop);
+  const auto shown = showWithTutorialsSeen(driver);
+  const auto& game = shown.game;
+  const auto renderer = game->renderer.lock();
+  ASSERT_NE(renderer, nullptr) << "the renderer runs on llvmpipe";
+  auto board = game->model();
+  paintColour(*board, 1);
+  paintColour(*board, 2);
+  bool sawRun = false;
+  for (int step = 0; step < 200 && !game->showResult.get(); ++step) {
+    driver.advance(0.02);
+    sawRun = sawRun || board->timelapseRunning.get();
+    ASSERT_FALSE(sawRun && !board->timelapseRunning.get()) << "the first run ended before the result came";
+  }
+  ASSERT_TRUE(game->showResult.get());
+  EXPECT_TRUE(board->timelapseRunning.get() || renderer->firstTimelapsePending());
+  driver.advance(6.0);
+  EXPECT_FALSE(board->timelapseRunning.get()) << "and it ends while the result shows";
+  EXPECT_TRUE(game->showResult.get());
+}
+
+// The result's replay control asks the board for a replay: the renderer's next frame plays
+// "click" and "applause" and replays the picture, and a second tap while that replay runs is
+// dropped (no cue, the replay is not restarted).
+TEST_F(GameScreenTest, TheResultsReplayGoesThroughTheBoardsReplayRequest) {
+  using platform::media::AudioEngine;
+  std::shared_ptr<AudioEngine> engine;
+  SFXPlayer::setShared(
+      std::make_unique<SFXPlayer>(SettingsStore::shared(), platform::Bundle::main(), [&](const auto& format) {
+        engine = std::make_shared<AudioEngine>(
+            platform::media::AudioEngineOptions{format, SFXPlayer::kVoiceCount, 512, true});
+        return engine;
+      }));
+  struct DropPlayer {
+    ~DropPlayer() { SFXPlayer::setShared(nullptr); }
+  } dropPlayer;
+  SettingsStore::shared().setSfx(true);
+  // Voices that are playing effect `name` (the engine renders by hand, so a started cue stays).
+  const auto voicesOf = [&](std::string_view name) {
+    std::atomic<bool> done{false};
+    SFXPlayer::shared().playbackQueue().post([&] { done = true; });
+    loop.runUntil([&] { return done.load(); });
+    const auto buffer = SFXPlayer::shared().bufferFor(name, 1.0f);
+    int n = 0;
+    for (int v = 0; v < engine->voiceCount(); ++v)
+      if (engine->voiceState(v).playing && engine->voiceState(v).buffer == buffer) ++n;
+    return n;
+  };
+
+  platform::ui::TestDriver driver(loop);
+  const auto shown = showWithTutorialsSeen(driver);
+  const auto& game = shown.game;
+  const auto renderer = game->renderer.lock();
+  ASSERT_NE(renderer, nullptr) << "the renderer runs on llvmpipe";
+  ASSERT_NE(engine, nullptr);
+  ASSERT_TRUE(SFXPlayer::shared().hasEffect("click") && SFXPlayer::shared().hasEffect("applause"));
+  auto board = game->model();
+  paintColour(*board, 1);
+  paintColour(*board, 2);
+  driver.advance(6.0);  // the result framing and the first run
+  ASSERT_TRUE(game->showResult.get());
+  ASSERT_FALSE(board->timelapseRunning.get());
+  ASSERT_EQ(voicesOf("click"), 0);
+
+  auto actions = game->resultActions();
+  actions.onReplay();
+  driver.advance(1.0 / 30);
+  ASSERT_TRUE(renderer->timelapse().has_value()) << "the next frame starts the replay";
+  EXPECT_FALSE(renderer->timelapse()->first);
+  EXPECT_TRUE(board->timelapseRunning.get());
+  EXPECT_EQ(voicesOf("click"), 1);
+  EXPECT_EQ(voicesOf("applause"), 1);
+  const double startedAt = renderer->timelapse()->phaseStart;
+  driver.advance(0.3);
+  ASSERT_TRUE(renderer->timelapse().has_value());
+  const auto marked = renderer->timelapse()->fgIndex;
+
+  actions.onReplay();
+  driver.advance(1.0 / 30);
+  EXPECT_EQ(board->timelapseReplayToken, 2);
+  ASSERT_TRUE(renderer->timelapse().has_value());
+  EXPECT_GE(renderer->timelapse()->fgIndex, marked) << "the running replay is not restarted";
+  EXPECT_GE(renderer->timelapse()->phaseStart, startedAt);
+  EXPECT_EQ(voicesOf("click"), 1) << "the request during the replay plays nothing";
+  EXPECT_EQ(voicesOf("applause"), 1);
+  driver.advance(4.0);
+  EXPECT_FALSE(renderer->timelapse().has_value());
+  EXPECT_FALSE(board->timelapseRunning.get());
+  EXPECT_EQ(voicesOf("click"), 1) << "nor is it kept for after the replay";
+}
+
+// The sheets lie texture, music, settings from the bottom up. The settings view brings no scrim
+// of its own: a tap beside it reaches what lies under it and leaves it open; its own close
+// button closes it, moving it out to the bottom.
+TEST_F(GameScreenTest, TheSheetsStackTextureMusicSettingsAndTheSettingsCloseOnlyThemselves) {
+  // Not every tutorial seen: no booster countdown chip over the board area.
+  progress->features.set({"FirstDrawingTutorialCompleted"});
+  platform::ui::TestDriver driver(loop);
+  const auto [game, host] = show(driver);
+  game->showSettings.set(true);
+  game->showMusic.set(true);
+  game->showStyles.set(true);
+  driver.advance(0.5);
+  std::vector<std::string> sheets;  // in tree order, which is the drawing order among equals
+  std::vector<const platform::ui::decl::Node*> stack{host->rootNode()};
+  while (!stack.empty()) {
+    const auto* n = stack.back();
+    stack.pop_back();
+    const auto& id = n->accessibilityIdentifier;
+    if (id == "game.textureSheet" || id == "game.musicSheet" || id == "game.settings") sheets.push_back(id);
+    for (auto it = n->children().rbegin(); it != n->children().rend(); ++it) stack.push_back(it->get());
+  }
+  EXPECT_EQ(sheets, (std::vector<std::string>{"game.textureSheet", "game.musicSheet", "game.settings"}));
+
+  game->showMusic.set(false);
+  game->showStyles.set(false);
+  driver.advance(0.5);
+  const auto* settings = host->findNode("game.settings");
+  ASSERT_NE(settings, nullptr) << driver.dumpTree();
+  const auto open = host->windowFrame(*settings);
+  const platform::ui::Point beside{8, open.maxY() + 0.5 * (driver.device().screenHeight - open.maxY())};
+  ASSERT_FALSE(open.contains(beside));
+  driver.tap(beside);
+  driver.advance(0.3);
+  EXPECT_TRUE(game->showSettings.get()) << "a tap beside the settings leaves them open";
+
+  const auto* close = host->findNode("panel.close");
+  ASSERT_NE(close, nullptr);
+  const auto closeFrame = host->windowFrame(*close);
+  // Whether a node of that identifier is on its way out (drawn by its removal transition).
+  const auto leaving = [&](std::string_view id) {
+    std::vector<const platform::ui::decl::Node*> nodes{host->rootNode()};
+    while (!nodes.empty()) {
+      const auto* n = nodes.back();
+      nodes.pop_back();
+      for (const auto& l : n->leaving())
+        if (l->accessibilityIdentifier == id) return true;
+      for (const auto& c : n->children()) nodes.push_back(c.get());
+      for (const auto& c : n->leaving()) nodes.push_back(c.get());
+    }
+    return false;
+  };
+  driver.tap({closeFrame.midX(), closeFrame.midY()});
+  driver.advance(0.1);
+  EXPECT_FALSE(game->showSettings.get());
+  EXPECT_EQ(host->findNode("game.settings"), nullptr);
+  EXPECT_TRUE(leaving("game.settings")) << "its removal is animated";
+  driver.advance(0.3);
+  EXPECT_FALSE(leaving("game.settings"));
 }
 
 // At a desktop the wheel over the palette moves the strip along its swatches; it does not zoom

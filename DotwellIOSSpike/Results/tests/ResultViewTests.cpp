@@ -1,6 +1,6 @@
 // The result view: its metrics on phone and pad, the hero position it reports while scrolling,
-// the coins and chrome after the time-lapse (also for a view made after it ended), the claim's
-// order, and the hero's cell animation fetched ahead.
+// the coins and chrome after the time-lapse (and none for a view made after it ended), the
+// claim's order, and the hero's cell animation fetched ahead.
 #include <Results/tests/ResultsTestSupport.h>
 
 #include <Results/ResultRecommendations.h>
@@ -72,8 +72,13 @@ TEST_F(ResultViewTest, RecommendationsShowInTheScrollViewAndDraggingReportsTheHe
   RecommendationLoader::setShared(
       std::make_shared<RecommendationLoader>(sources, std::make_shared<platform::SeededRandom>(7)));
   platform::ui::TestDriver driver(loop, platform::DeviceProfile::phone());
-  auto host = std::make_shared<platform::ui::decl::HostingView>(platform::ui::decl::AnyView(ResultView(inputs())));
+  auto in = inputs();
+  in.timelapseRunning = true;
+  auto host = std::make_shared<platform::ui::decl::HostingView>(platform::ui::decl::AnyView(ResultView(in)));
   driver.install(host);
+  driver.advance(0.5);
+  in.timelapseRunning = false;
+  host->setRootView(platform::ui::decl::AnyView(ResultView(in)));
   driver.advance(1);
   // The coins come first and hold every touch until claimed.
   const auto* claim = host->findNode("coins.continue");
@@ -171,7 +176,9 @@ TEST_F(ResultViewTest, ClaimingCreditsTheCoinsBeforeTellingTheScreenAndRemovesTh
   EXPECT_TRUE(*view.coinsClaimed);
 }
 
-TEST_F(ResultViewTest, TheCoinsAndChromeComeWhenTheTimelapseEndsOrAtOnceWhenItHadEnded) {
+// The coins and the chrome come only through the time-lapse's end: a view made after it ended
+// stays bare (the game screen makes it while the time-lapse runs).
+TEST_F(ResultViewTest, TheCoinsAndChromeComeWhenTheTimelapseEndsAndNotForAViewMadeAfterIt) {
   platform::ui::TestDriver driver(loop, platform::DeviceProfile::phone());
   for (const bool madeWhileRunning : {true, false}) {
     SCOPED_TRACE(madeWhileRunning ? "made while the time-lapse runs" : "made after it ended");
@@ -180,15 +187,13 @@ TEST_F(ResultViewTest, TheCoinsAndChromeComeWhenTheTimelapseEndsOrAtOnceWhenItHa
     auto host = std::make_shared<platform::ui::decl::HostingView>(platform::ui::decl::AnyView(ResultView(in)));
     driver.install(host);
     driver.advance(0.5);
-    if (madeWhileRunning) {
-      EXPECT_EQ(host->findNode("result.coins"), nullptr) << "nothing while it runs";
-      in.timelapseRunning = false;
-      host->setRootView(platform::ui::decl::AnyView(ResultView(in)));
-      driver.advance(0.5);
-    }
-    EXPECT_NE(host->findNode("result.coins"), nullptr) << "the coin popup is raised";
-    EXPECT_NE(host->findNode("result.export"), nullptr);
-    EXPECT_EQ(result->ratingRequests, madeWhileRunning ? 1 : 2);
+    EXPECT_EQ(host->findNode("result.coins"), nullptr) << "nothing before an end is seen";
+    in.timelapseRunning = false;
+    host->setRootView(platform::ui::decl::AnyView(ResultView(in)));
+    driver.advance(2.0);
+    EXPECT_EQ(host->findNode("result.coins") != nullptr, madeWhileRunning) << "the coin popup";
+    EXPECT_EQ(host->findNode("result.replay") != nullptr, madeWhileRunning) << "the chrome";
+    EXPECT_EQ(result->ratingRequests, madeWhileRunning ? 1 : 2) << "asked on appearing either way";
   }
 }
 
@@ -198,8 +203,13 @@ TEST_F(ResultViewTest, TheOnboardingsContinueButtonIsOnScreenAndEndsTheGame) {
   platform::ui::TestDriver driver(loop, platform::DeviceProfile::phone());
   auto in = inputs();
   in.onboardingMode = true;
+  in.timelapseRunning = true;
   auto host = std::make_shared<platform::ui::decl::HostingView>(platform::ui::decl::AnyView(ResultView(in)));
   driver.install(host);
+  driver.advance(0.5);
+  EXPECT_EQ(host->findNode("result.continue"), nullptr) << "not while the time-lapse runs";
+  in.timelapseRunning = false;
+  host->setRootView(platform::ui::decl::AnyView(ResultView(in)));
   driver.advance(1.0);
   auto* button = host->findNode("result.continue");
   ASSERT_NE(button, nullptr);

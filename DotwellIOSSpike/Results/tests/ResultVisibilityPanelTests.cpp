@@ -48,8 +48,12 @@ TEST_F(ResultVisibilityPanelTest, OpensChangesTheStatusAndCloses) {
   auto host = std::make_shared<decl::HostingView>(decl::AnyView(GameContentView(game)));
   driver.install(host);
   driver.advance(0.5);
-  game->myPostId.set("post-7");
-  game->showResult.set(true);
+  // Finished: the result comes over the board's first time-lapse and raises its coins at its end.
+  auto board = game->model();
+  for (std::int64_t n = 1; n <= board->paletteCount(); ++n) paintColour(*board, n);
+  driver.advance(1);
+  ASSERT_TRUE(game->showResult.get());
+  game->myPostId.set("post-7");  // as the automatic post of a generated drawing sets it
   driver.advance(6);
   ASSERT_TRUE(game->postPublished.get());
   EXPECT_EQ(host->findNode("visibility.panel"), nullptr);

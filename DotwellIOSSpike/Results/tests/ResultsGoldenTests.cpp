@@ -38,16 +38,27 @@ class ResultsGoldenTest : public GameTest {
     platform::DeviceProfile::setCurrent(profile);
     return *driver;
   }
+  // The app's root gives every screen its design scale and its size; views that choose their
+  // form by the size (the daily overlay's card on a pad) need both.
+  static decl::AnyView rooted(const ResultsScreen& screen, decl::AnyView view) {
+    return decl::AnyView(decl::ZStack({decl::AnyView(platform::ui::Color::rgb(120, 160, 200)).ignoresSafeArea(),
+                                       std::move(view)}))
+        .environment<decl::DesignScaleKey>(screen.ds)
+        .environment<decl::ScreenSizeKey>(screen.size);
+  }
   platform::ui::Bitmap render(const ResultsScreen& screen, decl::AnyView view, double seconds) {
-    // The app's root gives every screen its design scale and its size; views that choose their
-    // form by the size (the daily overlay's card on a pad) need both.
-    host = std::make_shared<decl::HostingView>(
-        decl::AnyView(
-            decl::ZStack({decl::AnyView(platform::ui::Color::rgb(120, 160, 200)).ignoresSafeArea(), std::move(view)}))
-            .environment<decl::DesignScaleKey>(screen.ds)
-            .environment<decl::ScreenSizeKey>(screen.size));
+    host = std::make_shared<decl::HostingView>(rooted(screen, std::move(view)));
     driver->install(host);
     driver->settle();
+    driver->advance(seconds);
+    return driver->render();
+  }
+  /// The result view made while the time-lapse runs, `seconds` after the time-lapse ended.
+  platform::ui::Bitmap renderAfterTimelapse(const ResultsScreen& screen, ResultViewInputs inputs, double seconds) {
+    inputs.timelapseRunning = true;
+    render(screen, decl::AnyView(ResultView(inputs)), 0.5);
+    inputs.timelapseRunning = false;
+    host->setRootView(rooted(screen, decl::AnyView(ResultView(inputs))));
     driver->advance(seconds);
     return driver->render();
   }
@@ -80,9 +91,9 @@ TEST_F(ResultsGoldenTest, ViewsOnPhoneAndPad) {
       EXPECT_LE(start.maxX(), card.maxX());
     }
     on(*screen);
-    // Made after the time-lapse ended; the confetti has fallen and the coins were raised.
+    // Five seconds after the time-lapse ended: the confetti has fallen and the coins were raised.
     ResultViewInputs inputs{.completedId = "done-1", .canShowVisibility = true, .postPublished = true};
-    EXPECT_TRUE(matchesGolden(render(*screen, ResultView(inputs), 5.0), "result_view" + suffix));
+    EXPECT_TRUE(matchesGolden(renderAfterTimelapse(*screen, inputs, 5.0), "result_view" + suffix));
   }
 }
 

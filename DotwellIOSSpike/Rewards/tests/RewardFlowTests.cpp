@@ -1,5 +1,5 @@
-// The reward panels' flows: the refill video (one at a time, the panel closed before the overlay
-// credits the coins once, nothing on a refusal) and the replay of failed spends (one at a time, the loading hold
+// The reward panels' flows: the refill video (a second tap left to the service's one-at-a-time
+// rule, the panel closed before the overlay credits the coins once, nothing on a refusal) and the replay of failed spends (one at a time, the loading hold
 // released on every path, success reported before closing, a failure kept on screen).
 #include <Rewards/RefillBonusFlow.h>
 #include <Rewards/RewardedVideo.h>
@@ -50,6 +50,7 @@ class RewardFlowTest : public ::testing::Test {
 
 TEST_F(RewardFlowTest, AVideoIsAskedForTheDrawingItsCallerNamesOrElseTheBoardsDrawing) {
   auto named = platform::spawn(loop.executor(), watchRewardedVideo("bonus_countdown", "d-7", "Countdown"));
+  advance(1.5);
   auto onTheBoard = platform::spawn(loop.executor(), watchRewardedVideo("bonus_refill", "Refill"));
   advance(1.5);
   EXPECT_TRUE(named.isDone());
@@ -58,14 +59,15 @@ TEST_F(RewardFlowTest, AVideoIsAskedForTheDrawingItsCallerNamesOrElseTheBoardsDr
       << "no board is on screen";
 }
 
-TEST_F(RewardFlowTest, AGrantedVideoClosesThenTheOverlayCreditsTheCoinsOnceAndASecondTapIsIgnored) {
+TEST_F(RewardFlowTest, AGrantedVideoClosesThenTheOverlayCreditsTheCoinsOnceAndASecondTapIsRefusedByTheService) {
   auto flow = std::make_shared<RefillBonusFlow>([this] { boosters->calls.push_back("close"); });
   flow->watchForCoins();
   advance(0.2);
-  flow->watchForCoins();  // during the video
+  flow->watchForCoins();  // during the video: asked of the service, which shows one at a time
   advance(1);
   // Closed before any credit: the game screen's check on closing sees the old balance.
-  EXPECT_EQ(boosters->calls, (std::vector<std::string>{"video bonus_refill", "close", "fly 30 granting"}));
+  EXPECT_EQ(boosters->calls,
+            (std::vector<std::string>{"video bonus_refill", "video bonus_refill refused", "close", "fly 30 granting"}));
   EXPECT_TRUE(flow->closed());
 }
 
@@ -77,7 +79,7 @@ TEST_F(RewardFlowTest, ARefusedVideoChangesNothingAndMayBeTriedAgain) {
   advance(1.1);
   EXPECT_EQ(boosters->calls, (std::vector<std::string>{"video bonus_refill"}));
   EXPECT_EQ(closes, 0);
-  EXPECT_FALSE(flow->watching());
+  EXPECT_FALSE(flow->closed());
   flow->watchForCoins();
   advance(1.1);
   EXPECT_EQ(boosters->calls.size(), 2u);

@@ -30,6 +30,7 @@ class ScriptedBoosters final : public GameBoosterServices {
   std::vector<std::optional<std::string>> videoDrawings;
   std::vector<std::pair<BoardTool, std::int64_t>> added;
   bool grants = true;
+  bool videoShowing = false;
   /// Runs when a video is refused, before its result comes back (the app's ad placements show
   /// their error toast there).
   std::function<void()> onRefusal;
@@ -51,11 +52,19 @@ class ScriptedBoosters final : public GameBoosterServices {
   void presentReceivedCoins(std::int64_t n, bool, bool grant) override {
     calls.push_back("fly " + std::to_string(n) + (grant ? " granting" : ""));
   }
+  /// As the ads service: one full-screen video at a time; a request while one shows is refused
+  /// at once (not granted). Every request's drawing id is recorded, refused or not.
   platform::Task<bool> showRewarded(std::string origin, std::optional<std::string> drawingId) override {
+    videoDrawings.push_back(drawingId);
+    if (videoShowing) {
+      calls.push_back("video " + origin + " refused");
+      co_return false;
+    }
     calls.push_back("video " + origin);
     videos.push_back(origin);
-    videoDrawings.push_back(drawingId);
+    videoShowing = true;
     co_await platform::sleep(std::chrono::seconds(1));
+    videoShowing = false;
     if (!grants && onRefusal) onRefusal();
     co_return grants;
   }

@@ -198,7 +198,10 @@ TEST_F(SessionsFixture, StatusesOutsideTwoHundredsAreLoggedAsErrorsByLevel) {
     SCOPED_TRACE(c.status);
     OrvikSessions::shared().resetForTesting();
     OrvikSessions::shared().setRootUrlForTesting(server.baseURL() + "/sessions");
-    server.setFallback([&](const platform::test::LoopbackRequest&) { return LoopbackAnswer::text("x", c.status); });
+    // The status by value: the fixture's server outlives this case table, and a ping's answer may
+    // still be made when the test ends.
+    server.setFallback(
+        [status = c.status](const platform::test::LoopbackRequest&) { return LoopbackAnswer::text("x", status); });
     setUp(c.level);
     const std::size_t before = server.requests().size();
     log.clear();

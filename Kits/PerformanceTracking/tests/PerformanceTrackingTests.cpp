@@ -75,11 +75,13 @@ class PerformanceTrackingTest : public ::testing::Test {
     loop.runUntil([&] { return loop.clock().pendingTimers() > 0; });
   }
 
-  LoopbackServer server;
   platform::net::HTTPClient client;
   TestLoop loop;
   std::mutex mutex;
   std::vector<int> statuses;
+  // Declared after the state its handler reads: members go in reverse order, so the server stops
+  // (its handler threads joined) while that state is still there.
+  LoopbackServer server;
   std::unique_ptr<ServerSidePerformanceTracker> tracker = makeTracker();
 };
 

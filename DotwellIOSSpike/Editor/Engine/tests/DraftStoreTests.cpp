@@ -8,6 +8,7 @@
 #include <Content/ProjectData.h>
 
 #include <Platform/Core/DateTime.h>
+#include <Platform/Core/Executor.h>
 #include <Platform/Core/Uuid.h>
 #include <Platform/Storage/AtomicFileTestHooks.h>
 #include <Platform/Storage/Container.h>
@@ -251,27 +252,44 @@ TEST_F(DraftStoreTest, DeleteWaitsForTheQueuedWriteAndLeavesNoFile) {
   EXPECT_EQ(store->fileQueueCount(), 0u);
 }
 
-TEST_F(DraftStoreTest, RevertReadsWhatTheQueuedWriteLeft) {
-  const auto store = makeStore();
-  const auto draft = store->createDraft("saved", 10, kStoreWhite);
-  settle(*store);
-  HeldWrite held;
-  draft->name = "saved again";
-  store->saveNow(draft->id);
-  held.waitUntilHeld();
-  draft->name = "unsaved edit";
-  draft->pixels[0][0] = 2;
-  store->scheduleSave(draft->id);
-  store->revertDraft(draft->id);
-  EXPECT_EQ(store->pendingSaveCount(), 0u);
-  held.release();
-  settle(*store);
-  const auto reverted = store->draftWithId(draft->id);
-  ASSERT_TRUE(reverted);
-  EXPECT_NE(reverted, draft);
-  EXPECT_EQ(reverted->name, "saved again");
-  EXPECT_EQ(reverted->pixels[0][0], -1);
-  ASSERT_EQ(store->drafts().get().size(), 1u);
+// The revert reads the file at once: when it returns, the list holds the file's draft, never
+// the edited one. A write still queued for the draft is waited for first, so the read sees what
+// that write leaves; the write here is held until the main loop's next job, which only a revert
+// that waits for it lets run (without the wait, the read would find the older file).
+TEST_F(DraftStoreTest, RevertReadsTheFileAtOnceAfterTheQueuedWrite) {
+  for (const bool writeQueued : {false, true}) {
+    SCOPED_TRACE(writeQueued ? "a write still queued" : "nothing queued");
+    const auto store = makeStore();
+    const auto draft = store->createDraft("saved", 10, kStoreWhite);
+    settle(*store);
+    int notices = 0;
+    auto subscription = store->changeNotice().sink([&notices](const std::monostate&) { ++notices; });
+    std::optional<HeldWrite> held;
+    if (writeQueued) {
+      held.emplace();
+      draft->name = "saved again";
+      store->saveNow(draft->id);
+      held->waitUntilHeld();
+      platform::post(platform::mainExecutor(), [&held] { held->release(); });
+      notices = 0;
+    }
+    draft->name = "unsaved edit";
+    draft->pixels[0][0] = 2;
+    store->scheduleSave(draft->id);
+    store->revertDraft(draft->id);
+    EXPECT_EQ(store->pendingSaveCount(), 0u);
+    const auto reverted = store->draftWithId(draft->id);
+    ASSERT_TRUE(reverted);
+    EXPECT_NE(reverted, draft);
+    EXPECT_EQ(reverted->name, writeQueued ? "saved again" : "saved");
+    EXPECT_EQ(reverted->pixels[0][0], -1);
+    EXPECT_EQ(notices, 1);
+    ASSERT_EQ(store->drafts().get().size(), 1u);
+    settle(*store);
+    EXPECT_EQ(store->draftWithId(draft->id), reverted) << "nothing replaces it later";
+    store->deleteDraft(draft->id);
+    settle(*store);
+  }
 }
 
 TEST_F(DraftStoreTest, RevertOfAnUnreadableFileKeepsTheDraft) {
