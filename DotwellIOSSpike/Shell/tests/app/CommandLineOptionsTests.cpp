@@ -52,10 +52,28 @@ TEST(CommandLineOptions, ValuesReachTheOptionsAsGiven) {
   const auto photos = dir.path().string();
   const auto script = (dir.path() / "gestures.txt").string();
   std::ofstream(script) << "";
-  const auto line = parse({"--root", "my container", "--screenshot", "-shot.png", "--screenshot-after", "1.5",
-                           "--drawing", "post-1", "--open-url", "dotwell://x", "--device", "pad", "--camera",
-                           "/dev/video0", "--photos", photos, "--input", script, "--once", "--headless",
-                           "-openAdminPanel", "--allow-notifications"});
+  const auto line = parse({"--root",
+                           "my container",
+                           "--screenshot",
+                           "-shot.png",
+                           "--screenshot-after",
+                           "1.5",
+                           "--drawing",
+                           "post-1",
+                           "--open-url",
+                           "dotwell://x",
+                           "--device",
+                           "pad",
+                           "--camera",
+                           "/dev/video0",
+                           "--photos",
+                           photos,
+                           "--input",
+                           script,
+                           "--once",
+                           "--headless",
+                           "-openAdminPanel",
+                           "--allow-notifications"});
   ASSERT_TRUE(line.options.has_value()) << line.error;
   const auto& options = *line.options;
   EXPECT_EQ(options.root, std::filesystem::path("my container"));
