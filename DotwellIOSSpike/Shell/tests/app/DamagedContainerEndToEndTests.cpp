@@ -278,9 +278,10 @@ std::vector<fs::path> foldersOf(const fs::path& container) {
   const bool cache = *folder.begin() == "Library" && folder.has_parent_path() &&
                      *std::next(folder.begin()) == "Caches" && folder != "Library/Caches";
   app.require(cache || !platform::damagedCopiesOf(made).empty(), "the file in its way set aside beside it");
-  // The account's credentials went with these folders: what the service holds is another
-  // account's to find.
-  const bool heldTheAccount = folder == "Library" || folder == "Library/Credentials";
+  // The account's credentials and its state went with this folder: what the service holds is
+  // another account's to find. (Without its credentials folder the account is kept, and so are
+  // its pictures.)
+  const bool heldTheAccount = folder == "Library";
   if (!heldTheAccount) {
     std::ifstream in(colouredFile(usedRoot));
     const auto coloured = nlohmann::json::parse(in);
