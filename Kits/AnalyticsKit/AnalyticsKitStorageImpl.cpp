@@ -1,7 +1,6 @@
 #include <AnalyticsKit/AnalyticsKitLogger.h>
 #include <AnalyticsKit/AnalyticsKitStorageImpl.h>
 #include <Platform/Core/Json.h>
-#include <Platform/Core/Log.h>
 #include <Platform/Storage/AtomicFile.h>
 #include <Platform/Storage/Container.h>
 
@@ -98,10 +97,6 @@ void AnalyticsKitStorageImpl::moveUnreadableFileAside() {
   // over an older folder), and left where it is the queue could never be stored again.
   std::filesystem::remove_all(aside, ec);
   std::filesystem::rename(path_, aside, ec);
-  // Said on the app's own log too: the kit's logger may not be installed yet when the file is read.
-  platform::Logger("com.orvik.OrvikPublishingSDK.AnalyticsKit", std::string(kStorageCategory))
-      .warning("{} cannot be read; {}", path_.filename().string(),
-               ec ? "it could not be moved aside: " + ec.message() : "moved aside as " + aside.filename().string());
   if (ec) {
     // Left in place: the next store replaces it, which is the only way the queue can go on.
     AnalyticsKitLogger::log(LogLevel::error, "Clean events error", kStorageCategory, "cleanEvents()",

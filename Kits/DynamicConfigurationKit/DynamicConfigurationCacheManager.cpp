@@ -4,10 +4,10 @@
 #include <Platform/Core/Log.h>
 #include <Platform/Core/Uuid.h>
 #include <Platform/Storage/Container.h>
+#include <Platform/Storage/ImageFileCheck.h>
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -18,33 +18,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-/// Whether `file`, named as a PNG or JPEG image, holds one from its signature to its end marker
-/// (a file cut short, emptied or overwritten does not; nor does a folder in its place). Other
-/// files pass: only the images are read long after the configuration, when a screen shows them.
-bool wholeImage(const fs::path& file) {
+/// Whether `file` may stay: a file named as a PNG or JPEG image must hold a whole one (only the
+/// images are read long after the configuration, when a screen shows them).
+bool usable(const fs::path& file) {
   std::string extension = file.extension().string();
   std::transform(extension.begin(), extension.end(), extension.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  const bool png = extension == ".png";
-  if (!png && extension != ".jpg" && extension != ".jpeg") return true;
-  std::error_code ec;
-  if (!fs::is_regular_file(fs::symlink_status(file, ec))) return false;
-  static constexpr std::string_view kPNGSignature("\x89PNG\r\n\x1a\n", 8);
-  static constexpr std::string_view kPNGEnd("IEND\xae\x42\x60\x82", 8);
-  static constexpr std::string_view kJPEGStart("\xff\xd8", 2);
-  static constexpr std::string_view kJPEGEnd("\xff\xd9", 2);
-  const std::string_view start = png ? kPNGSignature : kJPEGStart;
-  const std::string_view end = png ? kPNGEnd : kJPEGEnd;
-  const auto size = fs::file_size(file, ec);
-  if (ec || size < start.size() + end.size()) return false;
-  // The two ends only: the image itself is decoded when it shows.
-  std::ifstream in(file, std::ios::binary);
-  std::string head(start.size(), '\0');
-  std::string tail(end.size(), '\0');
-  in.read(head.data(), static_cast<std::streamsize>(head.size()));
-  in.seekg(static_cast<std::streamoff>(size - end.size()));
-  in.read(tail.data(), static_cast<std::streamsize>(tail.size()));
-  return in.good() && head == start && tail == end;
+  if (extension != ".png" && extension != ".jpg" && extension != ".jpeg") return true;
+  return platform::holdsWholeImage(file);
 }
 
 std::optional<DynamicConfiguration> restore(const ConfigurationBuilder& builder, const fs::path& folder) {
@@ -60,7 +41,7 @@ std::optional<DynamicConfiguration> restore(const ConfigurationBuilder& builder,
   // kept: the configuration counts as absent, so that it is fetched again whole.
   for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     if (it->is_directory(ec) && !it->path().has_extension()) continue;
-    if (wholeImage(it->path())) continue;
+    if (usable(it->path())) continue;
     platform::Logger("com.orvik.OrvikPublishingSDK.DynamicScreen", "ConfigurationCache")
         .warning("the stored configuration's image {} cannot be read; the configuration is removed and fetched again",
                  it->path().filename().string());

@@ -135,7 +135,18 @@ std::optional<std::string> unusableScreenshotPath(const std::filesystem::path& p
 void pointCellAnimationsAtContentCDN() {
   dotwell::PixelCellAnimationLibrary::Options animations;
   animations.settings.rawFilesBaseURL = dotwell::ContentClient::shared().fastly() + "/";
+  const auto settings = animations.settings;
   dotwell::PixelCellAnimationLibrary::shared().reconfigure(std::move(animations));
+  // Damaged files of the animations' disk cache are found now rather than when their picture
+  // opens: off the main loop, as it decodes each.
+  try {
+    const auto folder = platform::Container::shared().caches() / dotwell::PixelCellAnimationLibrary::kCacheFolderName;
+    platform::post(platform::ioPool(), [folder, settings] {
+      dotwell::PixelCellAnimationLibrary::removeDamagedCacheFiles(folder, settings);
+    });
+  } catch (const std::exception&) {
+    // No caches folder: nothing cached to look at.
+  }
 }
 
 // One process per container: a second one would write the same journals and settings over the
