@@ -107,6 +107,36 @@ Task<std::optional<std::string>> readCachedFile(fs::path file, std::size_t maxBy
   co_return std::nullopt;
 }
 
+}  // namespace
+
+std::size_t PixelCellAnimationLibrary::removeDamagedCacheFiles(const fs::path& folder,
+                                                               const CellAnimationSettings& settings) {
+  std::vector<fs::path> files;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    if (it->path().extension() == ".pxca") files.push_back(it->path());
+  std::size_t removed = 0;
+  for (const auto& file : files) {
+    std::string why;
+    try {
+      const auto bytes = platform::readFile(file, settings.maxFileBytes);
+      if (!bytes || bytes->empty()) {
+        why = "empty";
+      } else {
+        (void)PixelCellAnimationBinary::decode(*bytes, settings.maxInflatedBytes);
+        continue;
+      }
+    } catch (const std::exception& e) {
+      why = e.what();
+    }
+    dropCachedFile(file, why);
+    ++removed;
+  }
+  return removed;
+}
+
+namespace {
+
 Task<DecodeOutcome> decodeBytes(std::shared_ptr<const std::string> bytes, std::size_t maxInflatedBytes) {
   try {
     co_return DecodeOutcome{

@@ -96,6 +96,12 @@ class PixelCellAnimationLibrary {
   static std::optional<std::string> cacheFileName(std::string_view fileId);
   /// Where the file of `fileId` is cached, or null when there is no caches folder or no name.
   std::optional<std::filesystem::path> cacheFileURL(std::string_view fileId) const;
+  /// Removes, with one line each, the cached files in `folder` (a library's cache folder) that do
+  /// not decode under `settings` (cut short, emptied, noise, a folder in their place): until its
+  /// picture is opened such a file is a lost animation nobody hears of. Returns how many. Any
+  /// thread; file work and decoding, so the start-up runs it on the I/O pool.
+  static std::size_t removeDamagedCacheFiles(const std::filesystem::path& folder,
+                                             const CellAnimationSettings& settings);
 
   struct State;
 

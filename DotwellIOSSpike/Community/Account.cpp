@@ -170,6 +170,13 @@ std::shared_ptr<Account> Account::make(AccountDependencies dependencies) {
   auto account = std::make_shared<Account>(std::move(dependencies));
   account->deps_.manager->addCurrentUserObserver(account);
   account->isSignedIn_ = account->deps_.manager->isCurrentUserRegistered();
+  // A session that ended before the account was first used is said as soon as the loop turns
+  // (not here: the one who asked for the account may hold it under a lock).
+  if (account->deps_.manager->isCurrentSessionUnrecoverable()) {
+    platform::post(platform::mainExecutor(), [weak = std::weak_ptr<Account>(account)] {
+      if (auto self = weak.lock()) self->refreshSignedInState();
+    });
+  }
   // Its flows hold it: without a count of its own users it would outlive them while one runs.
   return platform::shutDownWithLastUser(std::move(account));
 }
@@ -208,7 +215,31 @@ void Account::startAppleSignIn() { start(&Account::signInWithApple); }
 void Account::startGoogleSignIn() { start(&Account::signInWithGoogle); }
 void Account::startFacebookSignIn() { start(&Account::signInWithFacebook); }
 
+namespace {
+std::function<void()>& sessionEndedHandler() {
+  static std::function<void()> handler;
+  return handler;
+}
+}  // namespace
+
+void Account::setSessionEndedHandler(std::function<void()> handler) {
+  platform::assertOnMainLoop();
+  sessionEndedHandler() = std::move(handler);
+}
+
 void Account::refreshSignedInState() {
+  // Whether the session still holds changes without the signed-in flag: a session that ended is
+  // said at once, or the person's saves would wait for an account that no longer answers and
+  // nobody would know.
+  const bool ended = deps_.manager->isCurrentSessionUnrecoverable();
+  if (ended != sessionEnded_) {
+    sendChange();
+    sessionEnded_ = ended;
+    if (ended) {
+      line("the session can no longer be kept: the person is asked to sign in again");
+      if (const auto handler = sessionEndedHandler()) handler();
+    }
+  }
   const bool registered = deps_.manager->isCurrentUserRegistered();
   if (registered == isSignedIn_) return;
   sendChange();

@@ -78,6 +78,12 @@ class Account final : public platform::ui::decl::ObservableObject,
   static void shutDownShared();
 
   bool isSignedIn() const { return isSignedIn_; }
+  /// The account's session can no longer be kept (see `AccountManager`): the person is asked to
+  /// sign in again, through the handler below, each time it comes to this.
+  bool sessionEnded() const { return sessionEnded_; }
+  /// Told on the main run loop when the session ends (the shell asks the person to sign in
+  /// again); nullptr forgets it.
+  static void setSessionEndedHandler(std::function<void()> handler);
   std::int64_t signInFailureSequence() const { return signInFailureSequence_; }
   bool hasPendingSignInConflict() const { return hasPendingSignInConflict_; }
   bool signInInProgress() const { return signInInProgress_; }
@@ -125,6 +131,7 @@ class Account final : public platform::ui::decl::ObservableObject,
 
   AccountDependencies deps_;
   bool isSignedIn_ = false;
+  bool sessionEnded_ = false;
   std::int64_t signInFailureSequence_ = 0;
   bool hasPendingSignInConflict_ = false;
   std::optional<platform::Continuation<platform::vendors::Authorization>> appleContinuation_;

@@ -54,6 +54,9 @@ class AccountManager {
 
   /// The current user is registered or validated (not anonymous).
   virtual bool isCurrentUserRegistered() const { return false; }
+  /// The current user's session can no longer be kept: its refresh token was refused for good or
+  /// could not be read, so no token comes until the person signs in again (or out).
+  virtual bool isCurrentSessionUnrecoverable() const { return false; }
   /// Held weakly; told on the main run loop whenever the current user changes identity.
   virtual void addCurrentUserObserver(const std::shared_ptr<CurrentUserObserver>& observer) { (void)observer; }
   /// Signs in with a provider's identity token. The token is a credential: handed on, never kept.

@@ -40,6 +40,9 @@ void PublishingAccountManager::refreshAccessToken(Completion completion) {
 }
 
 bool PublishingAccountManager::isCurrentUserRegistered() const { return sdk_->currentUser().isRegistered(); }
+bool PublishingAccountManager::isCurrentSessionUnrecoverable() const {
+  return sdk_->currentUser().sessionUnrecoverable();
+}
 
 void PublishingAccountManager::addCurrentUserObserver(const std::shared_ptr<CurrentUserObserver>& observer) {
   auto forwarder = std::make_shared<CurrentUserForwarder>(observer);

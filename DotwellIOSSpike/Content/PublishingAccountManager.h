@@ -24,6 +24,7 @@ class PublishingAccountManager final : public AccountManager {
   void refreshAccessToken(Completion completion) override;
 
   bool isCurrentUserRegistered() const override;
+  bool isCurrentSessionUnrecoverable() const override;
   void addCurrentUserObserver(const std::shared_ptr<CurrentUserObserver>& observer) override;
   void signInFrom(Provider provider, std::string identityToken, SignInCompletion completion) override;
   void signOut(ErrorCompletion completion) override;

@@ -398,8 +398,15 @@ std::optional<PendingSave> PendingSaveJournal::loadEntry(const std::filesystem::
     const auto slots = platform::AlternatingSlots::read(base, kMaxEntryBytes);
     for (const auto& torn : slots.damaged) {
       // Slots are replaced whole, so a kill never leaves one torn: this one is damaged, and the
-      // save it held may have been the newest.
-      savesLog().warning("[ProjectStore] a damaged journal slot was ignored ({})", torn.filename().string());
+      // save it held may have been the newest. A file is removed below once no changes apply;
+      // anything else in a slot's place (a folder) cannot be, and would refuse every later save
+      // of the drawing: it is set aside like any damaged journal file.
+      std::error_code kind;
+      if (std::filesystem::is_regular_file(std::filesystem::symlink_status(torn, kind))) {
+        savesLog().warning("[ProjectStore] a damaged journal slot was ignored ({})", torn.filename().string());
+      } else {
+        platform::setAsideDamaged(torn, "a journal slot that is not a file");
+      }
       damaged = true;
     }
     for (const auto& record : slots.records) {

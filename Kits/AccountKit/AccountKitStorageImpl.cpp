@@ -181,16 +181,51 @@ std::optional<std::string> AccountKitStorageImpl::plausibleItem(const std::strin
 }
 
 std::optional<Credentials> AccountKitStorageImpl::readCredentials() const {
-  // The refresh token is read first: without it there is no session, and a signed-out launch
-  // opens one item, not four.
   auto refresh = plausibleItem(keys_.refreshToken);
-  if (!refresh) return std::nullopt;
   auto token = plausibleItem(keys_.accessToken);
   auto userId = plausibleItem(keys_.userId);
   std::optional<Date> expirationDate;
   if (const auto expiration = item(keys_.accessTokenExpirationDate)) {
     expirationDate = parseExpirationDate(*expiration);
     if (!expirationDate) setAside(keys_.accessTokenExpirationDate, "not a date");
+  }
+  // The account state was last fetched for these credentials and names their user: a user id
+  // that differs from it (cut short, say) cannot be told from another account's and is recovered
+  // from the account, like one that cannot be read. Otherwise every state fetch fails as
+  // inconsistent with the service, at every launch.
+  const std::optional<AccountState> state = accountState_.read();
+  const std::optional<UserId> accountUser = state ? state->userId : std::nullopt;
+  if (userId && accountUser && *userId != accountUser->rawValue) {
+    setAside(keys_.userId, "not the account's user id");
+    userId.reset();
+  }
+  if (!refresh && !token && !userId && !expirationDate) {
+    if (!accountUser) return std::nullopt;
+    // Signed out, the account state would read "null": the account's credentials were lost with
+    // their folder. Registering a new account would leave the device's pictures under one the
+    // person no longer has; the account is kept instead, its session known to be unrecoverable at
+    // its first use, so that the person is asked to sign in again.
+    AccountKitLogger::log(LogLevel::warning,
+                          "Account storage: the credentials of the account cannot be read; the account is kept and "
+                          "its session cannot be recovered",
+                          kAccountKitLogCategory, kStorageLogFunction, nullptr);
+    return Credentials{AccessToken{std::string(), distantPast()}, RefreshToken{std::string()}, *accountUser};
+  }
+  if (!refresh) {
+    // A valid access token still holds the session, with its user, until it lapses; then the
+    // refresh finds no refresh token, the session is unrecoverable and the person is asked to
+    // sign in again. Never a new account in its place (see above).
+    const bool sessionHeld = token && userId && expirationDate;
+    AccountKitLogger::log(LogLevel::warning,
+                          sessionHeld ? "Account storage: the refresh token cannot be read; the session is kept while "
+                                        "the access token is valid"
+                                      : "Account storage: the refresh token cannot be read; the account is kept and "
+                                        "its session cannot be recovered",
+                          kAccountKitLogCategory, kStorageLogFunction, nullptr);
+    UserId user = userId ? UserId{std::move(*userId)} : accountUser.value_or(UserId{std::string()});
+    if (sessionHeld)
+      return Credentials{AccessToken{std::move(*token), *expirationDate}, RefreshToken{}, std::move(user)};
+    return Credentials{AccessToken{token.value_or(std::string()), distantPast()}, RefreshToken{}, std::move(user)};
   }
   if (!token || !userId || !expirationDate) {
     // A readable refresh token still holds the session: the access token counts as lapsed, so it

@@ -1,5 +1,6 @@
 #include <AccountKit/TokenRefresher.h>
 
+#include <AccountKit/AccountKitError.h>
 #include <AccountKit/AccountKitEvent.h>
 #include <AccountKit/AccountKitService.h>
 #include <AccountKit/AccountKitStorage.h>
@@ -63,6 +64,11 @@ platform::Task<Credentials> TokenRefresher::performRefresh(std::shared_ptr<Accou
                                                            std::shared_ptr<AccountKitService> service,
                                                            std::shared_ptr<AccountKitEventDelegate> eventSender) {
   if (std::optional<Credentials> stored = storage->credentials()) {
+    // Credentials kept without their refresh token (it could not be read, see the storage) cannot
+    // be refreshed: that is a refresh token refused for good, and asking the service with an empty
+    // one would only be refused the same way.
+    if (stored->refreshToken.rawValue.empty())
+      throw AccountKitServiceError(AccountKitServiceError::Case::invalidRefreshToken);
     Credentials fresh = co_await service->refreshToken(stored->refreshToken);
     storage->setCredentials(fresh);
     co_return fresh;

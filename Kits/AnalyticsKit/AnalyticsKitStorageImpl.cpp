@@ -90,9 +90,12 @@ void AnalyticsKitStorageImpl::deleteEvents(const std::vector<Event>& events) {
 
 void AnalyticsKitStorageImpl::moveUnreadableFileAside() {
   std::error_code ec;
-  if (!std::filesystem::exists(path_, ec)) return;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(path_, ec))) return;
   auto aside = path_;
   aside += kUnreadableSuffix;
+  // The older copy goes first: a folder in the file's place cannot be renamed over it (nor a file
+  // over an older folder), and left where it is the queue could never be stored again.
+  std::filesystem::remove_all(aside, ec);
   std::filesystem::rename(path_, aside, ec);
   if (ec) {
     // Left in place: the next store replaces it, which is the only way the queue can go on.

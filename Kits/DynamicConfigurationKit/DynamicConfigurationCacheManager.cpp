@@ -1,9 +1,15 @@
 #include <DynamicConfigurationKit/DynamicConfigurationCacheManager.h>
 
 #include <DynamicConfigurationKit/ConfigurationBuilder.h>
+#include <Platform/Core/Log.h>
 #include <Platform/Core/Uuid.h>
 #include <Platform/Storage/Container.h>
+#include <Platform/Storage/ImageFileCheck.h>
 
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <string_view>
 #include <system_error>
 
 namespace orvik {
@@ -12,14 +18,37 @@ namespace fs = std::filesystem;
 
 namespace {
 
+/// Whether `file` may stay: a file named as a PNG or JPEG image must hold a whole one (only the
+/// images are read long after the configuration, when a screen shows them).
+bool usable(const fs::path& file) {
+  std::string extension = file.extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (extension != ".png" && extension != ".jpg" && extension != ".jpeg") return true;
+  return platform::holdsWholeImage(file);
+}
+
 std::optional<DynamicConfiguration> restore(const ConfigurationBuilder& builder, const fs::path& folder) {
   std::error_code ec;
   if (!fs::is_directory(folder, ec)) return std::nullopt;
+  std::optional<DynamicConfiguration> configuration;
   try {
-    return builder.buildConfiguration(folder);
+    configuration = builder.buildConfiguration(folder);
   } catch (const std::exception&) {
     return std::nullopt;  // a broken folder stays until the next store or clear replaces it
   }
+  // A damaged image would show as nothing on its screen for as long as the configuration is
+  // kept: the configuration counts as absent, so that it is fetched again whole.
+  for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    if (it->is_directory(ec) && !it->path().has_extension()) continue;
+    if (usable(it->path())) continue;
+    platform::Logger("com.orvik.OrvikPublishingSDK.DynamicScreen", "ConfigurationCache")
+        .warning("the stored configuration's image {} cannot be read; the configuration is removed and fetched again",
+                 it->path().filename().string());
+    fs::remove_all(folder, ec);
+    return std::nullopt;
+  }
+  return configuration;
 }
 
 fs::path siblingOf(const fs::path& folder, const char* role) {

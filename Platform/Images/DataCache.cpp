@@ -1,11 +1,14 @@
 #include <Platform/Images/DataCache.h>
 
+#include <Platform/Core/Executor.h>
 #include <Platform/Core/Sha256.h>
 #include <Platform/Images/ImagesLog.h>
 #include <Platform/Storage/AtomicFile.h>
 #include <Platform/Storage/Container.h>
+#include <Platform/Storage/ImageFileCheck.h>
 
 #include <algorithm>
+#include <string>
 #include <system_error>
 #include <vector>
 
@@ -37,7 +40,11 @@ DataCache::DataCache(std::filesystem::path folder, std::size_t sizeLimit)
 
 std::shared_ptr<DataCache> DataCache::named(std::string_view name, std::size_t sizeLimit) {
   try {
-    return std::make_shared<DataCache>(Container::shared().caches() / std::string(name), sizeLimit);
+    auto cache = std::make_shared<DataCache>(Container::shared().caches() / std::string(name), sizeLimit);
+    post(ioPool(), [weak = std::weak_ptr<DataCache>(cache)] {
+      if (const auto held = weak.lock()) held->removeDamagedEntries();
+    });
+    return cache;
   } catch (const std::exception& error) {
     imagesLog().error("[DataCache] cannot create the cache {}: {}", std::string(name), error.what());
     return nullptr;
@@ -110,6 +117,29 @@ void DataCache::removeData(std::string_view key) {
   std::filesystem::remove(folder_ / fileName(key), error);
   std::lock_guard lock(mutex_);
   knownSize_.reset();
+}
+
+std::size_t DataCache::removeDamagedEntries() {
+  std::vector<std::filesystem::path> damaged;
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(folder_, error), end; !error && it != end; it.increment(error)) {
+    // Only the cache's own entries: a write's temporary file is not one yet.
+    const std::string name = it->path().filename().string();
+    if (name.size() != 64 || name.find_first_not_of("0123456789abcdef") != std::string::npos) continue;
+    if (!holdsWholeImage(it->path())) damaged.push_back(it->path());
+  }
+  for (const auto& path : damaged) {
+    std::error_code removeError;
+    std::filesystem::remove_all(path, removeError);
+    imagesLog().warning(
+        "[DataCache] entry {} holds no whole image; {}", path.filename().string(),
+        removeError ? "could not remove it: " + removeError.message() : std::string("removed, to be fetched again"));
+  }
+  if (!damaged.empty()) {
+    std::lock_guard lock(mutex_);
+    knownSize_.reset();
+  }
+  return damaged.size();
 }
 
 void DataCache::removeAll() {

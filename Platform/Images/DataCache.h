@@ -21,8 +21,14 @@ class DataCache {
   /// created.
   explicit DataCache(std::filesystem::path folder, std::size_t sizeLimit = std::size_t{150} << 20);
 
-  /// "<container caches>/<name>"; null when that folder cannot be created.
+  /// "<container caches>/<name>"; null when that folder cannot be created. Its entries that do not
+  /// hold a whole image are removed on the I/O pool meanwhile (see `removeDamagedEntries`).
   static std::shared_ptr<DataCache> named(std::string_view name, std::size_t sizeLimit = std::size_t{150} << 20);
+
+  /// Removes, with one line each, the entries that hold no whole PNG or JPEG image (cut short,
+  /// emptied, noise, a folder in their place): none of them would decode, and until an entry is
+  /// shown it is only room taken and a picture that never comes. Returns how many.
+  std::size_t removeDamagedEntries();
 
   const std::filesystem::path& folder() const { return folder_; }
   std::size_t sizeLimit() const { return sizeLimit_; }

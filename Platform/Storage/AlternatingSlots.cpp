@@ -69,12 +69,16 @@ SlotState readSlot(const std::filesystem::path& path, std::size_t maxPayloadByte
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) {
     if (errno == ENOENT) return SlotState::absent;
+    // A link in the slot's place is no record of ours.
+    if (errno == ELOOP) return SlotState::damaged;
     throw StorageError("open", path, errno);
   }
   const detail::FileDescriptor file{fd};
   struct stat info {};
   if (::fstat(file.get(), &info) != 0) throw StorageError("stat", path, errno);
-  if (!S_ISREG(info.st_mode)) throw StorageError("read", path, EINVAL, "not a regular file");
+  // A folder (or anything but a file) in the slot's place holds no record: damaged, so that its
+  // owner sets it aside and the slot can be written again.
+  if (!S_ISREG(info.st_mode)) return SlotState::damaged;
   const auto size = static_cast<std::uint64_t>(info.st_size);
   if (size < AlternatingSlots::kHeaderBytes) return SlotState::damaged;
   char header[AlternatingSlots::kHeaderBytes];

@@ -37,7 +37,8 @@ class AlternatingSlots {
   struct Contents {
     /// The records whose header and checksum hold, newest first.
     std::vector<Record> records{};
-    /// Slot files present but unreadable as a record (torn, damaged or too large).
+    /// Slot files present but unreadable as a record (torn, damaged or too large), or something
+    /// other than a file in a slot's place (a folder, a link).
     std::vector<std::filesystem::path> damaged{};
   };
 

@@ -158,6 +158,8 @@ struct UserDefaults::Impl : std::enable_shared_from_this<UserDefaults::Impl> {
   /// A second copy of the suite, written after the file: the suite holds what the person earned
   /// (coins, streaks, consents), and a damaged file must not take it all.
   fs::path previous;
+  // Where earlier versions kept the copy (and where it stays when no other folder is given).
+  fs::path previousBeside;
 
   mutable std::mutex mutex;
   DefaultsValue::Dictionary values;
@@ -250,7 +252,12 @@ struct UserDefaults::Impl : std::enable_shared_from_this<UserDefaults::Impl> {
     try {
       writeFileAtomically(file, encoded);
       // After the file: a kill between the two leaves the file new and the copy one write older.
+      if (previous != previousBeside) createPrivateFolder(previous.parent_path());
       writeFileAtomically(previous, encoded);
+      if (previous != previousBeside) {
+        std::error_code stale;
+        fs::remove(previousBeside, stale);  // an earlier version's copy, older than this one now
+      }
     } catch (const StorageError& error) {
       // A folder that is gone (a test's, a container being removed) has no one left to tell.
       std::error_code ec;
@@ -284,7 +291,9 @@ struct UserDefaults::Impl : std::enable_shared_from_this<UserDefaults::Impl> {
     // The file is damaged (set aside) or gone: the copy beside it holds the suite as of the last
     // write, or the one before.
     bool copyAbsent = false;
-    if (auto read = readCopy(previous, copyAbsent)) {
+    auto read = readCopy(previous, copyAbsent);
+    if (!read && copyAbsent && previous != previousBeside) read = readCopy(previousBeside, copyAbsent);
+    if (read) {
       if (!absent) storageLog().warning("defaults suite {} read from its previous copy", suite);
       values = std::move(*read);
     }
@@ -383,7 +392,11 @@ std::shared_ptr<UserDefaults> UserDefaults::suite(std::string name) {
   auto& registry = suiteRegistry();
   std::lock_guard lock(registry.mutex);
   auto& slot = registry.suites[{folder, name}];
-  if (!slot) slot = std::make_shared<UserDefaults>(name, folder);
+  // The copy lives outside the preferences folder: a file or a link in that folder's place takes
+  // the folder's files with it when it is set aside, and the copy is what brings the settings
+  // (consent, onboarding, what was earned) back.
+  if (!slot)
+    slot = std::make_shared<UserDefaults>(name, folder, Container::shared().applicationSupport() / "Preferences");
   return slot;
 }
 
@@ -397,13 +410,15 @@ void UserDefaults::flushAllSuites() {
   for (const auto& suite : suites) suite->flush();
 }
 
-UserDefaults::UserDefaults(std::string suiteName, fs::path folder) : impl_(std::make_shared<Impl>()) {
+UserDefaults::UserDefaults(std::string suiteName, fs::path folder, std::optional<fs::path> copyFolder)
+    : impl_(std::make_shared<Impl>()) {
   checkSuiteName(suiteName);
   createPrivateFolder(folder);
   impl_->suite = std::move(suiteName);
   impl_->folder = std::move(folder);
   impl_->file = impl_->folder / (impl_->suite + ".plist");
-  impl_->previous = impl_->folder / (impl_->suite + ".plist.previous");
+  impl_->previousBeside = impl_->folder / (impl_->suite + ".plist.previous");
+  impl_->previous = copyFolder ? *copyFolder / (impl_->suite + ".plist.previous") : impl_->previousBeside;
   impl_->load();
 }
 
@@ -519,8 +534,10 @@ void UserDefaults::removeDomain() {
     std::error_code ec;
     fs::remove(impl_->file, ec);
     if (ec) storageLog().error("could not delete defaults suite file {}: {}", impl_->suite, ec.message());
-    fs::remove(impl_->previous, ec);
-    if (ec) storageLog().error("could not delete defaults suite copy {}: {}", impl_->suite, ec.message());
+    for (const auto& copy : {impl_->previous, impl_->previousBeside}) {
+      fs::remove(copy, ec);
+      if (ec) storageLog().error("could not delete defaults suite copy {}: {}", impl_->suite, ec.message());
+    }
     for (const auto& [key, value] : removed) notices.emplace_back(key, impl_->effectiveLocked(key));
   }
   for (const auto& [key, value] : notices) impl_->notify(key, value);

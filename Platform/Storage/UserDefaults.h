@@ -63,9 +63,11 @@ class UserDefaults {
   /// throws std::invalid_argument.
   static std::shared_ptr<UserDefaults> suite(std::string name);
 
-  /// A suite stored in `folder` (created if missing). Tests use this; app code uses suite(), as
-  /// two instances of one file would overwrite each other's changes.
-  UserDefaults(std::string suiteName, std::filesystem::path folder);
+  /// A suite stored in `folder` (created if missing), with the copy of its last write kept in
+  /// `copyFolder` (default: beside it). Tests use this; app code uses suite(), as two instances
+  /// of one file would overwrite each other's changes.
+  UserDefaults(std::string suiteName, std::filesystem::path folder,
+               std::optional<std::filesystem::path> copyFolder = std::nullopt);
   ~UserDefaults();
   UserDefaults(const UserDefaults&) = delete;
   UserDefaults& operator=(const UserDefaults&) = delete;

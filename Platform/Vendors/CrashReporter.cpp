@@ -2,6 +2,7 @@
 
 #include <Platform/Storage/AtomicFile.h>
 #include <Platform/Storage/Container.h>
+#include <Platform/Storage/DamagedFile.h>
 #include <Platform/Vendors/VendorsLog.h>
 
 #include <nlohmann/json.hpp>
@@ -116,6 +117,26 @@ struct CrashReporter::Impl {
   std::size_t logBytes = 0;
   std::deque<CrashError> errors;
   bool warnedKeyLimit = false;
+  mutable bool lastReportLookedAt = false;
+
+  /// The report the previous process left, looked at once before this one replaces it: one that
+  /// is not a JSON object (cut short, noise, a folder in its place) is set aside with one line,
+  /// kept for a look, rather than overwritten unsaid.
+  void setAsideADamagedLastReport() const {
+    if (lastReportLookedAt) return;
+    lastReportLookedAt = true;
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec))) return;
+    bool whole = false;
+    try {
+      constexpr std::size_t kMaxReportBytes = 16 << 20;
+      const auto text = readFile(file, kMaxReportBytes);
+      whole = text && nlohmann::json::parse(*text, nullptr, false).is_object();
+    } catch (const std::exception&) {
+      whole = false;
+    }
+    if (!whole) setAsideDamaged(file, "the last crash report is not a whole report");
+  }
 
   CrashValue clean(const std::string& key, CrashValue value) const {
     if (namesSecret(key)) return std::string(kRedacted);
@@ -149,6 +170,7 @@ struct CrashReporter::Impl {
                            {"userInfo", error.userInfo}});
     root["errors"] = errorList;
     try {
+      setAsideADamagedLastReport();
       createPrivateFolder(file.parent_path());
       // Rewritten at every change, often on the main loop: the report is read after the process
       // ended, which the system's own writing survives, so no caller waits for the disk.

@@ -267,6 +267,36 @@ TEST_F(CellAnimationLibraryTest, AnEmptyOrUnreadableCacheFileIsRemovedAndDownloa
   EXPECT_FALSE(fs::exists(cached("f5"))) << "removed all the same";
 }
 
+// The start-up's sweep removes every cached file that would not decode, with one line each, so a
+// damaged animation is fetched again when its picture opens instead of lingering unsaid; a whole
+// file stays.
+TEST_F(CellAnimationLibraryTest, TheSweepRemovesCachedFilesThatDoNotDecode) {
+  const std::string good = test::encodeAnimation(sampleAnimation(6));
+  const struct {
+    const char* fileId;
+    std::optional<std::string> bytes;  // none: a folder in the file's place
+    bool kept;
+  } cases[] = {
+      {"whole", good, true},
+      {"cut", good.substr(0, good.size() / 2), false},
+      {"emptied", std::string(), false},
+      {"noise", std::string("\x01\xff noise noise"), false},
+      {"folder", std::nullopt, false},
+  };
+  for (const auto& c : cases) {
+    fs::create_directories(cached(c.fileId).parent_path());
+    if (c.bytes) {
+      writeBytes(cached(c.fileId), *c.bytes);
+    } else {
+      fs::create_directories(cached(c.fileId) / "inner");
+    }
+  }
+  EXPECT_EQ(PixelCellAnimationLibrary::removeDamagedCacheFiles(cached("whole").parent_path(), CellAnimationSettings{}),
+            4u);
+  for (const auto& c : cases) EXPECT_EQ(fs::exists(cached(c.fileId)), c.kept) << c.fileId;
+  EXPECT_EQ(log_.lines().size(), 4u) << "one line each";
+}
+
 TEST_F(CellAnimationLibraryTest, SwitchedOffOrEmptyIdsGiveNothingAndTouchNothing) {
   serve("abc", test::encodeAnimation(sampleAnimation(1)));
   ASSERT_TRUE(get("post", "abc"));

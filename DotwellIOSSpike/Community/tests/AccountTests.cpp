@@ -44,6 +44,7 @@ class ScriptedAccountManager final : public AccountManager {
   void accessToken(Completion completion) override { completion(std::nullopt, nullptr); }
   void refreshAccessToken(Completion completion) override { completion(std::nullopt, nullptr); }
   bool isCurrentUserRegistered() const override { return registered; }
+  bool isCurrentSessionUnrecoverable() const override { return unrecoverable; }
   void addCurrentUserObserver(const std::shared_ptr<CurrentUserObserver>& observer) override {
     observers.push_back(observer);
   }
@@ -72,6 +73,7 @@ class ScriptedAccountManager final : public AccountManager {
   }
 
   bool registered = false;
+  bool unrecoverable = false;
   bool signOutFails = false;
   ManagerAnswer answer;
   std::shared_ptr<RecordingConflictHandler> conflictHandler = std::make_shared<RecordingConflictHandler>();
@@ -398,6 +400,38 @@ TEST_F(AccountTest, CurrentUserNoticesNotifyOnlyOnAChange) {
   manager->observers[0].lock()->onCurrentUserDidChange();
   EXPECT_TRUE(account->isSignedIn());
   EXPECT_EQ(notices, 1);
+}
+
+// A session that can no longer be kept is said once each time it ends, with a line, and the
+// account publishes it; a signed-in flag that stays as it was does not hide it.
+TEST_F(AccountTest, AnEndedSessionIsToldOnceEachTimeItEnds) {
+  auto account = makeAccount(std::string("unused"));
+  int told = 0;
+  Account::setSessionEndedHandler([&] { ++told; });
+  int notices = 0;
+  auto subscription = account->objectWillChange().sink([&](int) { ++notices; });
+  const auto notice = [&] { manager->observers[0].lock()->onCurrentUserDidChange(); };
+  manager->registered = true;
+  notice();
+  ASSERT_TRUE(account->isSignedIn());
+  manager->unrecoverable = true;
+  notice();
+  EXPECT_EQ(told, 1);
+  EXPECT_TRUE(account->sessionEnded());
+  EXPECT_TRUE(account->isSignedIn()) << "the account is kept";
+  notice();
+  EXPECT_EQ(told, 1) << "told once while it lasts";
+  EXPECT_EQ(notices, 2);
+  manager->unrecoverable = false;
+  notice();
+  EXPECT_FALSE(account->sessionEnded());
+  manager->unrecoverable = true;
+  notice();
+  EXPECT_EQ(told, 2);
+  EXPECT_NE(std::find(lines.begin(), lines.end(),
+                      "[Account] the session can no longer be kept: the person is asked to sign in again"),
+            lines.end());
+  Account::setSessionEndedHandler(nullptr);
 }
 
 // A Google helper that keeps the completion and never answers: a sign-in stays under way.

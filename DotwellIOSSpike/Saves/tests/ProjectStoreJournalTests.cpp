@@ -317,6 +317,45 @@ TEST_F(ProjectStoreRestart, ChangesAgainstTheFullEntryLoadAsTheLatestSave) {
   }
 }
 
+// A folder in the place of either slot of a drawing's changes is set aside when the journal is
+// read (the other slot's changes, or the full entry's save, load), so that the drawing's later
+// saves are journaled again rather than held in memory.
+TEST_F(ProjectStoreRestart, AFolderInASlotsPlaceIsSetAsideAndLaterSavesAreJournaled) {
+  const DrawingRaw drawing = savesDrawing("slotfolder");
+  const auto entryOf = [&](std::vector<std::int64_t> painted, double progress) {
+    return PendingSave{.save = savesSave(drawing, std::move(painted), progress),
+                       .kind = PendingSaveKind::update,
+                       .targetProjectId = "P",
+                       .savedAt = std::chrono::system_clock::time_point(std::chrono::milliseconds(1))};
+  };
+  for (const std::size_t slot : {0u, 1u}) {
+    SCOPED_TRACE(slot);
+    std::filesystem::remove_all(journalFolder());
+    PendingSaveJournal journal(journalFolder());
+    ASSERT_TRUE(journal.write(entryOf({0}, 1.0 / 6)));
+    ASSERT_TRUE(journal.write(entryOf({0, 1}, 2.0 / 6)));
+    ASSERT_TRUE(journal.write(entryOf({0, 1, 2}, 3.0 / 6)));
+    auto base = journal.fileFor(drawing.id);
+    base.replace_extension();
+    const auto slotPath = platform::AlternatingSlots::pathsFor(base)[slot];
+    std::filesystem::remove(slotPath);
+    std::filesystem::create_directories(slotPath / "inner");
+
+    PendingSaveJournal restarted(journalFolder());
+    const auto loaded = restarted.loadAll();
+    ASSERT_TRUE(loaded.contains(drawing.id));
+    EXPECT_TRUE(loaded.at(drawing.id).fromDamagedJournal);
+    EXPECT_FALSE(std::filesystem::is_directory(slotPath)) << "no longer in the slot's place";
+    EXPECT_FALSE(platform::damagedCopiesOf(slotPath).empty()) << "kept aside for a look";
+    // The next launch's saves: a full entry, then changes in both slots in turn.
+    for (const auto& later :
+         {entryOf({0, 1, 2, 3}, 4.0 / 6), entryOf({0, 1, 2, 3, 4}, 5.0 / 6), entryOf({0, 1, 2, 3, 4, 5}, 1.0)})
+      EXPECT_TRUE(restarted.write(later)) << "journaled, not held in memory";
+    EXPECT_EQ(PendingSaveJournal(journalFolder()).loadAll().at(drawing.id).save.paintedIndices,
+              (std::vector<std::int64_t>{0, 1, 2, 3, 4, 5}));
+  }
+}
+
 // A later save kept as changes is acknowledged like any other: killed before the library stored
 // it, the restart restores it and sends it once; settled, nothing of the drawing stays on disk.
 TEST_F(ProjectStoreRestart, ASaveKeptAsChangesSurvivesAKill) {

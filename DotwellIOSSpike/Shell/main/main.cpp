@@ -63,6 +63,7 @@
 #include "AppComposition.h"
 #include "CatalogFirstFrame.h"
 #include "CatalogWiring.h"
+#include "CommandLineOptions.h"
 #include "CommunityWiring.h"
 #include "DailyWiring.h"
 #include "EditorWiring.h"
@@ -99,195 +100,6 @@ namespace {
 /// How long after the window shows the menu tune starts (see where it is scheduled).
 constexpr auto kMenuTuneDelay = std::chrono::milliseconds(50);
 
-struct Options {
-  bool once = false;
-  bool headless = false;
-  std::optional<std::filesystem::path> root;
-  std::optional<std::filesystem::path> screenshot;
-  std::string device = "phone";
-  bool staticPreviews = false;
-  std::optional<std::string> openURL;
-  std::optional<std::string> continueURL;
-  std::optional<double> screenshotAfter;
-  bool allowNotifications = false;
-  std::optional<std::string> drawing;
-  std::optional<platform::ui::InputScript> input;
-  std::vector<std::string> cameras;
-  std::optional<std::filesystem::path> photos;
-  /// The launch arguments the app itself reads ("-openAdminPanel").
-  std::vector<std::string> launchArguments;
-};
-
-// The gestures of `--input FILE`; nullopt after printing what is wrong.
-std::optional<platform::ui::InputScript> readInputScript(const std::filesystem::path& path) {
-  std::error_code error;
-  const auto size = std::filesystem::file_size(path, error);
-  if (error || size > platform::ui::InputScript::kMaximumLength) {
-    std::fprintf(stderr, "dotwell: --input %s: %s\n", path.c_str(), error ? error.message().c_str() : "too long");
-    return std::nullopt;
-  }
-  std::ifstream in(path, std::ios::binary);
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  try {
-    return platform::ui::InputScript::parse(text);
-  } catch (const std::invalid_argument& e) {
-    std::fprintf(stderr, "dotwell: --input %s: %s\n", path.c_str(), e.what());
-    return std::nullopt;
-  }
-}
-
-void printUsage() {
-  std::puts(
-      "usage: dotwell [--once] [--headless] [--screenshot PNG [--screenshot-after SECONDS]] [--root DIR]\n"
-      "               [--device phone|pad] [--open-url URL] [--allow-notifications] [--drawing POST_ID] [--input FILE]\n"
-      "               [--camera DEVICE [--camera DEVICE]] [--photos DIR]\n"
-      "  --once            start up, report, and exit\n"
-      "  --headless        draw into memory instead of a window (also when there is no display)\n"
-      "  --screenshot PNG  where the headless first frame is written (default: in the container's tmp)\n"
-      "  --screenshot-after SECONDS  write the frame shown after that long instead, then exit\n"
-      "  --open-url URL    hand URL to the app as it starts\n"
-      "  --continue-url URL  hand the app a continued web-browsing activity for URL (a universal link)\n"
-      "  --allow-notifications  answer the reminder permission prompt with yes\n"
-      "  --drawing POST_ID open this post of the local services' sample content (an unknown post is an error, 2;\n                    services that do not answer: the app starts without it)\n"
-      "  --input FILE      play the timed gestures of FILE once the app shows (tap, drag, pinch, pan, wheel)\n"
-      "  --root DIR        the app container (default: $XDG_DATA_HOME/dotwell)\n"
-      "  --device KIND     the screen to lay out for: phone (default) or pad\n"
-      "  --camera DEVICE   a V4L2 camera (/dev/videoN) for the photo screen: the first given is the back camera,\n"
-      "                    the second the front; naming one allows the app to use it (default: no camera)\n"
-      "  --photos DIR      the folder the photo library offers (default: the XDG Pictures folder, else the sample photos)\n"
-      "  -QRZStaticPreviews  draw picture previews once instead of animating them\n"
-      "  -openAdminPanel   open the admin panel a second after the app shows\n"
-      "  --version         print the version and exit");
-}
-
-// Returns nullopt after printing what is wrong (or the help / version text).
-std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
-  Options options;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    auto value = [&]() -> std::optional<std::string_view> {
-      if (i + 1 >= argc) return std::nullopt;
-      return std::string_view(argv[++i]);
-    };
-    if (arg == "--once") {
-      options.once = true;
-    } else if (arg == "--headless") {
-      options.headless = true;
-    } else if (arg == "--screenshot") {
-      auto v = value();
-      if (!v || v->empty()) {
-        std::fprintf(stderr, "dotwell: --screenshot needs a file name\n");
-        exitCode = 2;
-        return std::nullopt;
-      }
-      options.screenshot = std::filesystem::path(*v);
-    } else if (arg == "--screenshot-after") {
-      auto v = value();
-      double seconds = -1;
-      try {
-        if (v) seconds = std::stod(std::string(*v));
-      } catch (const std::exception&) {
-        seconds = -1;
-      }
-      if (!(seconds >= 0 && seconds <= 3600)) {
-        std::fprintf(stderr, "dotwell: --screenshot-after needs a number of seconds (0 to 3600)\n");
-        exitCode = 2;
-        return std::nullopt;
-      }
-      options.screenshotAfter = seconds;
-    } else if (arg == "--open-url") {
-      auto v = value();
-      if (!v || v->empty()) {
-        std::fprintf(stderr, "dotwell: --open-url needs a URL\n");
-        exitCode = 2;
-        return std::nullopt;
-      }
-      options.openURL = std::string(*v);
-    } else if (arg == "--continue-url") {
-      auto v = value();
-      if (!v || v->empty()) {
-        std::fprintf(stderr, "dotwell: --continue-url needs a URL\n");
-        exitCode = 2;
-        return std::nullopt;
-      }
-      options.continueURL = std::string(*v);
-    } else if (arg == "--drawing") {
-      auto v = value();
-      if (!v || v->empty()) {
-        std::fprintf(stderr, "dotwell: --drawing needs a post id\n");
-        exitCode = 2;
-        return std::nullopt;
-      }
-      options.drawing = std::string(*v);
-    } else if (arg == "--input") {
-      auto v = value();
-      if (!v || v->empty()) {
-        std::fprintf(stderr, "dotwell: --input needs a file name\n");
-        exitCode = 2;
-        return std::nullopt;
-      }
-      options.input = readInputScript(std::filesystem::path(*v));
-      if (!options.input) {
-        exitCode = 2;
-        return std::nullopt;
-      }
-    } else if (arg == "--allow-notifications") {
-      options.allowNotifications = true;
-    } else if (arg == "--root") {
-      auto v = value();
-      if (!v || v->empty()) {
-        std::fprintf(stderr, "dotwell: --root needs a folder\n");
-        exitCode = 2;
-        return std::nullopt;
-      }
-      options.root = std::filesystem::path(*v);
-    } else if (arg == "--device") {
-      auto v = value();
-      if (!v || (*v != "phone" && *v != "pad")) {
-        std::fprintf(stderr, "dotwell: --device takes phone or pad\n");
-        exitCode = 2;
-        return std::nullopt;
-      }
-      options.device = std::string(*v);
-    } else if (arg == "--camera") {
-      auto v = value();
-      if (!v || v->empty() || options.cameras.size() >= 2) {
-        std::fprintf(stderr, "dotwell: --camera needs a device path and is given at most twice (back, then front)\n");
-        exitCode = 2;
-        return std::nullopt;
-      }
-      options.cameras.emplace_back(*v);
-    } else if (arg == "--photos") {
-      auto v = value();
-      std::error_code error;
-      if (!v || v->empty() || !std::filesystem::is_directory(std::filesystem::path(*v), error)) {
-        std::fprintf(stderr, "dotwell: --photos needs an existing folder\n");
-        exitCode = 2;
-        return std::nullopt;
-      }
-      options.photos = std::filesystem::path(*v);
-    } else if (const std::string one[] = {std::string(arg)}; dotwell::launchArgumentsRequestStaticPreviews(one)) {
-      options.staticPreviews = true;
-    } else if (arg == dotwell::AdminEntryInstaller::kOpenAdminPanelArgument) {
-      options.launchArguments.emplace_back(arg);
-    } else if (arg == "--version") {
-      std::printf("dotwell %s\n", platform::build::kVersion);
-      exitCode = 0;
-      return std::nullopt;
-    } else if (arg == "--help" || arg == "-h") {
-      printUsage();
-      exitCode = 0;
-      return std::nullopt;
-    } else {
-      std::fprintf(stderr, "dotwell: unknown option %s\n", argv[i]);
-      printUsage();
-      exitCode = 2;
-      return std::nullopt;
-    }
-  }
-  return options;
-}
-
 // Quitting goes through the background first, as leaving the app does: what saves on the way to
 // the background (the game screen's progress) saves on quit too.
 void passThroughBackground() {
@@ -303,6 +115,14 @@ std::optional<std::string> unusableScreenshotPath(const std::filesystem::path& p
   std::error_code ec;
   if (path.filename().empty() || std::filesystem::is_directory(path, ec)) return std::string("it is a folder");
   const auto parent = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+  // Inside the container a file where the folder belongs is set aside and the folder made anew,
+  // like any of the container's folders; elsewhere it is the person's file and says why.
+  try {
+    if (platform::isInsideContainer(std::filesystem::absolute(parent)))
+      platform::createPrivateFolder(std::filesystem::absolute(parent));
+  } catch (const std::exception& e) {
+    return std::string(e.what());
+  }
   std::filesystem::create_directories(parent, ec);
   if (ec) return ec.message();
   if (!std::filesystem::is_directory(parent, ec)) return std::string("its folder is not a folder");
@@ -315,7 +135,18 @@ std::optional<std::string> unusableScreenshotPath(const std::filesystem::path& p
 void pointCellAnimationsAtContentCDN() {
   dotwell::PixelCellAnimationLibrary::Options animations;
   animations.settings.rawFilesBaseURL = dotwell::ContentClient::shared().fastly() + "/";
+  const auto settings = animations.settings;
   dotwell::PixelCellAnimationLibrary::shared().reconfigure(std::move(animations));
+  // Damaged files of the animations' disk cache are found now rather than when their picture
+  // opens: off the main loop, as it decodes each.
+  try {
+    const auto folder = platform::Container::shared().caches() / dotwell::PixelCellAnimationLibrary::kCacheFolderName;
+    platform::post(platform::ioPool(), [folder, settings] {
+      dotwell::PixelCellAnimationLibrary::removeDamagedCacheFiles(folder, settings);
+    });
+  } catch (const std::exception&) {
+    // No caches folder: nothing cached to look at.
+  }
 }
 
 // One process per container: a second one would write the same journals and settings over the
@@ -348,8 +179,12 @@ int main(int argc, char** argv) {
   sigaddset(&quitSignals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &quitSignals, nullptr);
   int exitCode = 0;
-  const auto options = parseOptions(argc, argv, exitCode);
-  if (!options) return exitCode;
+  const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+  const auto commandLine = dotwell::parseCommandLine(arguments);
+  std::fputs(commandLine.output.c_str(), stdout);
+  std::fputs(commandLine.error.c_str(), stderr);
+  if (!commandLine.options) return commandLine.exitCode;
+  const auto& options = commandLine.options;
   // The launch's steps are timed from here (the options are read in microseconds).
   dotwell::markLaunchStep(dotwell::kLaunchStepMain);
   // Before anything builds a client: the kits and clients read their development hosts from it.

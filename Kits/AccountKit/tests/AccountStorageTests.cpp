@@ -154,16 +154,26 @@ TEST_F(AccountStorageTests, LegacyValueThatCannotBeWrittenStaysInUserDefaults) {
   auto storage = makeStorage();
   EXPECT_EQ(defaults_.string("Orvik_AccountV2_AccessToken"), oversized);
   EXPECT_FALSE(defaults_.object("Orvik_AccountV2_UserId")) << "the others still move";
-  EXPECT_FALSE(storage->credentials());
+  // The user alone is known: the account is kept, with no session to refresh.
+  ASSERT_TRUE(storage->credentials());
+  EXPECT_EQ(storage->credentials()->userId.rawValue, "legacy-user");
+  EXPECT_TRUE(storage->credentials()->refreshToken.rawValue.empty());
+  EXPECT_EQ(storage->credentials()->accessToken.expirationDate, AccountKitStorageImpl::distantPast());
 }
 
-TEST_F(AccountStorageTests, WithoutARefreshTokenOrWithAnUnreadableStateThereIsNone) {
+TEST_F(AccountStorageTests, WithoutARefreshTokenTheAccessTokenHoldsTheSessionAndAnUnreadableStateIsNone) {
   {
     auto storage = makeStorage();
     storage->setCredentials(credentials("t"));
   }
   store_.remove(kService, "Orvik_AccountV2_RefreshToken");
-  EXPECT_FALSE(makeStorage()->credentials()) << "missing refresh token";
+  const auto kept = makeStorage()->credentials();
+  ASSERT_TRUE(kept) << "missing refresh token";
+  EXPECT_EQ(kept->accessToken, (AccessToken{"t", Date{} + 1'700'000'000s}));
+  EXPECT_EQ(kept->userId.rawValue, "u1");
+  EXPECT_TRUE(kept->refreshToken.rawValue.empty()) << "none to refresh with";
+  store_.removeAll(kService);
+  EXPECT_FALSE(makeStorage()->credentials()) << "nothing stored, no account state: signed out";
   defaults_.setString("Orvik_AccountV2_AccountStateJSON", "{\"isVerified\":1}");
   EXPECT_FALSE(makeStorage()->accountState());
   // A legacy expiry of another kind is left where it is.
@@ -173,14 +183,15 @@ TEST_F(AccountStorageTests, WithoutARefreshTokenOrWithAnUnreadableStateThereIsNo
 }
 
 // One credential item damaged at a time: a readable refresh token still holds the session (the
-// access token lapsed, so it is refreshed before any use, which brings the user id back too),
-// and the damaged item is moved aside rather than read again at every launch.
-TEST_F(AccountStorageTests, ADamagedItemBesideAReadableRefreshTokenKeepsTheSession) {
+// access token lapsed, so it is refreshed before any use, which brings the user id back too); a
+// refresh token that cannot be read leaves the access token to hold it while it is valid. The
+// damaged item is moved aside rather than read again at every launch.
+TEST_F(AccountStorageTests, ADamagedItemKeepsTheSessionWithWhatIsLeft) {
   enum class Damage { missing, empty, randomBytes, folder, notADate };
   const struct {
     const char* key;
     Damage how;
-    bool sessionKept;
+    bool refreshTokenKept;
   } cases[] = {
       {"Orvik_AccountV2_AccessTokenExpirationDate", Damage::missing, true},
       {"Orvik_AccountV2_AccessTokenExpirationDate", Damage::notADate, true},
@@ -229,10 +240,14 @@ TEST_F(AccountStorageTests, ADamagedItemBesideAReadableRefreshTokenKeepsTheSessi
         break;
     }
     const auto read = makeStorage()->credentials();
-    ASSERT_EQ(read.has_value(), c.sessionKept);
-    if (read) {
+    ASSERT_TRUE(read.has_value()) << "the account is kept";
+    if (c.refreshTokenKept) {
       EXPECT_EQ(read->refreshToken.rawValue, "refresh");
       EXPECT_EQ(read->accessToken.expirationDate, AccountKitStorageImpl::distantPast()) << "refreshed at first use";
+    } else {
+      EXPECT_EQ(read->refreshToken.rawValue, "");
+      EXPECT_EQ(read->accessToken, (AccessToken{"access", Date{} + 1'700'000'000s})) << "valid until it lapses";
+      EXPECT_EQ(read->userId.rawValue, "user-1");
     }
     if (c.how != Damage::missing) {
       EXPECT_FALSE(std::filesystem::is_directory(file)) << "a folder in the item's place is moved aside";

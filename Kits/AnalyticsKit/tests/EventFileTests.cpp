@@ -102,6 +102,28 @@ TEST_F(EventFileTests, StoresLeaveNoTemporaryFilesBehind) {
   EXPECT_EQ(names, (std::vector<std::string>{"Events.archive"}));
 }
 
+// A folder in the file's place is moved aside too, over an older copy of either kind: left where
+// it was, no later store could replace it and every event of the launch would be lost.
+TEST_F(EventFileTests, AFolderInTheFilesPlaceIsMovedAsideOverAnOlderCopy) {
+  const auto aside = dir / "Library" / "Events.archive.unreadable";
+  for (const bool olderCopyIsAFolder : {false, true}) {
+    SCOPED_TRACE(olderCopyIsAFolder);
+    std::filesystem::remove_all(eventFile());
+    std::filesystem::remove_all(aside);
+    std::filesystem::create_directories(eventFile() / "inner");
+    if (olderCopyIsAFolder) {
+      std::filesystem::create_directories(aside / "older");
+    } else {
+      std::ofstream(aside) << "older unreadable events";
+    }
+    AnalyticsKitStorageImpl storage(eventFile());
+    EXPECT_TRUE(storage.cachedEvents().empty());
+    EXPECT_TRUE(std::filesystem::is_directory(aside / "inner")) << "the folder kept aside";
+    storage.appendEvents({eventWithIndex(3)}, 300);
+    EXPECT_EQ(AnalyticsKitStorageImpl(eventFile()).cachedEvents().size(), 1u) << "stored again";
+  }
+}
+
 TEST_F(EventFileTests, AnUnreadableFileIsMovedAsideAndTheQueueStartsEmpty) {
   struct Case {
     const char* name;

@@ -274,6 +274,45 @@ TEST_F(CacheTest, AnUnreadableFolderMeansAnEmptyCache) {
   }
 }
 
+// An image of the stored configuration that is not whole (cut short, emptied, noise, a folder in
+// its place) makes the configuration absent: it is removed, so that it is fetched again whole,
+// where a damaged picture would otherwise show as nothing for as long as it was kept.
+TEST_F(CacheTest, ADamagedImageMeansAnEmptyCacheAndIsRemoved) {
+  const std::string png = std::string("\x89PNG\r\n\x1a\n", 8) + std::string(40, 'p') +
+                          std::string("\0\0\0\0IEND\xae\x42\x60\x82", 12);
+  const std::string jpeg = std::string("\xff\xd8", 2) + std::string(40, 'j') + std::string("\xff\xd9", 2);
+  const struct {
+    const char* name;
+    const char* file;
+    std::function<void(const fs::path&)> damage;
+    bool kept;
+  } cases[] = {
+      {"whole images", nullptr, [](const fs::path&) {}, true},
+      {"a PNG cut short", "onboarding_welcome.png",
+       [&](const fs::path& f) { std::ofstream(f, std::ios::binary) << png.substr(0, png.size() / 2); }, false},
+      {"an emptied PNG", "onboarding_welcome.png", [](const fs::path& f) { std::ofstream(f, std::ios::trunc); }, false},
+      {"noise for a JPEG", "photo.jpg", [](const fs::path& f) { std::ofstream(f, std::ios::binary) << "\x01noise"; },
+       false},
+      {"a folder for a PNG", "onboarding_welcome.png",
+       [](const fs::path& f) {
+         fs::remove(f);
+         fs::create_directories(f / "inner");
+       },
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = caches / "DynamicScreenConfiguration";
+    fs::remove_all(folder);
+    ConfigurationFixture{}.write(folder);
+    std::ofstream(folder / "onboarding_welcome.png", std::ios::binary) << png;
+    std::ofstream(folder / "photo.jpg", std::ios::binary) << jpeg;
+    if (c.file) c.damage(folder / c.file);
+    EXPECT_EQ(launch()->configuration().has_value(), c.kept);
+    EXPECT_EQ(fs::exists(folder), c.kept) << "removed, to be fetched again";
+  }
+}
+
 TEST_F(CacheTest, AFailedStoreKeepsThePreviousCacheWholeOnDiskAndInMemory) {
   ConfigurationFixture first;
   const auto folder = source(first, "a");

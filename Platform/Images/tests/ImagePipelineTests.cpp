@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <atomic>
 #include <filesystem>
 #include <thread>
@@ -322,6 +324,43 @@ TEST(DataCacheTests, AnUnreadableEntryIsRemovedAndStoredAgain) {
   EXPECT_FALSE(std::filesystem::exists(file));
   cache.storeData("k", "bytes");
   EXPECT_EQ(cache.cachedData("k"), std::string("bytes"));
+}
+
+// Entries that hold no whole image (cut short, emptied, noise, a folder in their place) are
+// removed by the sweep, the whole ones and what is not an entry (a write's temporary file) kept.
+TEST(DataCacheTests, TheSweepRemovesEntriesThatHoldNoWholeImage) {
+  test::TempDir folder;
+  DataCache cache(folder / "c", 1 << 20);
+  const std::string png = std::string("\x89PNG\r\n\x1a\n", 8) + std::string(40, 'p') +
+                          std::string("\0\0\0\0IEND\xae\x42\x60\x82", 12);
+  const std::string jpeg = std::string("\xff\xd8\xff\xe0", 4) + std::string(40, 'j') + std::string("\xff\xd9", 2);
+  const struct {
+    const char* key;
+    std::optional<std::string> bytes;  // none: a folder in the entry's place
+    bool kept;
+  } cases[] = {
+      {"png", png, true},
+      {"jpeg", jpeg, true},
+      {"png cut short", png.substr(0, png.size() / 2), false},
+      {"jpeg cut short", jpeg.substr(0, jpeg.size() - 1), false},
+      {"emptied", std::string(), false},
+      {"noise", std::string(64, '\x5a'), false},
+      {"folder", std::nullopt, false},
+  };
+  for (const auto& c : cases) {
+    if (c.bytes) {
+      cache.storeData(c.key, *c.bytes);
+    } else {
+      std::filesystem::create_directories(folder / "c" / DataCache::fileName(c.key) / "inner");
+    }
+  }
+  std::ofstream(folder / "c" / ".write-in-progress.tmp") << "not an entry";
+  EXPECT_EQ(cache.removeDamagedEntries(), 5u);
+  for (const auto& c : cases) {
+    EXPECT_EQ(std::filesystem::exists(folder / "c" / DataCache::fileName(c.key)), c.kept) << c.key;
+  }
+  EXPECT_TRUE(std::filesystem::exists(folder / "c" / ".write-in-progress.tmp"));
+  EXPECT_EQ(cache.totalSize(), png.size() + jpeg.size() + std::string("not an entry").size());
 }
 
 TEST(ImageCacheTests, EvictsTheLeastRecentlyUsedByCostAndKeepsNoOversizedImage) {

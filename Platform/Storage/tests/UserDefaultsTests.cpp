@@ -252,6 +252,40 @@ TEST(UserDefaultsTests, OneDamagedCopyOfASuiteLosesNoValue) {
   }
 }
 
+// The copy kept in a folder of its own outlives the suite's folder: when that folder goes whole
+// (a file in its place is set aside with everything in it), the settings come back from the copy.
+// A copy an earlier version left beside the suite is still read while the new one is missing.
+TEST(UserDefaultsTests, TheCopyElsewhereOutlivesTheSuitesFolder) {
+  test::TempDir dir;
+  const fs::path folder = dir / "Preferences";
+  const fs::path copies = dir / "Support" / "Preferences";
+  {
+    UserDefaults defaults(std::string(kSuite), folder, copies);
+    defaults.setInteger("coins", 120);
+    defaults.setBool("consent", true);
+    defaults.flush();
+  }
+  EXPECT_TRUE(fs::exists(copies / "com.velloro.dotwell.tests.plist.previous"));
+  EXPECT_FALSE(fs::exists(folder / "com.velloro.dotwell.tests.plist.previous")) << "one copy, not two";
+  fs::remove_all(folder);
+  {
+    UserDefaults reopened(std::string(kSuite), folder, copies);
+    EXPECT_EQ(reopened.integer("coins"), 120);
+    EXPECT_TRUE(reopened.boolValue("consent"));
+  }
+  // An earlier version's copy beside the suite, and no copy elsewhere yet.
+  fs::remove_all(dir / "Support");
+  fs::remove(folder / "com.velloro.dotwell.tests.plist");
+  {
+    UserDefaults earlier(std::string(kSuite), folder);
+    earlier.setInteger("coins", 90);
+    earlier.flush();
+  }
+  fs::remove(folder / "com.velloro.dotwell.tests.plist");
+  UserDefaults upgraded(std::string(kSuite), folder, copies);
+  EXPECT_EQ(upgraded.integer("coins"), 90);
+}
+
 TEST(UserDefaultsTests, ValueNoPropertyListCanHoldIsRefusedAndChangesNothing) {
   test::TempDir dir;
   UserDefaults defaults(std::string(kSuite), dir.path());
@@ -350,6 +384,9 @@ TEST(UserDefaultsTests, SuitesLiveInTheContainerPreferencesOneInstancePerName) {
   UserDefaults::standard().setBool("onboarded", true);
   UserDefaults::flushAllSuites();
   EXPECT_TRUE(fs::exists(Container::shared().preferences() / "com.velloro.dotwell.plist"));
+  EXPECT_TRUE(
+      fs::exists(Container::shared().applicationSupport() / "Preferences" / "com.velloro.dotwell.plist.previous"))
+      << "the copy outside the preferences folder";
 
   for (const char* bad : {"", "../escape", "a/b", ".hidden", "white space"}) {
     EXPECT_THROW(UserDefaults::suite(bad), std::invalid_argument) << bad;

@@ -1,10 +1,15 @@
 // The crash-report stand-in: keys, log ring, errors, the one file, and no secret ever kept.
 #include <Platform/Core/Json.h>
+#include <Platform/Storage/DamagedFile.h>
 #include <Platform/TestSupport/TempDir.h>
 #include <Platform/Vendors/CrashReporter.h>
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
 
 namespace platform::vendors {
 namespace {
@@ -41,6 +46,33 @@ TEST(CrashReporterTest, KeysSinglyAndInBatchesKeepTheirTypesAndTheLatestValue) {
   EXPECT_EQ(root["log"][0], "[Navigation] From catalog to daily_drawings");
   EXPECT_EQ(root["errors"][0]["code"], 28);
   EXPECT_EQ(root["errors"][0]["userInfo"]["component"], "AppPreloader");
+}
+
+// The report the previous process left is replaced by this one's; one that is not a whole report
+// (cut short, emptied, noise, a folder in its place) is first set aside for a look, with one line.
+TEST(CrashReporterTest, ADamagedLastReportIsSetAsideBeforeItIsReplaced) {
+  const struct {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> leave;
+    bool setAside;
+  } cases[] = {
+      {"a whole report", [](const std::filesystem::path& f) { std::ofstream(f) << R"({"keys":{}})"; }, false},
+      {"cut short", [](const std::filesystem::path& f) { std::ofstream(f) << R"({"keys":{"screen)"; }, true},
+      {"emptied", [](const std::filesystem::path& f) { std::ofstream(f, std::ios::trunc); }, true},
+      {"noise", [](const std::filesystem::path& f) { std::ofstream(f, std::ios::binary) << "\x01\xff noise"; }, true},
+      {"a folder", [](const std::filesystem::path& f) { std::filesystem::create_directories(f / "inner"); }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    const auto file = dir / "report.json";
+    c.leave(file);
+    CrashReporter reporter(file);
+    reporter.setCustomValue("screen_current", std::string("catalog"));
+    reporter.setCustomValue("screen_current", std::string("daily"));
+    EXPECT_EQ(json::parse(test::fileText(file))["keys"]["screen_current"], "daily") << "this process's report";
+    EXPECT_EQ(damagedCopiesOf(file).size(), c.setAside ? 1u : 0u) << "set aside once";
+  }
 }
 
 TEST(CrashReporterTest, BoundsKeysLogAndErrors) {

@@ -195,7 +195,7 @@ struct DamagedState {
   // An empty file cut short is not damaged at all. A database whose write-ahead log holds its
   // pages reads them from there, whatever its own file holds until the next checkpoint. The
   // onboarding's pages are read only while the onboarding shows, which a used container never
-  // does again.
+  // does again; its images are looked at when the stored configuration is, at every launch.
   const DamagedState original = DamagedState::of(usedRoot / "container" / file);
   const bool changed = original.folder != before.folder || original.bytes != before.bytes;
   // Credentials are read as the account needs them (the items of one environment, the refresh
@@ -204,8 +204,9 @@ struct DamagedState {
   // A temporary file of a write under way when the used container's launch ended is read by none.
   const bool leftOfAWrite = file.filename().string().starts_with(".") &&
                             file.filename().string().find(".tmp-") != std::string::npos;
-  const bool readInThisLaunch = !fs::exists(fs::path(damaged.string() + "-wal")) &&
-                                file.parent_path() != "Library/Caches/DynamicScreenConfiguration" &&
+  const bool onboardingPage = file.parent_path() == "Library/Caches/DynamicScreenConfiguration" &&
+                              file.extension() != ".png";
+  const bool readInThisLaunch = !fs::exists(fs::path(damaged.string() + "-wal")) && !onboardingPage &&
                                 file.parent_path() != "Library/Credentials" && !leftOfAWrite;
   AppLaunch app(root);
   app.waitFor("the community bootstrap", [] { return MurraBridge::shared() != nullptr; });
@@ -278,9 +279,10 @@ std::vector<fs::path> foldersOf(const fs::path& container) {
   const bool cache = *folder.begin() == "Library" && folder.has_parent_path() &&
                      *std::next(folder.begin()) == "Caches" && folder != "Library/Caches";
   app.require(cache || !platform::damagedCopiesOf(made).empty(), "the file in its way set aside beside it");
-  // The account's credentials went with these folders: what the service holds is another
-  // account's to find.
-  const bool heldTheAccount = folder == "Library" || folder == "Library/Credentials";
+  // The account's credentials and its state went with this folder: what the service holds is
+  // another account's to find. (Without its credentials folder the account is kept, and so are
+  // its pictures.)
+  const bool heldTheAccount = folder == "Library";
   if (!heldTheAccount) {
     std::ifstream in(colouredFile(usedRoot));
     const auto coloured = nlohmann::json::parse(in);

@@ -176,4 +176,30 @@ TEST(QuitTests, TheHeadlessAppEndsCleanlyOverTheOnboardingsTutorial) {
   EXPECT_EQ(exit.err.find("runtime error"), std::string::npos);
 }
 
+// A file where the container's screenshots folder belongs is set aside and the folder made anew:
+// the headless launch writes its first frame there and ends 0, as with the folder in place.
+TEST(QuitTests, AFileInTheScreenshotsFoldersPlaceIsSetAside) {
+  platform::test::TempDir root;
+  const auto screenshots = root / "app" / "tmp" / "screenshots";
+  std::filesystem::create_directories(screenshots.parent_path());
+  platform::writeFileAtomically(screenshots, "a file where the folder belongs");
+  const auto exit = runAndSignal(root / "app", 0, "", std::nullopt, {"--once"});
+  EXPECT_EQ(exit.status, 0) << exit.err.substr(exit.err.size() > 4000 ? exit.err.size() - 4000 : 0);
+  EXPECT_TRUE(std::filesystem::is_regular_file(screenshots / "launch.png"));
+  bool setAside = false;
+  for (const auto& entry : std::filesystem::directory_iterator(screenshots.parent_path()))
+    setAside = setAside || entry.path().filename().string().starts_with("screenshots.damaged-");
+  EXPECT_TRUE(setAside) << "the file kept aside beside the folder";
+}
+
+// The option before a value-taking one's missing value is refused by name before anything runs:
+// no container is made from "--once".
+TEST(QuitTests, AnOptionTakenForAValueIsAUsageError) {
+  platform::test::TempDir root;
+  const auto exit = runAndSignal(root / "app", 0, "", std::nullopt, {"--screenshot", "--once"});
+  EXPECT_EQ(exit.status, 2);
+  EXPECT_NE(exit.err.find("--screenshot needs a file name"), std::string::npos) << exit.err;
+  EXPECT_FALSE(std::filesystem::exists(root / "app")) << "nothing ran";
+}
+
 }  // namespace
