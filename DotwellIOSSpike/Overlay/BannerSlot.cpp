@@ -13,6 +13,8 @@ namespace {
 bool bannerSlotOnPad() { return platform::DeviceProfile::current().idiom == platform::DeviceProfile::Idiom::Pad; }
 }  // namespace
 
+double bannerSlotHeight() { return bannerSlotOnPad() ? 90 : 50; }
+
 decl::AnyView BannerHost::body() const {
   const std::shared_ptr<Installed> host = *installed;
   if (!host->view) {
@@ -26,14 +28,15 @@ decl::AnyView BannerHost::body() const {
 
 decl::AnyView BannerSlot::body() const {
   if (visibility->isSuppressed.get()) return decl::EmptyView();
-  return decl::AnyView(BannerHost())
-      .frame(decl::FrameBounds{.maxWidth = decl::kInfinity})
-      .frame(std::nullopt, bannerSlotOnPad() ? 90 : 50);
+  // Where no banner can come the host stays (installed, so it takes the banner once ads are ready)
+  // but keeps no empty band under the screen.
+  const double height = visibility->canShowBanner.get() ? bannerSlotHeight() : 0;
+  return decl::AnyView(BannerHost()).frame(decl::FrameBounds{.maxWidth = decl::kInfinity}).frame(std::nullopt, height);
 }
 
 decl::AnyView BannerSuppressionModifier::body() const {
   const std::shared_ptr<BannerSuppression> holder = *token;
-  const bool isActive = active;
+  const bool isActive = active && *pageShown;
   return content.onAppear([holder, isActive] { holder->sync(isActive, bannerSlotOnPad()); })
       .onChange<bool>(isActive, [holder](const bool&, const bool& now) { holder->sync(now, bannerSlotOnPad()); })
       .onDisappear([holder] { holder->release(); });

@@ -67,11 +67,24 @@ bool BannerVisibilityCenter::showsBanner() {
   return slot ? slot() : true;
 }
 
+namespace {
+bool bannerCanComeNow(const std::shared_ptr<orvik::OrvikAdvertising>& ads, bool allowed) {
+  return ads && ads->isReady() && allowed;
+}
+}  // namespace
+
+BannerVisibilityCenter::BannerVisibilityCenter()
+    : canShowBanner(bannerCanComeNow(orvik::OrvikAdvertising::shared(), showsBanner())) {
+  observe(isSuppressed, canShowBanner);
+}
+
 void BannerVisibilityCenter::updateVisibility() {
   platform::assertOnMainLoop();
   const bool suppressed = !suppressions_.empty();
   if (isSuppressed.get() != suppressed) isSuppressed = suppressed;
   auto ads = orvik::OrvikAdvertising::shared();
+  const bool canShow = bannerCanComeNow(ads, showsBanner());
+  if (canShowBanner.get() != canShow) canShowBanner = canShow;
   if (!ads) return;
   const bool visible = showsBanner() && suppressions_.empty() && !installedHosts_.empty();
   if (!lastDisplayed_ || *lastDisplayed_ != visible) {

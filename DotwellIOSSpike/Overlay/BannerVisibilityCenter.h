@@ -55,7 +55,7 @@ inline constexpr std::string_view kBannerPlacement = "QRZ_banner";
 
 class BannerVisibilityCenter : public platform::ui::decl::ObservableObject {
  public:
-  BannerVisibilityCenter() { observe(isSuppressed); }
+  BannerVisibilityCenter();
 
   struct WeakHost {
     std::weak_ptr<platform::ui::View> view;
@@ -71,6 +71,10 @@ class BannerVisibilityCenter : public platform::ui::decl::ObservableObject {
   static void setShowsBanner(std::function<bool()> showsBanner);
 
   platform::Published<bool> isSuppressed{false};
+  /// Whether a banner can come at all: the admin override allows it and the advertising facade is
+  /// there and ready to load (not before its start, nor for a person who refused the consent, whose
+  /// ads never load). Updated with the visibility; the slots take no room while it is false.
+  platform::Published<bool> canShowBanner{false};
 
   void installHost(const platform::Uuid& hostId, const std::shared_ptr<platform::ui::View>& view);
   void uninstallHost(const platform::Uuid& hostId);

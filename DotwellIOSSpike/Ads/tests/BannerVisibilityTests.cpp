@@ -75,6 +75,26 @@ struct BannerFixture {
   }
 };
 
+/// A screen of a text over a banner slot ("slot"), at a phone's size.
+struct SlotScreen {
+  explicit SlotScreen(BannerFixture& fixture) : f(fixture) {
+    namespace decl = platform::ui::decl;
+    host = std::make_shared<decl::HostingView>(decl::VStack(
+        {decl::AnyView(decl::Text("screen")), decl::AnyView(BannerSlot()).accessibilityIdentifier("slot")}, 0));
+    host->setFrame(platform::ui::Rect{0, 0, 390, 844});
+  }
+  /// Rebuilds, lays out and runs what that posts, a few rounds.
+  void settle() {
+    for (int i = 0; i < 3; ++i) {
+      host->updateNow();
+      host->layoutIfNeeded();
+      f.loop.runUntilIdle();
+    }
+  }
+  BannerFixture& f;
+  std::shared_ptr<platform::ui::decl::HostingView> host;
+};
+
 TEST(BannerVisibility, NewestLiveHostTakesTheBannerAndGetsItBack) {
   BannerFixture f;
   auto& center = BannerVisibilityCenter::shared();
@@ -206,18 +226,9 @@ TEST(BannerVisibility, SlotsHostTheBannerAndSuppressedPanelsEmptyThemOnPhoneNotP
 // facade is still told the banner is visible (it shows the next ad its refresh fills), and the
 // same host is not placed again.
 TEST(BannerVisibility, AFailedDisplayIsRecordedAndChangesNothingElse) {
-  namespace decl = platform::ui::decl;
   BannerFixture f;
-  auto host = std::make_shared<decl::HostingView>(
-      decl::VStack({decl::AnyView(decl::Text("screen")), decl::AnyView(BannerSlot()).accessibilityIdentifier("slot")}));
-  host->setFrame(platform::ui::Rect{0, 0, 390, 844});
-  const auto settle = [&] {
-    for (int i = 0; i < 3; ++i) {
-      host->updateNow();
-      host->layoutIfNeeded();
-      f.loop.runUntilIdle();
-    }
-  };
+  SlotScreen screen(f);
+  const auto settle = [&] { screen.settle(); };
   settle();
   ASSERT_EQ(f.mediation->completions.size(), 1u);
   EXPECT_DOUBLE_EQ(f.mediation->containers[0]->bounds().size.height, 50);
@@ -237,6 +248,41 @@ TEST(BannerVisibility, AFailedDisplayIsRecordedAndChangesNothingElse) {
   EXPECT_TRUE(f.mediation->visibility.back()) << "the banner stays visible";
   settle();
   EXPECT_EQ(f.mediation->completions.size(), 1u) << "a failed display is not retried by itself";
+}
+
+// Where no banner can come (the facade not there or not ready to load, as for a person who refused
+// the consent) the slot keeps no empty band, its host still installed; once ads can load it takes
+// its room and the banner.
+TEST(BannerVisibility, NoBandWhereNoBannerCanComeAndTheRoomOnceItCan) {
+  BannerFixture f;
+  orvik::OrvikAdvertising::setShared(nullptr);
+  BannerVisibilityCenter::resetShared();
+  SlotScreen screen(f);
+  const auto settle = [&] { screen.settle(); };
+  const auto host = screen.host;
+  settle();
+  auto& center = BannerVisibilityCenter::shared();
+  EXPECT_FALSE(center.canShowBanner.get());
+  ASSERT_TRUE(host->findNode("slot"));
+  EXPECT_DOUBLE_EQ(host->windowFrame(*host->findNode("slot")).height(), 0) << "no empty band";
+  EXPECT_EQ(center.hostOrder().size(), 1u) << "the host stays installed";
+
+  // The advertising start's readiness catches up with an attach and an update.
+  ads_test::startScriptedFacade(f.mediation, *f.defaults, std::nullopt, 1);
+  f.loop.runUntilIdle();
+  center.attachTopmostLiveHost();
+  center.updateVisibility();
+  settle();
+  EXPECT_TRUE(center.canShowBanner.get());
+  EXPECT_DOUBLE_EQ(host->windowFrame(*host->findNode("slot")).height(), 50);
+  ASSERT_EQ(f.mediation->containers.size(), 1u);
+  EXPECT_DOUBLE_EQ(f.mediation->containers[0]->bounds().size.height, 50);
+
+  // The admin override off: no banner can come, so no band either.
+  BannerVisibilityCenter::setShowsBanner([] { return false; });
+  center.updateVisibility();
+  settle();
+  EXPECT_DOUBLE_EQ(host->windowFrame(*host->findNode("slot")).height(), 0);
 }
 
 }  // namespace

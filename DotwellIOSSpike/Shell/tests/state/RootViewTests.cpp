@@ -11,6 +11,11 @@
 #include <Platform/UI/Input/Responder.h>
 #include <Platform/UI/Views/WindowStack.h>
 #include <Shell/AppShell.h>
+#include <Overlay/BannerSlot.h>
+#include <Overlay/BannerVisibilityCenter.h>
+
+#include <algorithm>
+#include <optional>
 
 #include <set>
 
@@ -337,6 +342,34 @@ TEST_F(RootViewTest, FirstDailyVisitShowsTheTutorialOnceAndTheDotFollowsItsSourc
   changes->sendChange();
   driver.advance(0.1);
   EXPECT_EQ(host->findNode(dailyDot), nullptr);
+}
+
+}  // namespace
+}  // namespace dotwell::test
+namespace dotwell::test {
+namespace {
+
+// A sheet left open on a page the pager keeps off screen is not on screen: changing tab takes its
+// banner suppression away, so the new tab keeps its banner and the bar stays in its place;
+// coming back to the page brings the suppression back.
+TEST_F(RootViewTest, APanelOnAPageOffScreenHidesNoBanner) {
+  RootView::setTabScreenFactory([](AppTab tab) {
+    decl::AnyView page = pageColor(tab);
+    if (tab == AppTab::catalog) page = bannerSuppressed(page, BannerSuppressionReason::drawingPreview, true, true);
+    return page.accessibilityIdentifier("page." + std::string(screenName(tab)));
+  });
+  show();
+  auto& center = BannerVisibilityCenter::shared();
+  EXPECT_TRUE(center.isSuppressed.get()) << "the catalog's sheet hides the banner";
+  driver.tap(frameOf("navbar.tab.2").center());
+  settle();
+  driver.advance(0.5);
+  EXPECT_EQ(AppRouter::shared().tab.get(), AppTab::daily);
+  EXPECT_FALSE(center.isSuppressed.get()) << "the new tab has its banner";
+  driver.tap(frameOf("navbar.tab.1").center());
+  settle();
+  driver.advance(0.5);
+  EXPECT_TRUE(center.isSuppressed.get());
 }
 
 }  // namespace

@@ -572,7 +572,9 @@ TEST_F(HostsDesktopTest, AScriptPlaysItsGesturesOnTheClockAndStopsWhenLetGo) {
   EXPECT_EQ(desktop::midpoint(target->callbacks.back().locations), (Point{50, 100}));
   target->callbacks.clear();
   driver.advance(0.7);
-  ASSERT_EQ(target->phases(), (std::vector<TouchPhase>{TouchPhase::Began, TouchPhase::Moved, TouchPhase::Moved}));
+  // The notch's pinch: down, past the recognizer's start and back, then the notch.
+  ASSERT_EQ(target->phases(),
+            (std::vector<TouchPhase>{TouchPhase::Began, TouchPhase::Moved, TouchPhase::Moved, TouchPhase::Moved}));
   play.reset();  // let go mid-pinch: lifted, and the tap at 5 s never comes
   driver.advance(5);
   EXPECT_EQ(target->phases().back(), TouchPhase::Cancelled);
