@@ -5,6 +5,7 @@
 #include <OrvikAdvertisingSDK/OrvikAdvertising.h>
 
 #include <Platform/Core/RunLoop.h>
+#include <Platform/UI/Declarative/Animation.h>
 
 #include <algorithm>
 #include <array>
@@ -81,10 +82,16 @@ BannerVisibilityCenter::BannerVisibilityCenter()
 void BannerVisibilityCenter::updateVisibility() {
   platform::assertOnMainLoop();
   const bool suppressed = !suppressions_.empty();
-  if (isSuppressed.get() != suppressed) isSuppressed = suppressed;
   auto ads = orvik::OrvikAdvertising::shared();
   const bool canShow = bannerCanComeNow(ads, showsBanner());
-  if (canShowBanner.get() != canShow) canShowBanner = canShow;
+  // The slots' room comes and goes with these: what sits above a slot (a navigation bar, a
+  // palette) slides to its new place instead of jumping there.
+  if (isSuppressed.get() != suppressed || canShowBanner.get() != canShow) {
+    platform::ui::decl::withAnimation(platform::ui::decl::Animation::easeOut(kBannerRoomSeconds), [&] {
+      if (isSuppressed.get() != suppressed) isSuppressed = suppressed;
+      if (canShowBanner.get() != canShow) canShowBanner = canShow;
+    });
+  }
   if (!ads) return;
   const bool visible = showsBanner() && suppressions_.empty() && !installedHosts_.empty();
   if (!lastDisplayed_ || *lastDisplayed_ != visible) {

@@ -52,6 +52,8 @@ std::string_view toString(BannerSuppressionReason reason);
 std::optional<BannerSuppressionReason> bannerSuppressionReasonFromString(std::string_view text);
 
 inline constexpr std::string_view kBannerPlacement = "QRZ_banner";
+/// How long the slots take to open or close their room when the banner comes or goes.
+inline constexpr double kBannerRoomSeconds = 0.25;
 
 class BannerVisibilityCenter : public platform::ui::decl::ObservableObject {
  public:

@@ -166,9 +166,7 @@ int pageOffsetFactor(AppTab page, AppTab current) {
 
 bool pageSlides(AppTab page, AppTab current, AppTab previous) { return page == current || page == previous; }
 
-RootView::RootView()
-    : observer(std::make_shared<RouterObserver>(AppRouter::shared())),
-      banner(BannerVisibilityCenter::sharedPointer()) {}
+RootView::RootView() : observer(std::make_shared<RouterObserver>(AppRouter::shared())) {}
 
 void RootView::setTabScreenFactory(TabScreenFactory factory) { tabScreenFactory() = std::move(factory); }
 
@@ -289,8 +287,6 @@ decl::AnyView RootView::body() const {
   });
 
   std::vector<decl::AnyView> column{pager.frame(decl::FrameBounds{.maxWidth = infinity, .maxHeight = infinity})};
-  const bool slotShown = router.showsBanner() && !router.dailyTutorialVisible.get();
-  const bool bannerRoom = slotShown && !banner->isSuppressed.get() && banner->canShowBanner.get();
   // The bar slides in from the bottom edge while it fades in, and out the same way. The ids keep
   // the bar and the banner apart when one of them comes or goes.
   if (!router.navBarHidden.get())
@@ -298,12 +294,10 @@ decl::AnyView RootView::body() const {
                          .transition(decl::Transition::move(decl::Edge::Bottom).combined(decl::Transition::opacity()))
                          .id(std::string("root.navbar")));
   // The banner's room below the bar, unless the admin override hides it or the daily tutorial runs.
-  if (slotShown) column.push_back(decl::AnyView(BannerSlot()).id(std::string("root.banner")));
-  // The bar slides to its new place, instead of jumping, when it comes or goes and when the
-  // banner's room under it does (a panel or sheet that hides the banner opens or closes).
+  if (router.showsBanner() && !router.dailyTutorialVisible.get())
+    column.push_back(decl::AnyView(BannerSlot()).id(std::string("root.banner")));
   auto root = bannerSuppressed(decl::VStack(std::move(column), 0)
-                                   .animation(decl::Animation::easeOut(kNavBarDuration), router.navBarHidden.get())
-                                   .animation(decl::Animation::easeOut(kNavBarDuration), bannerRoom),
+                                   .animation(decl::Animation::easeOut(kNavBarDuration), router.navBarHidden.get()),
                                BannerSuppressionReason::dailyTutorial, router.dailyTutorialVisible.get(), false);
   // The overlay is always there (empty while the tutorial is down), so the tabs keep their state.
   decl::AnyView tutorial;

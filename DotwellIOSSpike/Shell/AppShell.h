@@ -19,7 +19,6 @@
 // from `RootView::setPresentations`; a step whose view is not installed is skipped.
 //
 // Descriptions are built and used on the main loop.
-#include <Overlay/BannerVisibilityCenter.h>
 #include <Platform/Core/Task.h>
 #include <Platform/UI/Declarative/AnyView.h>
 #include <Platform/UI/Declarative/State.h>
@@ -78,8 +77,6 @@ struct RootView : platform::ui::decl::View<RootView> {
   };
 
   platform::ui::decl::ObservedObject<RouterObserver> observer;
-  /// The banner's room below the bar comes and goes with it: the bar slides to its new place.
-  platform::ui::decl::ObservedObject<BannerVisibilityCenter> banner;
   platform::ui::decl::State<bool> crashlyticsScreenInitialized{false};
   platform::ui::decl::State<bool> startScreenDismissed{false};
   platform::ui::decl::State<std::shared_ptr<ChainSlot>> chainSlot{std::make_shared<ChainSlot>()};

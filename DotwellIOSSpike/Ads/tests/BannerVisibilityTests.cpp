@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 namespace dotwell {
 namespace {
 
@@ -272,6 +274,8 @@ TEST(BannerVisibility, NoBandWhereNoBannerCanComeAndTheRoomOnceItCan) {
   f.loop.runUntilIdle();
   center.attachTopmostLiveHost();
   center.updateVisibility();
+  settle();
+  f.loop.advance(std::chrono::milliseconds(300));  // the room opens eased
   settle();
   EXPECT_TRUE(center.canShowBanner.get());
   EXPECT_DOUBLE_EQ(host->windowFrame(*host->findNode("slot")).height(), 50);
