@@ -22,7 +22,7 @@ decl::AnyView BannerHost::body() const {
     host->view->setAccessibilityIdentifier("banner.host");
   }
   return decl::Hosted(host->view)
-      .onAppear([host] { BannerVisibilityCenter::shared().installHost(host->id, host->view); })
+      .onAppear([host, slot = slotId] { BannerVisibilityCenter::shared().installHost(host->id, host->view, slot); })
       .onDisappear([host] { BannerVisibilityCenter::shared().uninstallHost(host->id); });
 }
 
@@ -31,7 +31,9 @@ decl::AnyView BannerSlot::body() const {
   // Where no banner can come the host stays (installed, so it takes the banner once ads are ready)
   // but keeps no empty band under the screen.
   const double height = visibility->canShowBanner.get() ? bannerSlotHeight() : 0;
-  return decl::AnyView(BannerHost()).frame(decl::FrameBounds{.maxWidth = decl::kInfinity}).frame(std::nullopt, height);
+  BannerHost host;
+  host.slotId = *slotId;
+  return decl::AnyView(host).frame(decl::FrameBounds{.maxWidth = decl::kInfinity}).frame(std::nullopt, height);
 }
 
 decl::AnyView BannerSuppressionModifier::body() const {

@@ -19,6 +19,7 @@
 #include <Platform/UI/Declarative/State.h>
 
 #include <memory>
+#include <optional>
 
 namespace dotwell {
 
@@ -36,12 +37,16 @@ struct BannerHost : platform::ui::decl::View<BannerHost> {
     std::shared_ptr<platform::ui::View> view;
   };
   platform::ui::decl::State<std::shared_ptr<Installed>> installed{std::make_shared<Installed>()};
+  /// The slot the host is made by (none: a host on its own).
+  std::optional<platform::Uuid> slotId;
 
   platform::ui::decl::AnyView body() const;
 };
 
 struct BannerSlot : platform::ui::decl::View<BannerSlot> {
   platform::ui::decl::ObservedObject<BannerVisibilityCenter> visibility{BannerVisibilityCenter::sharedPointer()};
+  /// Kept for the slot's life, through the hosts it makes again after each suppression.
+  platform::ui::decl::State<platform::Uuid> slotId{platform::Uuid::random()};
 
   platform::ui::decl::AnyView body() const;
 };

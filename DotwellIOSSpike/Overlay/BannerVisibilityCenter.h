@@ -78,7 +78,12 @@ class BannerVisibilityCenter : public platform::ui::decl::ObservableObject {
   /// ads never load). Updated with the visibility; the slots take no room while it is false.
   platform::Published<bool> canShowBanner{false};
 
-  void installHost(const platform::Uuid& hostId, const std::shared_ptr<platform::ui::View>& view);
+  /// `slotId`: the slot the host belongs to, kept by the slot for its life. All slots make new
+  /// hosts at once when a suppression ends, in no set order; a slot's host then takes its slot's
+  /// old place among the others instead of the top, so the banner goes back to the screen it was
+  /// on (a game's, not the root view's under it). A slot seen for the first time goes on top.
+  void installHost(const platform::Uuid& hostId, const std::shared_ptr<platform::ui::View>& view,
+                   const std::optional<platform::Uuid>& slotId = std::nullopt);
   void uninstallHost(const platform::Uuid& hostId);
   void attachTopmostLiveHost();
   void updateVisibility();
@@ -100,6 +105,8 @@ class BannerVisibilityCenter : public platform::ui::decl::ObservableObject {
   std::map<platform::Uuid, BannerSuppressionReason> suppressions_;
   std::map<platform::Uuid, WeakHost> installedHosts_;
   std::vector<platform::Uuid> hostOrder_;
+  std::map<platform::Uuid, platform::Uuid> hostSlots_;  // host id -> its slot's id
+  std::vector<platform::Uuid> slotOrder_;               // slots by first install, newest last
   std::optional<platform::Uuid> attachedHost_;
   std::optional<bool> lastDisplayed_;
 };

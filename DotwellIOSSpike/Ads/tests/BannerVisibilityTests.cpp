@@ -133,6 +133,50 @@ TEST(BannerVisibility, NewestLiveHostTakesTheBannerAndGetsItBack) {
   EXPECT_GE(f.mediation->visibility.size(), 4u);
 }
 
+// When a suppression ends every slot makes a new host at once, in no set order: the banner goes
+// back to the screen it was on (a game's slot over the root view's), whichever host comes first.
+TEST(BannerVisibility, AfterASuppressionTheBannerGoesBackToTheSlotOnTop) {
+  BannerFixture f;
+  auto& center = BannerVisibilityCenter::shared();
+  const auto rootSlot = platform::Uuid::random(), gameSlot = platform::Uuid::random();
+  struct Order {
+    const char* name;
+    bool gameFirst;
+  };
+  std::vector<std::shared_ptr<platform::ui::View>> views;
+  const auto host = [&] {
+    views.push_back(platform::ui::View::make<platform::ui::View>());
+    return std::pair{platform::Uuid::random(), views.back()};
+  };
+  auto root = host(), game = host();
+  center.installHost(root.first, root.second, rootSlot);
+  center.installHost(game.first, game.second, gameSlot);
+  f.loop.runUntilIdle();
+  ASSERT_EQ(center.attachedHost(), game.first);
+  for (const Order order : {Order{"the root's host first", false}, Order{"the game's host first", true}}) {
+    SCOPED_TRACE(order.name);
+    center.uninstallHost(root.first);
+    center.uninstallHost(game.first);
+    root = host();
+    game = host();
+    if (order.gameFirst) {
+      center.installHost(game.first, game.second, gameSlot);
+      center.installHost(root.first, root.second, rootSlot);
+    } else {
+      center.installHost(root.first, root.second, rootSlot);
+      center.installHost(game.first, game.second, gameSlot);
+    }
+    f.loop.runUntilIdle();
+    EXPECT_EQ(center.attachedHost(), game.first);
+    EXPECT_EQ(center.hostOrder(), (std::vector<platform::Uuid>{root.first, game.first}));
+    EXPECT_EQ(f.mediation->containers.back(), game.second) << "the banner is placed in the game's host";
+  }
+  // A slot seen for the first time goes on top.
+  auto editor = host();
+  center.installHost(editor.first, editor.second, platform::Uuid::random());
+  EXPECT_EQ(center.attachedHost(), editor.first);
+}
+
 TEST(BannerVisibility, SuppressionsHideUntilTheLastEndsAndPhoneOnlyOnesSkipThePad) {
   BannerFixture f;
   auto& center = BannerVisibilityCenter::shared();
