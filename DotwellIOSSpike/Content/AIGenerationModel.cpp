@@ -265,6 +265,16 @@ void AIGenerationModel::finish(const PendingGen& entry, const std::shared_ptr<bo
   }
 
   if (const auto it = tasks_.find(entry.id); it != tasks_.end() && it->second.cancelled == cancelled) tasks_.erase(it);
+  // The finished drawing joins `created` at once, before its pending cell goes, instead of only
+  // once its project reaches the store's records: between the two the screen would have neither
+  // and show its empty intro for a moment. The store's next list replaces this one.
+  if (needsProject) {
+    std::vector<DrawingRaw> created = created_.get();
+    if (std::none_of(created.begin(), created.end(), [&](const DrawingRaw& d) { return d.id == drawing.id; })) {
+      created.insert(created.begin(), drawing);
+      created_.set(std::move(created));
+    }
+  }
   std::vector<PendingGen> entries = pending_.get();
   std::erase_if(entries, [&](const PendingGen& e) { return e.id == entry.id; });
   pending_.set(std::move(entries));

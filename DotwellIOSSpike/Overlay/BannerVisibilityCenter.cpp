@@ -5,6 +5,7 @@
 #include <OrvikAdvertisingSDK/OrvikAdvertising.h>
 
 #include <Platform/Core/RunLoop.h>
+#include <Platform/UI/Declarative/Animation.h>
 
 #include <algorithm>
 #include <array>
@@ -67,11 +68,30 @@ bool BannerVisibilityCenter::showsBanner() {
   return slot ? slot() : true;
 }
 
+namespace {
+bool bannerCanComeNow(const std::shared_ptr<orvik::OrvikAdvertising>& ads, bool allowed) {
+  return ads && ads->isReady() && allowed;
+}
+}  // namespace
+
+BannerVisibilityCenter::BannerVisibilityCenter()
+    : canShowBanner(bannerCanComeNow(orvik::OrvikAdvertising::shared(), showsBanner())) {
+  observe(isSuppressed, canShowBanner);
+}
+
 void BannerVisibilityCenter::updateVisibility() {
   platform::assertOnMainLoop();
   const bool suppressed = !suppressions_.empty();
-  if (isSuppressed.get() != suppressed) isSuppressed = suppressed;
   auto ads = orvik::OrvikAdvertising::shared();
+  const bool canShow = bannerCanComeNow(ads, showsBanner());
+  // The slots' room comes and goes with these: what sits above a slot (a navigation bar, a
+  // palette) slides to its new place instead of jumping there.
+  if (isSuppressed.get() != suppressed || canShowBanner.get() != canShow) {
+    platform::ui::decl::withAnimation(platform::ui::decl::Animation::easeOut(kBannerRoomSeconds), [&] {
+      if (isSuppressed.get() != suppressed) isSuppressed = suppressed;
+      if (canShowBanner.get() != canShow) canShowBanner = canShow;
+    });
+  }
   if (!ads) return;
   const bool visible = showsBanner() && suppressions_.empty() && !installedHosts_.empty();
   if (!lastDisplayed_ || *lastDisplayed_ != visible) {
@@ -81,13 +101,40 @@ void BannerVisibilityCenter::updateVisibility() {
   ads->setBanner(std::string(kBannerPlacement), visible);
 }
 
-void BannerVisibilityCenter::installHost(const platform::Uuid& hostId,
-                                         const std::shared_ptr<platform::ui::View>& view) {
+void BannerVisibilityCenter::installHost(const platform::Uuid& hostId, const std::shared_ptr<platform::ui::View>& view,
+                                         const std::optional<platform::Uuid>& slotId) {
   platform::assertOnMainLoop();
   installedHosts_[hostId] = WeakHost{view};
   std::erase(hostOrder_, hostId);
-  hostOrder_.push_back(hostId);
-  attach(hostId);
+  auto position = hostOrder_.end();
+  if (slotId) {
+    hostSlots_[hostId] = *slotId;
+    if (std::find(slotOrder_.begin(), slotOrder_.end(), *slotId) == slotOrder_.end()) {
+      slotOrder_.push_back(*slotId);
+      // Slots of screens long gone: the oldest without a host go once the list grows long.
+      constexpr std::size_t kRememberedSlots = 32;
+      for (auto it = slotOrder_.begin(); slotOrder_.size() > kRememberedSlots && it != slotOrder_.end();) {
+        const bool hosted = std::any_of(hostSlots_.begin(), hostSlots_.end(),
+                                        [&](const auto& entry) { return entry.second == *it; });
+        it = hosted ? it + 1 : slotOrder_.erase(it);
+      }
+    }
+    const auto rank = [this](const platform::Uuid& slot) {
+      return std::find(slotOrder_.begin(), slotOrder_.end(), slot) - slotOrder_.begin();
+    };
+    // Before the first host of a slot that came later.
+    position = std::find_if(hostOrder_.begin(), hostOrder_.end(), [&](const platform::Uuid& other) {
+      const auto found = hostSlots_.find(other);
+      return found != hostSlots_.end() && rank(found->second) > rank(*slotId);
+    });
+  }
+  const bool onTop = position == hostOrder_.end();
+  hostOrder_.insert(position, hostId);
+  if (onTop) {
+    attach(hostId);
+  } else {
+    attachTopmostLiveHost();
+  }
   updateVisibility();
 }
 
@@ -127,6 +174,7 @@ void BannerVisibilityCenter::handleDisplayResult(const std::optional<orvik::Orvi
 void BannerVisibilityCenter::uninstallHost(const platform::Uuid& hostId) {
   platform::assertOnMainLoop();
   installedHosts_.erase(hostId);
+  hostSlots_.erase(hostId);
   std::erase(hostOrder_, hostId);
   if (attachedHost_ == hostId) {
     attachedHost_.reset();
@@ -144,6 +192,7 @@ void BannerVisibilityCenter::attachTopmostLiveHost() {
       return;
     }
     installedHosts_.erase(id);
+    hostSlots_.erase(id);
     hostOrder_.pop_back();
   }
 }

@@ -52,10 +52,12 @@ std::string_view toString(BannerSuppressionReason reason);
 std::optional<BannerSuppressionReason> bannerSuppressionReasonFromString(std::string_view text);
 
 inline constexpr std::string_view kBannerPlacement = "QRZ_banner";
+/// How long the slots take to open or close their room when the banner comes or goes.
+inline constexpr double kBannerRoomSeconds = 0.25;
 
 class BannerVisibilityCenter : public platform::ui::decl::ObservableObject {
  public:
-  BannerVisibilityCenter() { observe(isSuppressed); }
+  BannerVisibilityCenter();
 
   struct WeakHost {
     std::weak_ptr<platform::ui::View> view;
@@ -71,8 +73,17 @@ class BannerVisibilityCenter : public platform::ui::decl::ObservableObject {
   static void setShowsBanner(std::function<bool()> showsBanner);
 
   platform::Published<bool> isSuppressed{false};
+  /// Whether a banner can come at all: the admin override allows it and the advertising facade is
+  /// there and ready to load (not before its start, nor for a person who refused the consent, whose
+  /// ads never load). Updated with the visibility; the slots take no room while it is false.
+  platform::Published<bool> canShowBanner{false};
 
-  void installHost(const platform::Uuid& hostId, const std::shared_ptr<platform::ui::View>& view);
+  /// `slotId`: the slot the host belongs to, kept by the slot for its life. All slots make new
+  /// hosts at once when a suppression ends, in no set order; a slot's host then takes its slot's
+  /// old place among the others instead of the top, so the banner goes back to the screen it was
+  /// on (a game's, not the root view's under it). A slot seen for the first time goes on top.
+  void installHost(const platform::Uuid& hostId, const std::shared_ptr<platform::ui::View>& view,
+                   const std::optional<platform::Uuid>& slotId = std::nullopt);
   void uninstallHost(const platform::Uuid& hostId);
   void attachTopmostLiveHost();
   void updateVisibility();
@@ -94,6 +105,8 @@ class BannerVisibilityCenter : public platform::ui::decl::ObservableObject {
   std::map<platform::Uuid, BannerSuppressionReason> suppressions_;
   std::map<platform::Uuid, WeakHost> installedHosts_;
   std::vector<platform::Uuid> hostOrder_;
+  std::map<platform::Uuid, platform::Uuid> hostSlots_;  // host id -> its slot's id
+  std::vector<platform::Uuid> slotOrder_;               // slots by first install, newest last
   std::optional<platform::Uuid> attachedHost_;
   std::optional<bool> lastDisplayed_;
 };

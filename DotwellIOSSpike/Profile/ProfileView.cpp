@@ -129,6 +129,14 @@ void ProfileView::handleCreateAvatar(const platform::ui::Image& image) const {
   adoptPickedAvatar(image, **createFile, createAvatar, createJpegPath);
 }
 
+void ProfileView::resetCreateCard() const {
+  createUsername.set(MyProfileStore::generateUsername(6));
+  createError.set(std::nullopt);
+  createAvatar.set(std::nullopt);
+  (*createFile)->replace(std::nullopt);
+  createJpegPath.set(std::nullopt);
+}
+
 void ProfileView::continueCreate() const {
   if (*createWorking || !isValidProfileUsername(*createUsername)) return;
   createError.set(std::nullopt);
@@ -570,9 +578,9 @@ decl::AnyView ProfileView::withCovers(decl::AnyView content) const {
 decl::AnyView ProfileView::body() const {
   auto services = ProfileServices::shared();
   const bool baby = services->babyMode();
+  const bool noProfile = services->profileState() == MyProfileStore::ProfileState::noProfile;
   std::vector<decl::AnyView> column{header(baby)};
-  if (!baby && services->profileState() == MyProfileStore::ProfileState::noProfile)
-    column.push_back(completeProfileCard());
+  if (!baby && noProfile) column.push_back(completeProfileCard());
   column.push_back(tabBar(baby));
   column.push_back(tabContent(baby));
   auto stack = decl::VStack(std::move(column), 0).background(Color::whiteColor());
@@ -591,6 +599,12 @@ decl::AnyView ProfileView::body() const {
                                             })
                            .onReceive<bool>(services->babyModeChanges(),
                                             [view = *this](const bool& on) { view.babyModeTurned(on); })
+                           // A profile gone (its data deleted, the account signed out) leaves the card
+                           // for a new one: the old name and picture are not offered again.
+                           .onChange<bool>(noProfile,
+                                           [view = *this](const bool&, const bool& none) {
+                                             if (none) view.resetCreateCard();
+                                           })
                            .accessibilityIdentifier("tab.profile");
   return withCovers(std::move(screenContent));
 }

@@ -116,6 +116,8 @@ struct ProfileView : platform::ui::decl::View<ProfileView> {
   // The card's and the tab content's actions (each acts on the shown screen's state).
   void selectTab(ProfileTab next) const;
   void handleCreateAvatar(const platform::ui::Image& image) const;
+  /// A fresh complete-profile card: a new generated name, no picture, no error.
+  void resetCreateCard() const;
   void continueCreate() const;
   void openItem(const ProfileProjectRecord& project) const;
   void openBookmark(const CatalogPost& post) const;

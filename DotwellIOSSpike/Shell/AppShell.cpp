@@ -277,6 +277,7 @@ decl::AnyView RootView::body() const {
                       .frame(size.width, size.height)
                       .clipped()
                       .environment<DrawingPreviewsActiveKey>(shown)
+                      .environment<BannerPageShownKey>(shown)
                       .allowsHitTesting(shown)
                       .offset(size.width * pageOffsetFactor(tab, current), 0)
                       .animation(slide, rawValue(current));

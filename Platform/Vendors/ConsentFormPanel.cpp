@@ -82,8 +82,7 @@ void ConsentFormPanel::show() {
   title->setFrame(Rect{20, 20, width - 40, 60});
   auto body = consentLabel(
       "We and our partners store and access information on your device and process personal data, such as unique "
-      "identifiers, to show personalised ads and measure them. You can accept, reject, or choose what you allow. You can "
-      "change your choice at any time in the privacy options.",
+      "identifiers, to show personalised ads and measure them. You can accept, reject, or choose what you allow.",
       14, FontWeight::Regular, 8);
   body->setFrame(Rect{20, 88, width - 40, 156});
   card_->addSubview(title);

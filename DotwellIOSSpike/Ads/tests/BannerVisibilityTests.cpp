@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 namespace dotwell {
 namespace {
 
@@ -75,6 +77,26 @@ struct BannerFixture {
   }
 };
 
+/// A screen of a text over a banner slot ("slot"), at a phone's size.
+struct SlotScreen {
+  explicit SlotScreen(BannerFixture& fixture) : f(fixture) {
+    namespace decl = platform::ui::decl;
+    host = std::make_shared<decl::HostingView>(decl::VStack(
+        {decl::AnyView(decl::Text("screen")), decl::AnyView(BannerSlot()).accessibilityIdentifier("slot")}, 0));
+    host->setFrame(platform::ui::Rect{0, 0, 390, 844});
+  }
+  /// Rebuilds, lays out and runs what that posts, a few rounds.
+  void settle() {
+    for (int i = 0; i < 3; ++i) {
+      host->updateNow();
+      host->layoutIfNeeded();
+      f.loop.runUntilIdle();
+    }
+  }
+  BannerFixture& f;
+  std::shared_ptr<platform::ui::decl::HostingView> host;
+};
+
 TEST(BannerVisibility, NewestLiveHostTakesTheBannerAndGetsItBack) {
   BannerFixture f;
   auto& center = BannerVisibilityCenter::shared();
@@ -109,6 +131,50 @@ TEST(BannerVisibility, NewestLiveHostTakesTheBannerAndGetsItBack) {
       }));
   // setBanner goes out on every update; "visible" was logged once.
   EXPECT_GE(f.mediation->visibility.size(), 4u);
+}
+
+// When a suppression ends every slot makes a new host at once, in no set order: the banner goes
+// back to the screen it was on (a game's slot over the root view's), whichever host comes first.
+TEST(BannerVisibility, AfterASuppressionTheBannerGoesBackToTheSlotOnTop) {
+  BannerFixture f;
+  auto& center = BannerVisibilityCenter::shared();
+  const auto rootSlot = platform::Uuid::random(), gameSlot = platform::Uuid::random();
+  struct Order {
+    const char* name;
+    bool gameFirst;
+  };
+  std::vector<std::shared_ptr<platform::ui::View>> views;
+  const auto host = [&] {
+    views.push_back(platform::ui::View::make<platform::ui::View>());
+    return std::pair{platform::Uuid::random(), views.back()};
+  };
+  auto root = host(), game = host();
+  center.installHost(root.first, root.second, rootSlot);
+  center.installHost(game.first, game.second, gameSlot);
+  f.loop.runUntilIdle();
+  ASSERT_EQ(center.attachedHost(), game.first);
+  for (const Order order : {Order{"the root's host first", false}, Order{"the game's host first", true}}) {
+    SCOPED_TRACE(order.name);
+    center.uninstallHost(root.first);
+    center.uninstallHost(game.first);
+    root = host();
+    game = host();
+    if (order.gameFirst) {
+      center.installHost(game.first, game.second, gameSlot);
+      center.installHost(root.first, root.second, rootSlot);
+    } else {
+      center.installHost(root.first, root.second, rootSlot);
+      center.installHost(game.first, game.second, gameSlot);
+    }
+    f.loop.runUntilIdle();
+    EXPECT_EQ(center.attachedHost(), game.first);
+    EXPECT_EQ(center.hostOrder(), (std::vector<platform::Uuid>{root.first, game.first}));
+    EXPECT_EQ(f.mediation->containers.back(), game.second) << "the banner is placed in the game's host";
+  }
+  // A slot seen for the first time goes on top.
+  auto editor = host();
+  center.installHost(editor.first, editor.second, platform::Uuid::random());
+  EXPECT_EQ(center.attachedHost(), editor.first);
 }
 
 TEST(BannerVisibility, SuppressionsHideUntilTheLastEndsAndPhoneOnlyOnesSkipThePad) {
@@ -206,18 +272,9 @@ TEST(BannerVisibility, SlotsHostTheBannerAndSuppressedPanelsEmptyThemOnPhoneNotP
 // facade is still told the banner is visible (it shows the next ad its refresh fills), and the
 // same host is not placed again.
 TEST(BannerVisibility, AFailedDisplayIsRecordedAndChangesNothingElse) {
-  namespace decl = platform::ui::decl;
   BannerFixture f;
-  auto host = std::make_shared<decl::HostingView>(
-      decl::VStack({decl::AnyView(decl::Text("screen")), decl::AnyView(BannerSlot()).accessibilityIdentifier("slot")}));
-  host->setFrame(platform::ui::Rect{0, 0, 390, 844});
-  const auto settle = [&] {
-    for (int i = 0; i < 3; ++i) {
-      host->updateNow();
-      host->layoutIfNeeded();
-      f.loop.runUntilIdle();
-    }
-  };
+  SlotScreen screen(f);
+  const auto settle = [&] { screen.settle(); };
   settle();
   ASSERT_EQ(f.mediation->completions.size(), 1u);
   EXPECT_DOUBLE_EQ(f.mediation->containers[0]->bounds().size.height, 50);
@@ -237,6 +294,43 @@ TEST(BannerVisibility, AFailedDisplayIsRecordedAndChangesNothingElse) {
   EXPECT_TRUE(f.mediation->visibility.back()) << "the banner stays visible";
   settle();
   EXPECT_EQ(f.mediation->completions.size(), 1u) << "a failed display is not retried by itself";
+}
+
+// Where no banner can come (the facade not there or not ready to load, as for a person who refused
+// the consent) the slot keeps no empty band, its host still installed; once ads can load it takes
+// its room and the banner.
+TEST(BannerVisibility, NoBandWhereNoBannerCanComeAndTheRoomOnceItCan) {
+  BannerFixture f;
+  orvik::OrvikAdvertising::setShared(nullptr);
+  BannerVisibilityCenter::resetShared();
+  SlotScreen screen(f);
+  const auto settle = [&] { screen.settle(); };
+  const auto host = screen.host;
+  settle();
+  auto& center = BannerVisibilityCenter::shared();
+  EXPECT_FALSE(center.canShowBanner.get());
+  ASSERT_TRUE(host->findNode("slot"));
+  EXPECT_DOUBLE_EQ(host->windowFrame(*host->findNode("slot")).height(), 0) << "no empty band";
+  EXPECT_EQ(center.hostOrder().size(), 1u) << "the host stays installed";
+
+  // The advertising start's readiness catches up with an attach and an update.
+  ads_test::startScriptedFacade(f.mediation, *f.defaults, std::nullopt, 1);
+  f.loop.runUntilIdle();
+  center.attachTopmostLiveHost();
+  center.updateVisibility();
+  settle();
+  f.loop.advance(std::chrono::milliseconds(300));  // the room opens eased
+  settle();
+  EXPECT_TRUE(center.canShowBanner.get());
+  EXPECT_DOUBLE_EQ(host->windowFrame(*host->findNode("slot")).height(), 50);
+  ASSERT_EQ(f.mediation->containers.size(), 1u);
+  EXPECT_DOUBLE_EQ(f.mediation->containers[0]->bounds().size.height, 50);
+
+  // The admin override off: no banner can come, so no band either.
+  BannerVisibilityCenter::setShowsBanner([] { return false; });
+  center.updateVisibility();
+  settle();
+  EXPECT_DOUBLE_EQ(host->windowFrame(*host->findNode("slot")).height(), 0);
 }
 
 }  // namespace

@@ -194,6 +194,23 @@ TEST_F(AIGenerationModelTest, AFinishedDrawingBecomesAProjectAndLeavesPending) {
   EXPECT_EQ(std::string(prompts->begin(), prompts->end()), R"({"d1":"again"})");
 }
 
+// The community library stores a finished drawing's project later than the finish: meanwhile the
+// drawing is already listed, so the screen never has neither it nor its pending cell (its empty
+// intro would flash), and the store's own list then takes over without a second copy.
+TEST_F(AIGenerationModelTest, AFinishedDrawingIsListedBeforeItsProjectIsStored) {
+  auto model = make();
+  bridge_->store = nullptr;  // the project reaches the store only when the test says
+  model->start("a fox", AIGenerationSource::credit);
+  loop_.runUntilIdle();
+  generator_.succeed(0, picture("d1"));
+  loop_.runUntil([&] { return model->pending().get().empty(); });
+  EXPECT_FALSE(model->isEmpty());
+  EXPECT_THAT(model->created().get(), ElementsAre(picture("d1")));
+  store_->add(picture("d1"), loop_.clock().now());
+  loop_.runUntilIdle();
+  EXPECT_THAT(model->created().get(), ElementsAre(picture("d1")));
+}
+
 TEST_F(AIGenerationModelTest, FailedGenerationsRetryAndRefund) {
   credits_.setCount(3);
   auto model = make();

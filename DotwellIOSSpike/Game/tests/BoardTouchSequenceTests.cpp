@@ -339,6 +339,45 @@ TEST_F(BoardTouchTest, TheWheelAndATouchpadPinchZoomAboutThePointer) {
   }
 }
 
+// Every notch is one even step about the pointer, alone or in a quick spin: a lone notch is not
+// lost to the pinch's start, a burst does not land at once or glide on after the wheel rests,
+// and a notch the other way takes one step back, not the board back to fit.
+TEST_F(BoardTouchTest, EveryWheelNotchIsOneEvenZoomStepAboutThePointer) {
+  const double step = platform::ui::DesktopInput::kWheelPinchStep;
+  const struct {
+    const char* name;
+    double notches;  // this turn's notches, +1 zooming in, -1 out
+    double gap;      // seconds until the next turn
+  } turns[] = {
+      {"a lone notch", 1, 2},
+      {"another, two seconds later", 1, 2},
+      {"a spin: first notch", 1, 0.03},
+      {"second notch", 1, 0.03},
+      {"third notch", 1, 2},
+      {"one back", -1, 2},
+      {"two back in a spin", -1, 0.04},
+      {"", -1, 2},
+  };
+  const Point pointer = cell(5, 8);
+  const auto underPointer = [&] { return renderer->boardPoint(pointer, {200, 600}); };
+  const auto boardPoint = underPointer();
+  double expected = renderer->camera().zoom();
+  for (const auto& turn : turns) {
+    SCOPED_TRACE(turn.name);
+    driver.desktop().wheel(pointer, turn.notches);
+    driver.settle();
+    expected *= std::pow(step, turn.notches);
+    EXPECT_NEAR(renderer->camera().zoom(), expected, 1e-4 * expected) << "one step, at once";
+    driver.advance(turn.gap);
+    EXPECT_NEAR(renderer->camera().zoom(), expected, 1e-4 * expected) << "nothing glides on";
+    const auto at = underPointer();
+    EXPECT_NEAR(at.x, boardPoint.x, 0.02) << "the board point under the pointer stays there";
+    EXPECT_NEAR(at.y, boardPoint.y, 0.02);
+  }
+  EXPECT_EQ(driver.touches().activeCount(), 0u) << "the fingers lift once the wheel rests";
+  EXPECT_EQ(paintedCount(), 0);
+}
+
 TEST_F(BoardTouchTest, DesktopZoomStopsWhereATouchPinchStops) {
   driver.pinch({100, 300}, 20, 400, 0.3, 10);
   driver.advance(1);

@@ -135,6 +135,35 @@ TEST_F(ProfileFlowTest, TheContinueButtonFollowsTheNamesLength) {
   EXPECT_EQ(services->calls[0], "createProfile abc\U0001F600 -");
 }
 
+// A profile made from the card and then gone (its data deleted) leaves a fresh card: the deleted
+// profile's name is not offered again at the next sign-in.
+TEST_F(ProfileFlowTest, AProfileGoneLeavesAFreshCardWithoutTheOldName) {
+  services->state = MyProfileStore::ProfileState::noProfile;
+  show(decl::AnyView(ProfileView()));
+  tap("profile.card.username");
+  driver->deleteBackward(40);
+  driver->typeText("OldPainter");
+  settle();
+  tap("profile.card.continue");
+  advance(0.1);
+  ASSERT_EQ(services->calls.size(), 1u);
+  services->state = MyProfileStore::ProfileState::complete;
+  services->changed->announce();
+  advance(0.1);
+  EXPECT_FALSE(shows("profile.card"));
+
+  services->state = MyProfileStore::ProfileState::noProfile;
+  services->changed->announce();
+  advance(0.1);
+  ASSERT_TRUE(shows("profile.card"));
+  services->calls.clear();
+  tap("profile.card.continue");
+  advance(0.1);
+  ASSERT_EQ(services->calls.size(), 1u);
+  EXPECT_EQ(services->calls[0].find("OldPainter"), std::string::npos) << services->calls[0];
+  EXPECT_TRUE(services->calls[0].ends_with(" -")) << "no picture either";
+}
+
 TEST_F(ProfileFlowTest, SaveSendsOnlyWhatChanged) {
   services->shownProfile = DotwellProfile{.username = "Painter99", .pictureFileId = std::string("file-1")};
   struct Case {

@@ -22,6 +22,7 @@
 #include <fmt/format.h>
 
 #include <chrono>
+#include <filesystem>
 
 namespace dotwell {
 
@@ -34,19 +35,22 @@ namespace {
 
 constexpr std::size_t kMaxIconBytes = 4 * 1024 * 1024;
 
-/// The grey icon, read by its file name from the package once; an empty image when it is
-/// missing or does not decode.
+/// The grey icon, read by its file name from the package once per package file; an empty image
+/// when it is missing or does not decode.
 decl::Image greyLaunchIcon() {
-  static const std::optional<platform::ui::Image> icon = []() -> std::optional<platform::ui::Image> {
-    const auto path = platform::Bundle::main().url("launch_icon_grey", "jpg", "images");
-    if (!path) return std::nullopt;
-    const auto bytes = platform::readFile(*path, kMaxIconBytes);
-    if (!bytes) return std::nullopt;
-    auto bitmap = platform::ui::decodeJPEG(
-        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
-    if (!bitmap) return std::nullopt;
-    return platform::ui::Image(std::move(*bitmap));
-  }();
+  static std::optional<std::filesystem::path> readFrom;
+  static std::optional<platform::ui::Image> icon;
+  const auto path = platform::Bundle::main().url("launch_icon_grey", "jpg", "images");
+  const auto key = path.value_or(std::filesystem::path());
+  if (!readFrom || key != *readFrom) {
+    readFrom = key;
+    icon.reset();
+    if (const auto bytes = path ? platform::readFile(*path, kMaxIconBytes) : std::nullopt) {
+      if (auto bitmap = platform::ui::decodeJPEG(
+              std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size())))
+        icon = platform::ui::Image(std::move(*bitmap));
+    }
+  }
   return icon ? decl::Image(*icon) : decl::Image(platform::ui::Image(platform::ui::Bitmap(1, 1)));
 }
 
@@ -129,7 +133,8 @@ AnyView OnboardingLaunchLoader::body() const {
       .onChange<bool>(isSuccess(state),
                       [fillState, model](const bool&, const bool& succeeded) {
                         if (!succeeded) return;
-                        decl::withAnimation(decl::Animation::linear(kCompleteSeconds), [&] { fillState.set(1.0); });
+                        decl::withAnimation(decl::Animation::linear(kCompleteSeconds),
+                                            [&] { fillState.set(kCompletedFill); });
                         const auto delay = std::chrono::duration_cast<platform::Nanoseconds>(
                             std::chrono::duration<double>(kCompleteSeconds));
                         platform::Clock::shared().schedule(delay, platform::mainExecutor(), [model] {

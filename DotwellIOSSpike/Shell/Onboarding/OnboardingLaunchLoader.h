@@ -1,9 +1,10 @@
 #pragma once
 // The loader the publishing kits' launch view shows while the server-driven onboarding and the
 // app's launch sequence load: the app icon in grey, revealed in colour from the left as a
-// progress bar. On coming on screen the colour grows to 90 % over 2 s; on success it completes
-// in 0.3 s and then, if the state is still a success, hands over to the onboarding by calling the
-// success's completion. A load error shows a retry button under the icon (the kit's retry
+// progress bar. On coming on screen the colour grows over the whole icon in 2 s, so no grey band
+// stays beside it while the launch waits (the consent form, the tracking prompt); on success it
+// completes (at once when already whole) and 0.3 s later, if the state is still a success, hands
+// over to the onboarding by calling the success's completion. A load error shows a retry button under the icon (the kit's retry
 // action; nothing is reset) and is written to the log and the crash-report context each time the
 // error's text turns up: once on coming on screen, then on every change to another text.
 //
@@ -26,7 +27,11 @@
 namespace dotwell {
 
 struct OnboardingLaunchLoader : platform::ui::decl::View<OnboardingLaunchLoader> {
-  static constexpr double kRevealedFill = 0.9;
+  static constexpr double kRevealedFill = 1;
+  /// The whole icon too, as a value the reveal's own target is not, so that a success during the
+  /// reveal completes it in `kCompleteSeconds` instead of leaving the 2-second animation to run
+  /// (the overshoot is a millionth of the icon's side).
+  static constexpr double kCompletedFill = 1 + 1e-6;
   static constexpr double kRevealSeconds = 2;
   static constexpr double kCompleteSeconds = 0.3;
   /// The component its errors are recorded under.

@@ -216,10 +216,26 @@ TEST_F(AdvertisingEndToEndTest, ConsentGateRewardedInterstitialAndBannerOverLoop
   EXPECT_EQ(sdk::MediationSdk::shared().facebookAdSettings().advertiserTrackingEnabled, true);
   EXPECT_EQ(sdk::MediationSdk::shared().settings().userIdentifier, "e2e-installation");
 
-  // Rewarded: preloaded, shown, granted after the 5-second countdown.
-  settle(ads->loadRewardedVideoPlacement("QRZ_rewarded_regular"));
+  // Rewarded, closed two seconds into its countdown: no reward, as a real network's close.
   std::optional<std::optional<OrvikAdvertisingError>> presented;
   std::optional<bool> rewarded;
+  settle(ads->loadRewardedVideoPlacement("QRZ_rewarded_regular"));
+  ads->showRewardedVideoPlacement(
+      "refill", [&](auto e) { presented = e; }, [&](bool r) { rewarded = r; });
+  loop.runUntil([&] { return presented.has_value(); });
+  ASSERT_EQ(*presented, std::nullopt);
+  loop.advance(2s);
+  sdk::MediationSdk::shared().presentedAd()->close();
+  loop.runUntil([&] { return rewarded.has_value(); });
+  EXPECT_EQ(rewarded, false);
+  loop.advance(10s);
+  loop.runUntilIdle();
+  EXPECT_EQ(rewarded, false) << "nothing granted after the close";
+
+  // Rewarded: preloaded, shown, granted after the 5-second countdown.
+  presented.reset();
+  rewarded.reset();
+  settle(ads->loadRewardedVideoPlacement("QRZ_rewarded_regular"));
   ads->showRewardedVideoPlacement(
       "refill", [&](auto e) { presented = e; }, [&](bool r) { rewarded = r; });
   loop.runUntil([&] { return presented.has_value(); });
@@ -259,12 +275,13 @@ TEST_F(AdvertisingEndToEndTest, ConsentGateRewardedInterstitialAndBannerOverLoop
   loop.runUntil([&] { return height->constant() == 60; });
 
   const auto requests = adRequests();
-  ASSERT_EQ(requests.size(), 4u);
+  ASSERT_EQ(requests.size(), 5u);
   EXPECT_EQ(requests[0]["ad_unit_id"], "local-rewarded");
-  EXPECT_EQ(requests[1]["ad_unit_id"], "local-interstitial");
-  EXPECT_EQ(requests[3]["ad_unit_id"], "local-banner");
+  EXPECT_EQ(requests[1]["ad_unit_id"], "local-rewarded");
+  EXPECT_EQ(requests[2]["ad_unit_id"], "local-interstitial");
+  EXPECT_EQ(requests[4]["ad_unit_id"], "local-banner");
   // A banner carries its origin from creation on.
-  EXPECT_EQ(requests[2]["custom_data"], *AppLovinCustomDataSerializerImpl().customData("catalog"));
+  EXPECT_EQ(requests[3]["custom_data"], *AppLovinCustomDataSerializerImpl().customData("catalog"));
 
   // The lifecycle reaches the tracking endpoint once the stream pauses.
   loop.advance(2s);

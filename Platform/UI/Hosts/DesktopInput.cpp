@@ -4,6 +4,7 @@
 #include <Platform/Core/RunLoop.h>
 #include <Platform/UI/Declarative/HostingView.h>
 #include <Platform/UI/Declarative/ScrollView.h>
+#include <Platform/UI/Input/PinchGestureRecognizer.h>
 #include <Platform/UI/Input/ScrollView.h>
 #include <Platform/UI/Views/WindowStack.h>
 
@@ -84,9 +85,14 @@ void DesktopInput::end(TouchInjector::Phase phase) {
         touches_.up(kPointerKey, center_);
       }
       break;
+    case Mode::RestingPinch:
+      // The wheel's fingers have rested: they report themselves still before they lift, so the
+      // pinch's last step is no change and the board does not glide on by the last notch.
+      if (phase == TouchInjector::Phase::Up) sendPair(TouchInjector::Phase::Move);
+      sendPair(phase);
+      break;
     case Mode::DragPinch:
     case Mode::Pan:
-    case Mode::RestingPinch:
       sendPair(phase);
       break;
   }
@@ -168,16 +174,26 @@ void DesktopInput::pinchBy(Point pointer, double factor) {
     panShift_ = {};
     distance_ = distance;
     sendPair(TouchInjector::Phase::Down);
+    // A recognizer begins a pinch only once the fingers' distance has changed by more than its
+    // hysteresis, and the step that begins it is not applied: the fingers first go out past it
+    // and back, so the pinch is under way at a scale of one and every notch after is one whole
+    // step of its own (else a lone notch is lost, and the next ones land at once).
+    const double widest = room(center_, vertical_);
+    const double prime = PinchGestureRecognizer::kHysteresis + 1;
+    const double out = distance_ + prime <= widest ? distance_ + prime : distance_ - prime;
+    if (out < kMinimumPinchDistance) return;
+    const double start = distance_;
+    distance_ = out;
+    sendPair(TouchInjector::Phase::Move);
+    distance_ = start;
+    sendPair(TouchInjector::Phase::Move);
   };
   // The pointer moved since the last notch: the next pinch is about where it is now.
   bool fresh = mode_ != Mode::RestingPinch || pointer != center_;
   if (fresh) begin();
   const double widest = std::max(room(center_, vertical_), 2 * kMinimumPinchDistance);
   for (int rounds = 0; rounds < 64 && std::abs(std::log(factor)) > 1e-9; ++rounds) {
-    // A fresh pinch moves twice, since a recognizer's first move only starts the gesture: one
-    // wheel notch zooms too.
-    const double step = fresh ? std::sqrt(factor) : factor;
-    const double reached = std::clamp(distance_ * step, kMinimumPinchDistance, widest);
+    const double reached = std::clamp(distance_ * factor, kMinimumPinchDistance, widest);
     if (reached == distance_) {
       if (fresh) break;  // no room at all here (the pointer at an edge)
       begin();

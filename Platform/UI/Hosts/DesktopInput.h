@@ -12,8 +12,10 @@
 //   view under the pointer, `kWheelScrollStep` points a notch, as a desktop's wheel does; where
 //   nothing under it scrolls up and down, a list that scrolls sideways moves along (a palette).
 //   Elsewhere it pinches about the pointer: two fingers mirrored about it, both on the view under
-//   it, each notch 10 % further apart (zooming in) or closer together, lifted a moment
-//   (`kGestureEnd`) after the wheel rests.
+//   it, each notch 10 % further apart (zooming in) or closer together, one even step a notch
+//   whatever the rate (a fresh pinch is first brought past the recognizer's start, so no notch is
+//   lost to it), held still and lifted a moment (`kGestureEnd`) after the wheel rests, so
+//   nothing glides on after the last notch.
 // - A touchpad's pinch (SDL's multi-finger gesture) pinches about the pointer the same way, its
 //   distance growing by the touchpad's own relative change.
 // - A button released after the pointer rested (`kRestBeforeRelease`) first reports its fingers

@@ -12,6 +12,8 @@
 #include <Platform/UI/Views/Window.h>
 
 #include <algorithm>
+#include <functional>
+#include <string>
 
 namespace platform::ui {
 
@@ -22,7 +24,12 @@ std::shared_ptr<AlertController> makeLinkFailureAlert(const std::string& url) {
                                      "No application on this computer opened it. Copy it to open it yourself:\n" + url);
   alert->addAction({.title = folder ? "Copy Path" : "Copy Link",
                     .style = AlertActionStyle::Default,
-                    .handler = [url](const AlertAction&) { platform::system::Pasteboard::general().setString(url); },
+                    .handler =
+                        [url, folder](const AlertAction&) {
+                          platform::system::Pasteboard::general().setString(url);
+                          // The person sees that the copy took.
+                          showCopiedToast(folder ? "Path copied" : "Link copied");
+                        },
                     .enabled = true});
   alert->addAction({.title = "OK", .style = AlertActionStyle::Cancel, .handler = nullptr, .enabled = true});
   return alert;
@@ -50,7 +57,16 @@ void hideDesktopExportToast() {
 
 }  // namespace
 
-std::shared_ptr<Window> showExportToast(const std::filesystem::path& file) {
+namespace {
+
+// A card at the bottom of the screen with `text` and, when `action` has a title, a button under
+// it; it replaces the one shown and goes by itself after `kExportToastSeconds`.
+struct DesktopToastAction {
+  std::string title;
+  std::function<void()> run;
+};
+
+std::shared_ptr<Window> showDesktopToast(const std::string& text, const DesktopToastAction& action) {
   assertOnMainLoop();
   hideDesktopExportToast();
   constexpr double kMargin = 16, kPadding = 12, kButtonHeight = 32;
@@ -64,19 +80,23 @@ std::shared_ptr<Window> showExportToast(const std::filesystem::path& file) {
   style.color = Color::whiteColor();
   message->setStyle(style);
   message->setNumberOfLines(0);
-  message->setText("Saved to " + file.string());
+  message->setText(text);
   const double textHeight = message->sizeThatFits({inner, 0}).height;
   message->setFrame({kPadding, kPadding, inner, textHeight});
 
-  auto open = View::make<Button>("Open Folder");
-  open->setTitleColor(Color::rgb(100, 200, 255));
-  open->setFrame({kPadding, kPadding + textHeight + 4, inner, kButtonHeight});
-  open->addAction(ControlEvent::TouchUpInside, [folder = file.parent_path()](Control&) {
-    platform::system::URLOpener::shared().openFolder(folder);
-    hideDesktopExportToast();
-  });
+  double height = kPadding + textHeight + kPadding;
+  std::shared_ptr<Button> button;
+  if (!action.title.empty()) {
+    button = View::make<Button>(action.title);
+    button->setTitleColor(Color::rgb(100, 200, 255));
+    button->setFrame({kPadding, kPadding + textHeight + 4, inner, kButtonHeight});
+    button->addAction(ControlEvent::TouchUpInside, [run = action.run](Control&) {
+      if (run) run();
+      hideDesktopExportToast();
+    });
+    height = kPadding + textHeight + 4 + kButtonHeight + kPadding / 2;
+  }
 
-  const double height = kPadding + textHeight + 4 + kButtonHeight + kPadding / 2;
   const double bottom = device.screenHeight - std::max(kMargin, device.safeArea.bottom);
   // Only the card's own rectangle: a touch beside it reaches the app underneath.
   auto window = std::make_shared<Window>(Rect{(device.screenWidth - width) / 2, bottom - height, width, height});
@@ -85,7 +105,7 @@ std::shared_ptr<Window> showExportToast(const std::filesystem::path& file) {
   window->layer().setCornerRadius(12);
   window->setClipsToBounds(true);
   window->addSubview(message);
-  window->addSubview(open);
+  if (button) window->addSubview(button);
   // Shown without taking the keyboard from the window the person is typing in.
   window->setHidden(false);
   auto& toast = currentDesktopExportToast();
@@ -93,6 +113,16 @@ std::shared_ptr<Window> showExportToast(const std::filesystem::path& file) {
   toast.expiry.start(kExportToastSeconds, [] { hideDesktopExportToast(); });
   return window;
 }
+
+}  // namespace
+
+std::shared_ptr<Window> showExportToast(const std::filesystem::path& file) {
+  return showDesktopToast("Saved to " + file.string(), {.title = "Open Folder", .run = [folder = file.parent_path()] {
+                                                          platform::system::URLOpener::shared().openFolder(folder);
+                                                        }});
+}
+
+std::shared_ptr<Window> showCopiedToast(const std::string& text) { return showDesktopToast(text, {}); }
 
 void installDesktopNoticeAlerts(bool installed) {
   assertOnMainLoop();

@@ -17,8 +17,8 @@ namespace platform::ui {
 class AlertController;
 class Window;
 
-/// The alert for a link that could not be opened: "Copy Link" puts `url` on the pasteboard (for a
-/// folder's path, "Copy Path").
+/// The alert for a link that could not be opened: "Copy Link" puts `url` on the pasteboard and says
+/// so in a toast, "Link copied" (for a folder's path, "Copy Path" and "Path copied").
 std::shared_ptr<AlertController> makeLinkFailureAlert(const std::string& url);
 /// How long the export toast stays.
 inline constexpr double kExportToastSeconds = 5;
@@ -27,6 +27,9 @@ inline constexpr double kExportToastSeconds = 5;
 /// hands its folder to the desktop's file manager and takes the toast down. A new toast replaces
 /// the one shown. Returns its window (tests).
 std::shared_ptr<Window> showExportToast(const std::filesystem::path& file);
+
+/// A toast with `text` alone, the same card as the export toast's (replacing the one shown).
+std::shared_ptr<Window> showCopiedToast(const std::string& text);
 
 /// Installs both alerts as the notices of the URL opener and the share sheet (`installed` false:
 /// removes them).

@@ -6,7 +6,15 @@
 
 #include <DynamicScreenCore/DynamicScreenError.h>
 
+#include <Platform/Core/DeviceProfile.h>
+#include <Platform/TestSupport/GoldenImage.h>
+#include <Platform/TestSupport/SourcePath.h>
 #include <Platform/UI/Graphics/Image.h>
+#include <Platform/UI/Hosts/TestDriver.h>
+#include <Platform/UI/Input/Button.h>
+#include <Platform/Vendors/ConsentFormPanel.h>
+
+#include <filesystem>
 
 namespace dotwell::test {
 namespace {
@@ -44,11 +52,11 @@ class OnboardingLaunchLoaderTest : public ShellViewFixture {
   int completions = 0;
 };
 
-TEST_F(OnboardingLaunchLoaderTest, TheColourGrowsToNinetyPercentThenCompletesAndHandsOverOnSuccess) {
+TEST_F(OnboardingLaunchLoaderTest, TheColourGrowsOverTheWholeIconThenHandsOverOnSuccess) {
   showLoader();
   EXPECT_NEAR(revealed(), 0.05, 0.02);
   driver.advance(1.0);
-  EXPECT_NEAR(revealed(), 0.05 + (0.9 - 0.05) / 2, 0.03) << "linear over 2 s";
+  EXPECT_NEAR(revealed(), 0.05 + (1 - 0.05) / 2, 0.03) << "linear over 2 s";
 
   // Success before the reveal ends: from where it is to the whole icon in 0.3 s, then hand-over.
   setState(Loader::LoadSuccess{[this] { ++completions; }});
@@ -59,6 +67,43 @@ TEST_F(OnboardingLaunchLoaderTest, TheColourGrowsToNinetyPercentThenCompletesAnd
   EXPECT_NEAR(revealed(), 1.0, 0.02);
   driver.advance(3);
   EXPECT_EQ(completions, 1);
+}
+
+// The launch screen at the reveal's end, on a phone and a pad, while the consent form waits over it
+// and once it is answered: the colour covers the whole icon, with no grey band down its right edge,
+// and the form promises no choice the app does not offer.
+TEST_F(OnboardingLaunchLoaderTest, TheLaunchScreenAtTheRevealsEndWithTheConsentFormAndAfterIt) {
+  const auto images = platform::test::sourceFolder(__FILE__) / "../../../../Resources/images";
+  for (const char* name : {"launch_icon_grey.jpg", "launch_icon_color.png"})
+    std::filesystem::copy_file(images / name, dir / "package" / "images" / name,
+                               std::filesystem::copy_options::overwrite_existing);
+  struct Case {
+    const char* name;
+    platform::DeviceProfile device;
+  };
+  for (Case c : {Case{"phone", platform::DeviceProfile::phone()}, Case{"pad", platform::DeviceProfile::pad()}}) {
+    SCOPED_TRACE(c.name);
+    c.device.scale = 1;
+    platform::ui::TestDriver screen(loop, c.device);
+    auto viewModel = std::make_shared<Loader>();
+    screen.install(std::make_shared<decl::HostingView>(decl::AnyView(OnboardingLaunchLoader(viewModel, 0.05, 128))));
+    screen.advance(OnboardingLaunchLoader::kRevealSeconds + 0.1);
+    auto consent = std::make_shared<platform::vendors::ConsentFormPanel>(
+        false, [](platform::vendors::ConsentChoice, std::string) {});
+    consent->show();
+    screen.settle();
+    const auto golden = [&](const std::string& name) {
+      return platform::test::matchesGoldenImage(screen.render(),
+                                                platform::test::sourceFolder(__FILE__) / "golden" / (name + ".png"),
+                                                std::filesystem::path(DOTWELL_ONBOARDING_ACTUAL_DIR) / (name + ".png"),
+                                                {.pixel = 2, .looseShare = 0.002, .block = 3});
+    };
+    EXPECT_TRUE(golden(std::string("launch-") + c.name + "-consent"));
+    ASSERT_TRUE(consent->button("consent.reject"));
+    screen.tap(*consent->button("consent.reject"));
+    screen.advance(0.5);
+    EXPECT_TRUE(golden(std::string("launch-") + c.name + "-after-consent"));
+  }
 }
 
 TEST_F(OnboardingLaunchLoaderTest, ASuccessThatIsGoneWithinTheCompletionTimeHandsNothingOver) {

@@ -11,6 +11,11 @@
 #include <Platform/UI/Input/Responder.h>
 #include <Platform/UI/Views/WindowStack.h>
 #include <Shell/AppShell.h>
+#include <Overlay/BannerSlot.h>
+#include <Overlay/BannerVisibilityCenter.h>
+
+#include <algorithm>
+#include <optional>
 
 #include <set>
 
@@ -337,6 +342,79 @@ TEST_F(RootViewTest, FirstDailyVisitShowsTheTutorialOnceAndTheDotFollowsItsSourc
   changes->sendChange();
   driver.advance(0.1);
   EXPECT_EQ(host->findNode(dailyDot), nullptr);
+}
+
+}  // namespace
+}  // namespace dotwell::test
+namespace dotwell::test {
+namespace {
+
+// The banner's room under the bar going (a panel that hides the banner opening) and coming back:
+// the bar slides down to the bottom and back up instead of jumping there at once.
+TEST_F(RootViewTest, TheBarSlidesWhenTheBannersRoomUnderItComesAndGoes) {
+  auto& center = BannerVisibilityCenter::shared();
+  center.canShowBanner = true;  // as with the advertising facade ready to load
+  show();
+  settle();
+  const auto barTop = [&]() -> std::optional<int> {
+    for (int y = 500; y < 812; ++y) {
+      const auto p = driver.pixel(8, y + 0.5);
+      if (!(p.r == 255 && p.g == 0 && p.b == 0)) return y;
+    }
+    return std::nullopt;
+  };
+  const auto placed = barTop();
+  ASSERT_TRUE(placed);
+  EXPECT_NEAR(*placed, 812 - 70 - 50, 1) << "the bar over the banner's room";
+  const auto samples = [&] {
+    std::vector<int> tops;
+    for (int i = 0; i < 8; ++i) {
+      driver.advance(0.04);
+      tops.push_back(barTop().value_or(-1));
+    }
+    return tops;
+  };
+  const auto between = [](const std::vector<int>& tops, int from, int to) {
+    return std::any_of(tops.begin(), tops.end(), [&](int y) { return y > from + 2 && y < to - 2; });
+  };
+  BannerSuppression panel(BannerSuppressionReason::confirmation, false);
+  panel.sync(true, false);
+  settle();
+  const auto down = samples();
+  EXPECT_TRUE(between(down, *placed, *placed + 50)) << "slides down";
+  EXPECT_NEAR(down.back(), *placed + 50, 1);
+  panel.release();
+  settle();
+  // The coordinator's update without a facade says no banner can come; with one it can, and the
+  // room comes back in the same eased transaction.
+  decl::withAnimation(decl::Animation::easeOut(kBannerRoomSeconds), [&] { center.canShowBanner = true; });
+  settle();
+  const auto up = samples();
+  EXPECT_TRUE(between(up, *placed, *placed + 50)) << "slides up";
+  EXPECT_NEAR(up.back(), *placed, 1);
+}
+
+// A sheet left open on a page the pager keeps off screen is not on screen: changing tab takes its
+// banner suppression away, so the new tab keeps its banner and the bar stays in its place;
+// coming back to the page brings the suppression back.
+TEST_F(RootViewTest, APanelOnAPageOffScreenHidesNoBanner) {
+  RootView::setTabScreenFactory([](AppTab tab) {
+    decl::AnyView page = pageColor(tab);
+    if (tab == AppTab::catalog) page = bannerSuppressed(page, BannerSuppressionReason::drawingPreview, true, true);
+    return page.accessibilityIdentifier("page." + std::string(screenName(tab)));
+  });
+  show();
+  auto& center = BannerVisibilityCenter::shared();
+  EXPECT_TRUE(center.isSuppressed.get()) << "the catalog's sheet hides the banner";
+  driver.tap(frameOf("navbar.tab.2").center());
+  settle();
+  driver.advance(0.5);
+  EXPECT_EQ(AppRouter::shared().tab.get(), AppTab::daily);
+  EXPECT_FALSE(center.isSuppressed.get()) << "the new tab has its banner";
+  driver.tap(frameOf("navbar.tab.1").center());
+  settle();
+  driver.advance(0.5);
+  EXPECT_TRUE(center.isSuppressed.get());
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <Platform/UI/Input/Event.h>
 #include <Platform/UI/Input/KeyboardNotifications.h>
 #include <Platform/UI/Input/Label.h>
+#include <Platform/UI/Input/PinchGestureRecognizer.h>
 #include <Platform/UI/Input/TextField.h>
 #include <Platform/UI/Input/Responder.h>
 #include <Platform/UI/Input/ScrollView.h>
@@ -400,16 +401,24 @@ TEST_F(HostsDesktopTest, TheWheelAndATouchpadPinchAboutThePointerAndLiftOnceThey
   driver.advance(0.1);
   d.wheel({200, 150}, -1);  // the same pinch, back one notch
   driver.settle();
-  // A fresh pinch moves twice (a recognizer's first move only starts it), then once a notch.
-  ASSERT_EQ(target->phases(),
-            (std::vector<TouchPhase>{TouchPhase::Began, TouchPhase::Moved, TouchPhase::Moved, TouchPhase::Moved}));
+  // A fresh pinch first goes out past a recognizer's start and back (the step that starts a
+  // pinch is not applied), then moves once a notch.
+  const std::vector<TouchPhase> opened{TouchPhase::Began, TouchPhase::Moved, TouchPhase::Moved, TouchPhase::Moved,
+                                       TouchPhase::Moved};
+  ASSERT_EQ(target->phases(), opened);
   EXPECT_EQ(desktop::midpoint(target->callbacks[0].locations), (Point{200, 150}));
-  EXPECT_NEAR(desktop::spread(target->callbacks[2].locations), DesktopInput::kWheelPinchStartDistance * 1.21, 1e-9);
-  EXPECT_NEAR(desktop::spread(target->callbacks[3].locations), DesktopInput::kWheelPinchStartDistance * 1.1, 1e-9);
+  EXPECT_GT(desktop::spread(target->callbacks[1].locations),
+            DesktopInput::kWheelPinchStartDistance + PinchGestureRecognizer::kHysteresis);
+  EXPECT_DOUBLE_EQ(desktop::spread(target->callbacks[2].locations), DesktopInput::kWheelPinchStartDistance);
+  EXPECT_NEAR(desktop::spread(target->callbacks[3].locations), DesktopInput::kWheelPinchStartDistance * 1.21, 1e-9);
+  EXPECT_NEAR(desktop::spread(target->callbacks[4].locations), DesktopInput::kWheelPinchStartDistance * 1.1, 1e-9);
   driver.advance(0.1);
-  EXPECT_EQ(target->callbacks.size(), 4u) << "still down while the wheel turns";
+  EXPECT_EQ(target->callbacks.size(), 5u) << "still down while the wheel turns";
   driver.advance(0.1);
-  ASSERT_EQ(target->callbacks.size(), 5u);
+  // At rest the fingers report themselves still, then lift: the last step is no change.
+  ASSERT_EQ(target->callbacks.size(), 7u);
+  EXPECT_EQ(target->callbacks[5].phase, TouchPhase::Moved);
+  EXPECT_EQ(target->callbacks[5].locations, target->callbacks[4].locations);
   EXPECT_EQ(target->callbacks.back().phase, TouchPhase::Ended);
 
   // A touchpad's spreading fingers open the pinch; a notch of zero, or nothing finite, is nothing.
@@ -421,10 +430,9 @@ TEST_F(HostsDesktopTest, TheWheelAndATouchpadPinchAboutThePointerAndLiftOnceThey
   d.touchpadPinch({220, 160}, 0.05);
   d.touchpadPinch({220, 160}, -0.05);
   driver.settle();
-  ASSERT_EQ(target->phases(),
-            (std::vector<TouchPhase>{TouchPhase::Began, TouchPhase::Moved, TouchPhase::Moved, TouchPhase::Moved}));
-  EXPECT_GT(desktop::spread(target->callbacks[2].locations), DesktopInput::kWheelPinchStartDistance);
-  EXPECT_LT(desktop::spread(target->callbacks[3].locations), desktop::spread(target->callbacks[2].locations));
+  ASSERT_EQ(target->phases(), opened);
+  EXPECT_GT(desktop::spread(target->callbacks[3].locations), DesktopInput::kWheelPinchStartDistance);
+  EXPECT_LT(desktop::spread(target->callbacks[4].locations), desktop::spread(target->callbacks[3].locations));
   // A press ends the pinch first; losing the focus cancels what is down.
   d.buttonDown(DesktopInput::Button::Left, {10, 10});
   d.cancel();
@@ -564,7 +572,9 @@ TEST_F(HostsDesktopTest, AScriptPlaysItsGesturesOnTheClockAndStopsWhenLetGo) {
   EXPECT_EQ(desktop::midpoint(target->callbacks.back().locations), (Point{50, 100}));
   target->callbacks.clear();
   driver.advance(0.7);
-  ASSERT_EQ(target->phases(), (std::vector<TouchPhase>{TouchPhase::Began, TouchPhase::Moved, TouchPhase::Moved}));
+  // The notch's pinch: down, past the recognizer's start and back, then the notch.
+  ASSERT_EQ(target->phases(),
+            (std::vector<TouchPhase>{TouchPhase::Began, TouchPhase::Moved, TouchPhase::Moved, TouchPhase::Moved}));
   play.reset();  // let go mid-pinch: lifted, and the tap at 5 s never comes
   driver.advance(5);
   EXPECT_EQ(target->phases().back(), TouchPhase::Cancelled);

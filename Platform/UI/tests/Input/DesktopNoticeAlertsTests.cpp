@@ -1,5 +1,5 @@
 // What the desktop tells the person: a link no opener took comes up as an alert with the link and
-// "Copy Link", which puts it on the pasteboard; a share's file comes up in a toast with its path
+// "Copy Link", which puts it on the pasteboard and says so; a share's file comes up in a toast with its path
 // and "Open Folder", which hands the folder to the desktop's opener; the toast goes by itself and
 // lets touches beside it through.
 #include "InputTestSupport.h"
@@ -73,6 +73,18 @@ TEST_F(DesktopNoticeAlertsTest, ALinkNoOpenerTookIsShownAndCopied) {
   alert->performAction(actionNamed(*alert, "Copy Link"));
   advance(1);
   EXPECT_EQ(system::Pasteboard::general().string(), link);
+  // The person is told the copy took, in a toast that goes by itself.
+  const auto copiedSign = [] {
+    for (const auto& window : WindowStack::shared().windows()) {
+      if (window->isHidden()) continue;
+      for (const auto& sub : window->subviews())
+        if (auto* label = dynamic_cast<Label*>(sub.get()); label && label->text() == "Link copied") return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(copiedSign());
+  advance(kExportToastSeconds);
+  EXPECT_FALSE(copiedSign());
 }
 
 TEST_F(DesktopNoticeAlertsTest, ASharedFileSaysWhereItWentInAToastThatOpensItsFolderOnRequest) {
