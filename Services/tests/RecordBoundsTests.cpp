@@ -8,6 +8,7 @@
 #include <Services/CommunityState.h>
 #include <Services/DynamicScreenModule.h>
 #include <Services/JsonInput.h>
+#include <Services/MurraFilesModule.h>
 
 #include <gtest/gtest.h>
 
@@ -374,6 +375,42 @@ TEST_F(RecordBoundsTest, APublishedPostIsServedWholeFromTheStoreAlsoAfterARestar
       startServer();
     }
   }
+}
+
+}  // namespace
+}  // namespace dotwell::services::test
+
+namespace dotwell::services::test {
+namespace {
+
+TEST_F(RecordBoundsTest, StoredFilesAreBoundedInBytesPerUserAndPerClientAlsoAfterARestart) {
+  // Files are counted at their declared size when made (16 MiB, the largest one), per user and per
+  // network address: one token cannot fill the disk, nor can many accounts signed up from one place.
+  constexpr std::int64_t kFile = MurraFilesModule::kMaxFileBytes;
+  const auto makeFile = [&](const User& user) {
+    return call(user, "POST", "/murra-files/file",
+                json{{"mime_type", "application/octet-stream"}, {"name", "f"}, {"size", kFile}, {"expire_in", 60}}
+                    .dump())
+        .status;
+  };
+  const int perUser = static_cast<int>(MurraFilesModule::kMaxBytesPerUser / kFile);
+  for (int i = 0; i < perUser; ++i) ASSERT_EQ(makeFile(alice_), 200) << i;
+  EXPECT_EQ(makeFile(alice_), 413) << "past the user's bound";
+  EXPECT_EQ(makeFile(bob_), 200) << "another user's bytes are their own";
+
+  // More accounts from the same client reach the client's bound.
+  const int perClient = static_cast<int>(MurraFilesModule::kMaxBytesPerClient / kFile);
+  int made = perUser + 1;
+  for (int account = 0; made < perClient && account < 10; ++account) {
+    const User more = signUp("more-" + std::to_string(account));
+    while (made < perClient && makeFile(more) == 200) ++made;
+  }
+  EXPECT_EQ(made, perClient);
+  EXPECT_EQ(makeFile(signUp("one-more")), 413) << "past the client's bound, whatever the account";
+
+  server_->stop();
+  startServer();
+  EXPECT_EQ(makeFile(alice_), 413) << "what was counted outlives a restart";
 }
 
 }  // namespace
