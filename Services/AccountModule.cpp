@@ -258,7 +258,7 @@ struct AccountModule::State {
   Throttle passwordChangesPerAccount{{.free = 5, .base = 1, .cap = 300, .window = 3600}};
   // New accounts per client (anonymous, mail, migrated), and per network address.
   Throttle signUpsPerClient{{.free = 50, .base = 1, .cap = 300, .window = 3600}};
-  Throttle signUpsPerNetwork{{.free = 1000, .base = 1, .cap = 300, .window = 3600}};
+  Throttle signUpsPerNetwork{{.free = 10000, .base = 1, .cap = 300, .window = 3600}};
   /// The clients each account's owner signed in from with the password (this run only; a few each).
   std::map<std::string, std::set<std::string>> ownersClients;
   static constexpr std::size_t kOwnersClientsKept = 16;

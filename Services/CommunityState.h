@@ -33,6 +33,8 @@ using OrderedJson = nlohmann::ordered_json;
 
 inline constexpr const char* kUsersFile = "community_users.json";
 inline constexpr const char* kCommentsFile = "community_comments.json";
+/// A row per like of a comment: {"post_comment_id", "profile_id"}.
+inline constexpr const char* kCommentLikesFile = "community_comment_likes.json";
 inline constexpr const char* kActivitiesFile = "community_activities.json";
 inline constexpr const char* kReportsFile = "community_reports.json";
 inline constexpr const char* kFeedbackFile = "community_feedback.json";
@@ -190,6 +192,8 @@ class State {
   /// before the next; a part that cannot be kept throws StateError, the parts before it staying
   /// deleted, so asking again finishes the deletion.
   void deleteUserData(const std::string& user);
+  /// Moves the likers an earlier folder kept in each comment's row to rows of their own.
+  void moveCommentLikersToRows();
   /// Held while one user's bounded records are counted and changed (comments, projects), so two
   /// requests of that user at once cannot both pass a bound. Users share a few locks.
   std::mutex& userLock(const std::string& user);
