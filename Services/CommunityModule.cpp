@@ -96,11 +96,19 @@ std::string lowerCased(std::string_view text) {
 // A page of posts: {"data", "next_page_cursor" ("" after the last page), "total"}.
 Response postPage(State& state, const Request& request, const std::vector<std::string>& ids, const UserView& view) {
   queryNumber(request, "nb_comments", 0, 1000);
-  const PageWindow window = pageWindow(request, ids.size());
+  PageWindow window = pageWindow(request, ids.size());
   OrderedJson data = OrderedJson::array();
+  // A page holds at most kMaxPageBytes of published posts (each a whole drawing, up to 4 MiB), and
+  // at least one post, so that paging goes on: the next page starts where this one stopped.
+  std::size_t bytes = 0;
   for (std::size_t i = window.offset; i < window.last; ++i) {
     // A published post may have left the list since the ids were taken.
     const PostRef post = state.posts().find(ids[i]);
+    if (post && !data.empty() && bytes + post->storedBytes > kMaxPageBytes) {
+      window.last = i;
+      break;
+    }
+    if (post) bytes += post->storedBytes;
     if (auto rendered = post ? state.render(*post, view) : std::nullopt) data.push_back(std::move(*rendered));
   }
   OrderedJson body;

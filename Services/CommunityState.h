@@ -56,6 +56,8 @@ inline constexpr std::size_t kMaxProjectBytesPerUser = 128 * 1024 * 1024;
 /// The comments one user may keep; more are refused (409) rather than dropping anyone's.
 inline constexpr std::size_t kMaxCommentsPerUser = 5000;
 inline constexpr int kMaxPageSize = 100;
+/// The bytes of published posts one page of posts carries at most (beyond its first post).
+inline constexpr std::size_t kMaxPageBytes = 8 * 1024 * 1024;
 inline constexpr int kShortListSize = 10;
 
 struct Post {

@@ -383,6 +383,42 @@ TEST_F(RecordBoundsTest, APublishedPostIsServedWholeFromTheStoreAlsoAfterARestar
 namespace dotwell::services::test {
 namespace {
 
+TEST_F(RecordBoundsTest, APageOfPostsIsBoundedInBytesAndPagingReachesEveryPost) {
+  // Three publications of about 4 MiB (kept as an earlier run left them): a page of twenty carries
+  // what fits its bytes, and the cursor goes on from the first post left out.
+  const std::string filler(4 * 1024 * 1024 - 512, 'x');
+  std::vector<std::string> published;
+  for (int i = 0; i < 3; ++i) {
+    json post = json::parse(kPost);
+    post["post_id"] = "published-" + std::to_string(i);
+    post["created_at"] = 100 + i;
+    post["data"]["filler"] = filler;
+    post["author"] = {{"profile_id", alice_.id}, {"username", "alice"}};
+    state().appendRecord(community::kPublishedFile, post, community::kMaxPublishedPosts);
+    published.push_back(post["post_id"]);
+  }
+  server_->stop();
+  startServer();
+  std::vector<std::string> seen;
+  std::string cursor;
+  for (int page = 0; page < 10; ++page) {
+    const HttpReply reply = call(bob_, "GET", "/recommendation/posts/recent?size=20&page_cursor=" + cursor);
+    ASSERT_EQ(reply.status, 200) << reply.body.substr(0, 200);
+    const json body = reply.json();
+    EXPECT_GE(body["data"].size(), 1u);
+    EXPECT_TRUE(body["data"].size() == 1 || reply.body.size() <= community::kMaxPageBytes + 4096)
+        << "past its first post a page's bytes are bounded: " << reply.body.size() << " bytes";
+    for (const auto& post : body["data"]) seen.push_back(post["post_id"]);
+    EXPECT_EQ(body["total"], 4) << "the sample post too";
+    cursor = body["next_page_cursor"];
+    if (cursor.empty()) break;
+  }
+  ASSERT_EQ(seen.size(), 4u);
+  EXPECT_EQ(std::vector<std::string>(seen.begin(), seen.begin() + 3),
+            std::vector<std::string>(published.rbegin(), published.rend()))
+      << "newest first, none left out";
+}
+
 TEST_F(RecordBoundsTest, StoredFilesAreBoundedInBytesPerUserAndPerClientAlsoAfterARestart) {
   // Files are counted at their declared size when made (16 MiB, the largest one), per user and per
   // network address: one token cannot fill the disk, nor can many accounts signed up from one place.
