@@ -2,7 +2,6 @@
 
 #include <Services/Mailbox.h>
 #include <Services/ServicesLog.h>
-#include <Services/SafeFiles.h>
 #include <Services/StateStore.h>
 #include <Services/Throttle.h>
 
@@ -19,6 +18,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <condition_variable>
@@ -116,22 +116,17 @@ AccountError throttled(std::int64_t seconds) {
                       "Too many attempts: try again in " + std::to_string(seconds) + " seconds");
 }
 
-/// The key of the keyed code digests: kept in the state folder (rw-------), made on first use.
+/// The key of the keyed code digests: random for each run and never written anywhere, so that
+/// someone who reads the state folder cannot try the million one-time codes against a row. A code
+/// mailed before a restart then no longer works (codes last an hour; the user asks for a new one),
+/// while its wrong attempts still count. The key file earlier runs kept beside the codes goes.
 std::string codeKeyOf(StateStore* store) {
-  constexpr const char* kKeyFile = "account_code_key";
-  std::string key;
-  if (store) key = readBeneath(store->folder(), kKeyFile, 64).value_or("");
-  if (key.size() == crypto_generichash_KEYBYTES) return key;
-  key.assign(crypto_generichash_KEYBYTES, '\0');
-  randombytes_buf(key.data(), key.size());
   if (store) {
-    try {
-      writeBeneathAtomically(store->folder(), kKeyFile, key);
-    } catch (const std::exception& error) {
-      servicesLog().error("account: the code key could not be kept; codes mailed now stop working at a restart: {}",
-                          error.what());
-    }
+    std::error_code ignored;
+    std::filesystem::remove(store->folder() / "account_code_key", ignored);
   }
+  std::string key(crypto_generichash_KEYBYTES, '\0');
+  randombytes_buf(key.data(), key.size());
   return key;
 }
 

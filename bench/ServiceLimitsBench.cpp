@@ -36,8 +36,8 @@ using dotwell::services::ServicesServer;
 using nlohmann::json;
 
 // A smoke run shows the calls answered beside a few junk keys.
-const std::size_t kFullTable =
-    dotwell::bench::isSmokeRun() ? 1000 : dotwell::services::Throttle::kDefaultMaxKeys + 1000;
+const std::size_t kFullTable = dotwell::bench::isSmokeRun() ? 1000
+                                                            : dotwell::services::Throttle::kDefaultMaxKeys + 1000;
 constexpr int kFillThreads = 4;
 
 struct Reply {

@@ -106,6 +106,8 @@ TEST_F(AccountCodesAndRestartTests, RestartKeepsAccountsTokensAndCodesAsDigestsO
   }
   EXPECT_EQ(platform::test::modeOf(dir_ / "state" / StateStore::kDatabaseFile) & std::filesystem::perms::all,
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  // A six-digit code is tried in a moment against its row by whoever holds the key.
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "state" / "account_code_key")) << "the codes' key is not kept";
 
   restart();
   const Response state = send("GET", "/account/state", nullptr, access);
