@@ -475,7 +475,9 @@ void State::deleteUserData(const std::string& user) {
       if (found != userLikes_.end() && --found->second <= 0) userLikes_.erase(found);
     }
   }
+  const std::size_t projectBytes = store_.bytesWhere(kProjectsFile, {{"profile_id", user}});
   store_.removeRecordsWhere(kProjectsFile, {{"profile_id", user}});
+  forgetProjectBytes(*this, user, projectBytes);
   store_.removeRecordsWhere(kCommentLikesFile, {{"profile_id", user}});
   {
     // The list follows the store only once the rows are gone, and no post is published meanwhile.

@@ -419,6 +419,25 @@ TEST_F(RecordBoundsTest, APageOfPostsIsBoundedInBytesAndPagingReachesEveryPost) 
       << "newest first, none left out";
 }
 
+TEST_F(RecordBoundsTest, TheProjectsOfEveryAccountOfOneClientAreBoundedInBytesTogether) {
+  // The client (every account here signs up from 127.0.0.1) has nearly used its bound already, as
+  // a run of many accounts would have left it.
+  state().writeMembers(community::kProjectBytesFile,
+                       {{"client/127.0.0.1", json(community::kMaxProjectBytesPerClient - 8 * 1024)}});
+  const auto project = [](std::size_t bytes) {
+    return R"({"type":"pixel_drawing","data":{"filler":")" + std::string(bytes, 'x') + R"("}})";
+  };
+  ASSERT_EQ(call(alice_, "POST", "/projects", project(4 * 1024)).status, 200);
+  const HttpReply refused = call(bob_, "POST", "/projects", project(6 * 1024));
+  EXPECT_EQ(refused.status, 413) << "another account of the same client is held to the client's bound";
+  EXPECT_NE(refused.body.find("this client's users"), std::string::npos) << refused.body;
+  EXPECT_EQ(call(bob_, "POST", "/projects", project(1024)).status, 200) << "what still fits";
+
+  // A user whose data goes takes their projects' bytes off the client.
+  ASSERT_EQ(call(alice_, "DELETE", "/social/profiles/me").status, 204);
+  EXPECT_EQ(call(bob_, "POST", "/projects", project(6 * 1024)).status, 200);
+}
+
 TEST_F(RecordBoundsTest, StoredFilesAreBoundedInBytesPerUserAndPerClientAlsoAfterARestart) {
   // Files are counted at their declared size when made (16 MiB, the largest one), per user and per
   // network address: one token cannot fill the disk, nor can many accounts signed up from one place.
