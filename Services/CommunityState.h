@@ -63,7 +63,7 @@ inline constexpr const char* kProjectBytesFile = "creation_project_bytes.json";
 inline constexpr std::size_t kMaxCommentsPerUser = 5000;
 inline constexpr int kMaxPageSize = 100;
 /// The bytes of published posts one page of posts carries at most (beyond its first post).
-inline constexpr std::size_t kMaxPageBytes = 8 * 1024 * 1024;
+inline constexpr std::size_t kMaxPageBytes = 12 * 1024 * 1024;
 inline constexpr int kShortListSize = 10;
 
 class State;

@@ -384,9 +384,9 @@ namespace dotwell::services::test {
 namespace {
 
 TEST_F(RecordBoundsTest, APageOfPostsIsBoundedInBytesAndPagingReachesEveryPost) {
-  // Three publications of about 4 MiB (kept as an earlier run left them): a page of twenty carries
-  // what fits its bytes, and the cursor goes on from the first post left out.
-  const std::string filler(4 * 1024 * 1024 - 512, 'x');
+  // Three publications of 4 MiB (kept as an earlier run left them): a page of twenty carries what
+  // fits its bytes, and the cursor goes on from the first post left out.
+  const std::string filler(4 * 1024 * 1024, 'x');
   std::vector<std::string> published;
   for (int i = 0; i < 3; ++i) {
     json post = json::parse(kPost);
@@ -401,7 +401,9 @@ TEST_F(RecordBoundsTest, APageOfPostsIsBoundedInBytesAndPagingReachesEveryPost) 
   startServer();
   std::vector<std::string> seen;
   std::string cursor;
+  int pages = 0;
   for (int page = 0; page < 10; ++page) {
+    ++pages;
     const HttpReply reply = call(bob_, "GET", "/recommendation/posts/recent?size=20&page_cursor=" + cursor);
     ASSERT_EQ(reply.status, 200) << reply.body.substr(0, 200);
     const json body = reply.json();
@@ -413,6 +415,7 @@ TEST_F(RecordBoundsTest, APageOfPostsIsBoundedInBytesAndPagingReachesEveryPost) 
     cursor = body["next_page_cursor"];
     if (cursor.empty()) break;
   }
+  EXPECT_GE(pages, 2) << "12 MiB of posts are more than one page carries";
   ASSERT_EQ(seen.size(), 4u);
   EXPECT_EQ(std::vector<std::string>(seen.begin(), seen.begin() + 3),
             std::vector<std::string>(published.rbegin(), published.rend()))
