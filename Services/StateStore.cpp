@@ -1097,11 +1097,16 @@ void StateStore::appendRecordCounted(std::string_view fileName, const Match& mat
       impl_->createTable(db, name, Shape::List);
       changedShape.emplace(name, Shape::List);
     }
-    std::int64_t rows = impl_->rowsOf(db, name);
+    // Without a bound the rows are not counted (a count of a table not yet counted reads it all).
+    const bool bounded = maxRecords < static_cast<std::size_t>(std::numeric_limits<std::int64_t>::max());
+    std::int64_t rows = bounded ? impl_->rowsOf(db, name) : 0;
     db.execute("INSERT INTO " + tableOf(name) + " (key, body) VALUES (NULL, ?)", dump(record));
+    if (!bounded) {
+      impl_->listRows.erase(name);
+      return;
+    }
     ++rows;
-    const auto bound = static_cast<std::int64_t>(
-        std::min<std::size_t>(maxRecords, static_cast<std::size_t>(std::numeric_limits<std::int64_t>::max())));
+    const auto bound = static_cast<std::int64_t>(maxRecords);
     if (rows > bound) {
       Impl::dropOldest(db, name, rows, rows - bound);
       rows = bound;
