@@ -2,7 +2,6 @@
 
 #include <Services/Mailbox.h>
 #include <Services/ServicesLog.h>
-#include <Services/SafeFiles.h>
 #include <Services/StateStore.h>
 #include <Services/Throttle.h>
 
@@ -19,6 +18,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <condition_variable>
@@ -116,22 +116,17 @@ AccountError throttled(std::int64_t seconds) {
                       "Too many attempts: try again in " + std::to_string(seconds) + " seconds");
 }
 
-/// The key of the keyed code digests: kept in the state folder (rw-------), made on first use.
+/// The key of the keyed code digests: random for each run and never written anywhere, so that
+/// someone who reads the state folder cannot try the million one-time codes against a row. A code
+/// mailed before a restart then no longer works (codes last an hour; the user asks for a new one),
+/// while its wrong attempts still count. The key file earlier runs kept beside the codes goes.
 std::string codeKeyOf(StateStore* store) {
-  constexpr const char* kKeyFile = "account_code_key";
-  std::string key;
-  if (store) key = readBeneath(store->folder(), kKeyFile, 64).value_or("");
-  if (key.size() == crypto_generichash_KEYBYTES) return key;
-  key.assign(crypto_generichash_KEYBYTES, '\0');
-  randombytes_buf(key.data(), key.size());
   if (store) {
-    try {
-      writeBeneathAtomically(store->folder(), kKeyFile, key);
-    } catch (const std::exception& error) {
-      servicesLog().error("account: the code key could not be kept; codes mailed now stop working at a restart: {}",
-                          error.what());
-    }
+    std::error_code ignored;
+    std::filesystem::remove(store->folder() / "account_code_key", ignored);
   }
+  std::string key(crypto_generichash_KEYBYTES, '\0');
+  randombytes_buf(key.data(), key.size());
   return key;
 }
 
@@ -225,21 +220,40 @@ struct AccountModule::State {
     int wrongAttempts = 0;
     /// Spent by too many wrong attempts: kept until it expires, so its late use is told why.
     bool spent = false;
+    /// The client that asked for it (see requesterOf), the only one it works from; empty: any.
+    std::string requester;
   };
 
   std::mutex mutex;
   std::string codeKey;  // of the keyed code digests
-  // Guessing is slow whatever the connections: per address, per client (its network address and
-  // installation, since every local client shares one address) and per address from one client.
-  // A lock lasts minutes at most, since it also holds the address's owner: wrong passwords lock the
-  // address for the client that sent them, and past a slower rate for every client but the ones
-  // the owner signed in from, so someone who knows only the address cannot keep its owner out.
+  // Guessing is slow whatever the connections, and nobody who knows only an address can keep its
+  // owner out. A client is a network address with the installation (or, for a request that names
+  // none, the app key) it names, since every local app shares one network address.
+  //
+  // Wrong passwords: each client may try an address 5 times, then waits 1 s doubling up to 5 min.
+  // Past 30 wrong ones of an address, its clients that have failed there already wait too (10 s
+  // doubling up to 5 min), but never the clients its owner signed in from with the password, and
+  // never a client's first tries (kFirstTries): those are counted for the address per network
+  // address (10 an hour, then 1 min doubling up to 5 min), so one network address cannot make
+  // itself new clients to guess with, and a stranger's failures never use up what the owner's new
+  // phone, elsewhere, has.
   Throttle loginsPerClient{{.free = 5, .base = 1, .cap = 300, .window = 3600}};
   Throttle loginsPerAddress{{.free = 30, .base = 10, .cap = 300, .window = 3600}};
+  Throttle firstLoginsPerNetwork{{.free = 10, .base = 60, .cap = 300, .window = 3600}};
+  static constexpr int kFirstTries = 3;
+  // Code requests: 3 an hour of an address from one client (then 1 min doubling up to 5 min), 10 of
+  // an address from one network address, 30 from one client; a code works only from the client
+  // that asked for it, so wrong codes from any other neither spend it nor hold its requester.
   Throttle codeRequestsPerAddress{{.free = 3, .base = 60, .cap = 300, .window = 3600}};
+  Throttle codeRequestsPerNetwork{{.free = 10, .base = 60, .cap = 300, .window = 3600}};
   Throttle codeRequestsPerClient{{.free = 30, .base = 1, .cap = 300, .window = 3600}};
   Throttle wrongCodesPerAddress{{.free = 10, .base = 1, .cap = 300, .window = 3600}};
   Throttle wrongCodesPerClient{{.free = 50, .base = 1, .cap = 300, .window = 3600}};
+  // Wrong old passwords of a password change, per account.
+  Throttle passwordChangesPerAccount{{.free = 5, .base = 1, .cap = 300, .window = 3600}};
+  // New accounts per client (anonymous, mail, migrated), and per network address.
+  Throttle signUpsPerClient{{.free = 50, .base = 1, .cap = 300, .window = 3600}};
+  Throttle signUpsPerNetwork{{.free = 10000, .base = 1, .cap = 300, .window = 3600}};
   /// The clients each account's owner signed in from with the password (this run only; a few each).
   std::map<std::string, std::set<std::string>> ownersClients;
   static constexpr std::size_t kOwnersClientsKept = 16;
@@ -432,6 +446,18 @@ struct AccountModule::State {
   static Credential credentialOf(const Account& account) {
     return {account.passwordHash, account.passwordSalt, account.passwordDigest};
   }
+  /// A credential no password matches (the hash of random bytes), made once per process, that a
+  /// login of an unknown address is checked against.
+  static const Credential& dummyCredential() {
+    static const Credential dummy = [] {
+      std::string secret(32, '\0');
+      randombytes_buf(secret.data(), secret.size());
+      return Credential{hashPassword(platform::hex(std::span<const unsigned char>(
+                            reinterpret_cast<const unsigned char*>(secret.data()), secret.size()))),
+                        "", ""};
+    }();
+    return dummy;
+  }
 
   void setPasswordHash(Account& account, std::string hash) {
     account.passwordHash = std::move(hash);
@@ -458,13 +484,23 @@ struct AccountModule::State {
     return true;
   }
 
-  /// Who sends a request, for the limits: its network address and, when the body names one, its
-  /// installation.
+  /// Who sends a request, for the limits: its network address and the installation its body
+  /// names, or, for a body that names none (the mail requests), its app key.
   static std::string clientOf(const Request& request, const json& body) {
     std::string client = request.remoteAddress;
-    if (const auto id = body.find("installation_id"); id != body.end() && id->is_string())
-      client += "\n" + id->get<std::string>();
+    if (const auto id = body.find("installation_id"); id != body.end() && id->is_string()) {
+      client += "\ni:" + id->get<std::string>();
+    } else if (const auto app = body.find("app_key"); app != body.end() && app->is_string()) {
+      client += "\na:" + app->get<std::string>();
+    }
     return client;
+  }
+
+  /// The client a code is bound to: the network address and app key of the request that asked for
+  /// it, which the app's submission of it names as well.
+  static std::string requesterOf(const Request& request, const json& body) {
+    const auto app = body.find("app_key");
+    return request.remoteAddress + '\n' + (app != body.end() && app->is_string() ? app->get<std::string>() : "");
   }
 
   /// Refuses with 429 while `key` of `throttle` must wait.
@@ -472,12 +508,29 @@ struct AccountModule::State {
     if (const auto wait = throttle.waitFor(key, nowSeconds()); wait > 0) throw throttled(wait);
   }
 
-  /// Counts a code request for `email` from `client`; refuses past the limits.
-  void countCodeRequest(const std::string& email, const std::string& client) {
-    requireUnthrottled(codeRequestsPerAddress, email);
+  /// Counts a code request for `email` from the requesting client; refuses past the limits. The
+  /// limits have their own lock: the account lock is let go of meanwhile.
+  void countCodeRequest(Lock& lock, const std::string& email, const Request& request, const json& body) {
+    const std::string client = clientOf(request, body);
+    const std::string fromClient = email + '\n' + client;
+    const std::string fromNetwork = email + '\n' + request.remoteAddress;
+    Unlocked unlocked(lock);
+    requireUnthrottled(codeRequestsPerAddress, fromClient);
+    requireUnthrottled(codeRequestsPerNetwork, fromNetwork);
     requireUnthrottled(codeRequestsPerClient, client);
-    codeRequestsPerAddress.count(email, nowSeconds());
+    codeRequestsPerAddress.count(fromClient, nowSeconds());
+    codeRequestsPerNetwork.count(fromNetwork, nowSeconds());
     codeRequestsPerClient.count(client, nowSeconds());
+  }
+
+  /// Counts a new account made for a client; refuses past the limits (the account lock let go of).
+  void countSignUp(Lock& lock, const Request& request, const json& body) {
+    const std::string client = clientOf(request, body);
+    Unlocked unlocked(lock);
+    requireUnthrottled(signUpsPerClient, client);
+    requireUnthrottled(signUpsPerNetwork, request.remoteAddress);
+    signUpsPerClient.count(client, nowSeconds());
+    signUpsPerNetwork.count(request.remoteAddress, nowSeconds());
   }
 
   /// The stored form of a code: keyed, and bound to the address it was mailed to when the
@@ -560,10 +613,12 @@ struct AccountModule::State {
     return &accounts.at(connection->userId);
   }
 
-  std::string newCode(CodeKind kind, const std::string& userId, const std::string& email) {
+  /// A new code of `kind`, spent only from `requester` (empty: from anyone).
+  std::string newCode(CodeKind kind, const std::string& userId, const std::string& email,
+                      const std::string& requester) {
     const std::string code = kind == CodeKind::OneTime ? newOneTimeCode() : newToken();
     const std::string key = codeDigest(code, kind == CodeKind::OneTime ? email : std::string());
-    codes[key] = Code{kind, userId, email, nowSeconds() + 3600, 0, false};
+    codes[key] = Code{kind, userId, email, nowSeconds() + 3600, 0, false, requester};
     touched.insert(codeMember(key));
     return code;
   }
@@ -577,32 +632,43 @@ struct AccountModule::State {
     if (mailbox) outgoingMails.push_back(SentMail{to, kind, code, std::move(link)});
   }
 
-  /// Takes a code of one of `kinds` meant for `aimedAt` (a code works once); throws 404 for a
-  /// wrong, expired, used or spent one. A wrong code counts against every live code of those kinds
-  /// that `aimedAt` accepts, and spends those that reach the limit.
-  Code takeCode(std::initializer_list<CodeKind> kinds, std::string_view text,
+  /// Takes a code of one of `kinds` meant for `aimedAt` and asked for by `requester` (a code works
+  /// once, and only from the client that asked for it); throws 404 for a wrong, expired, used or
+  /// spent one. A wrong code counts against every live code of those kinds that `aimedAt` accepts
+  /// and `requester` asked for, and spends those that reach the limit: someone else's wrong codes
+  /// never spend the owner's.
+  Code takeCode(Lock& lock, std::initializer_list<CodeKind> kinds, std::string_view text,
                 const std::function<bool(const Code&)>& aimedAt, const std::string& client,
-                const std::string& boundTo = {}) {
-    // Wrong codes are counted per address and per client (see clientOf): past the limits every
-    // submission of that address (or from that client) waits, right or wrong.
-    requireUnthrottled(wrongCodesPerClient, client);
-    if (!boundTo.empty()) requireUnthrottled(wrongCodesPerAddress, boundTo);
+                const std::string& requester, const std::string& boundTo = {}) {
+    // Wrong codes are counted per client (see clientOf) and per address from the requesting client:
+    // past the limits every submission from there waits, right or wrong. The limits have their own
+    // lock: the account lock is let go of while they are asked.
+    const std::string addressFromClient = boundTo + '\n' + requester;
+    {
+      Unlocked unlocked(lock);
+      requireUnthrottled(wrongCodesPerClient, client);
+      if (!boundTo.empty()) requireUnthrottled(wrongCodesPerAddress, addressFromClient);
+    }
     auto ofKinds = [&](const Code& code) { return std::find(kinds.begin(), kinds.end(), code.kind) != kinds.end(); };
+    auto fromRequester = [&](const Code& code) { return code.requester.empty() || code.requester == requester; };
     auto found = codes.find(codeDigest(text, boundTo));
-    if (found != codes.end() && ofKinds(found->second) && aimedAt(found->second)) {
+    if (found != codes.end() && ofKinds(found->second) && aimedAt(found->second) && fromRequester(found->second)) {
       Code taken = found->second;
       touched.insert(codeMember(found->first));
       codes.erase(found);
       if (taken.spent) throw spentCode();
       if (taken.expiry <= nowSeconds()) throw invalidCode();
-      if (!boundTo.empty()) wrongCodesPerAddress.clear(boundTo);
+      if (!boundTo.empty()) wrongCodesPerAddress.clear(addressFromClient);
       return taken;
     }
-    wrongCodesPerClient.count(client, nowSeconds());
-    if (!boundTo.empty()) wrongCodesPerAddress.count(boundTo, nowSeconds());
+    {
+      Unlocked unlocked(lock);
+      wrongCodesPerClient.count(client, nowSeconds());
+      if (!boundTo.empty()) wrongCodesPerAddress.count(addressFromClient, nowSeconds());
+    }
     bool spentNow = false;
     for (auto& [key, code] : codes) {
-      if (code.spent || !ofKinds(code) || !aimedAt(code)) continue;
+      if (code.spent || !ofKinds(code) || !aimedAt(code) || !fromRequester(code)) continue;
       touched.insert(codeMember(key));
       if (++code.wrongAttempts >= kMaxWrongCodeAttempts) {
         code.spent = true;
@@ -810,9 +876,11 @@ struct AccountModule::State {
       const auto found = codes.find(*id);
       if (found == codes.end()) return std::nullopt;
       const Code& code = found->second;
-      return json{{"digest", found->first}, {"kind", codeKindText(code.kind)}, {"user_id", code.userId},
-                  {"email", code.email},    {"expiry", code.expiry},           {"wrong_attempts", code.wrongAttempts},
-                  {"spent", code.spent}};
+      json entry = {{"digest", found->first}, {"kind", codeKindText(code.kind)}, {"user_id", code.userId},
+                    {"email", code.email},    {"expiry", code.expiry},           {"wrong_attempts", code.wrongAttempts},
+                    {"spent", code.spent}};
+      if (!code.requester.empty()) entry["requester"] = code.requester;
+      return entry;
     }
     if (const auto id = idAfter("migrated/")) {
       const auto found = migratedTokens.find(*id);
@@ -899,7 +967,8 @@ struct AccountModule::State {
       codes[entry.at("digest").get<std::string>()] = Code{
           static_cast<CodeKind>(kind),           entry.at("user_id").get<std::string>(),
           entry.at("email").get<std::string>(),  entry.at("expiry").get<std::int64_t>(),
-          entry.at("wrong_attempts").get<int>(), entry.at("spent").get<bool>()};
+          entry.at("wrong_attempts").get<int>(), entry.at("spent").get<bool>(),
+          entry.value("requester", "")};
     }
     migratedTokens = file.at("migrated_tokens").get<std::map<std::string, std::string>>();
   }
@@ -1003,9 +1072,10 @@ void AccountModule::registerRoutes(Router& router) {
     optionalText(body, "device_language");
   };
 
-  router.post(p + "/anonymous/register", guarded([requireIdentity](State& s, const Request& request) {
+  router.post(p + "/anonymous/register", unlocking([requireIdentity](State& s, const Request& request, Lock& lock) {
                 const json body = readBody(request, {"app_key", "device_language", "device_type", "installation_id"});
                 requireIdentity(body);
+                s.countSignUp(lock, request, body);
                 return Response::json(s.signIn(s.newAccount().userId, body));
               }));
 
@@ -1017,6 +1087,7 @@ void AccountModule::registerRoutes(Router& router) {
                 const std::string password = requireText(body, "password", "body");
                 optionalText(body, "redirect");
                 requirePasswordFormat(password);
+                s.countSignUp(lock, request, body);
                 std::string hash;
                 {
                   Unlocked unlocked(lock);
@@ -1044,13 +1115,34 @@ void AccountModule::registerRoutes(Router& router) {
                 // refusal never says which part was wrong.
                 const std::string client = State::clientOf(request, body);
                 const std::string fromClient = email + '\n' + client;
+                const std::string fromNetwork = email + '\n' + request.remoteAddress;
                 const State::CheckingAddress checking(s, lock, email);
-                State::requireUnthrottled(s.loginsPerClient, fromClient);
                 State::Account* account = s.accountByEmail(email);
                 const bool ownersClient = account && s.ownersClients[account->userId].count(client) != 0;
-                if (!ownersClient) State::requireUnthrottled(s.loginsPerAddress, email);
+                // The limits have their own lock: the account lock is let go of while they are asked.
+                bool firstTry = false;
+                {
+                  Unlocked unlocked(lock);
+                  State::requireUnthrottled(s.loginsPerClient, fromClient);
+                  firstTry = s.loginsPerClient.attempts(fromClient, nowSeconds()) < State::kFirstTries;
+                  if (!ownersClient) {
+                    if (firstTry) {
+                      State::requireUnthrottled(s.firstLoginsPerNetwork, fromNetwork);
+                    } else {
+                      State::requireUnthrottled(s.loginsPerAddress, email);
+                    }
+                  }
+                }
+                account = s.accountByEmail(email);
                 bool right = false;
                 std::optional<std::string> upgraded;
+                if (!account) {
+                  // An unknown address costs the hash a known one does, so the time of the answer
+                  // does not tell whether the address has an account.
+                  Unlocked unlocked(lock);
+                  State::verifyPassword(State::dummyCredential(), password, upgraded);
+                  upgraded.reset();
+                }
                 for (int tries = 0; account && tries < 3; ++tries) {
                   const std::string userId = account->userId;
                   const State::Credential credential = State::credentialOf(*account);
@@ -1065,8 +1157,10 @@ void AccountModule::registerRoutes(Router& router) {
                   upgraded.reset();
                 }
                 if (!account || !right || account->status == "archived") {
+                  Unlocked unlocked(lock);
                   s.loginsPerClient.count(fromClient, nowSeconds());
                   if (!ownersClient) s.loginsPerAddress.count(email, nowSeconds());
+                  if (!ownersClient && firstTry) s.firstLoginsPerNetwork.count(fromNetwork, nowSeconds());
                   throw AccountError(401, "invalid_credentials", "Incorrect email or password");
                 }
                 if (upgraded) s.setPasswordHash(*account, std::move(*upgraded));
@@ -1077,30 +1171,31 @@ void AccountModule::registerRoutes(Router& router) {
                 return Response::json(s.signIn(account->userId, body));
               }));
 
-  router.post(p + "/mail/confirmation/request", guarded([](State& s, const Request& request) {
+  router.post(p + "/mail/confirmation/request", unlocking([](State& s, const Request& request, Lock& lock) {
                 const json body = readBody(request, {"app_key", "email", "redirect"});
                 optionalText(body, "app_key");
                 auto redirect = optionalText(body, "redirect");
                 auto email = optionalText(body, "email");
                 if (!email || !isEmail(*email))
                   throw AccountError(400, "bad_email_format", "The email address is not valid");
-                s.countCodeRequest(*email, request.remoteAddress);
+                s.countCodeRequest(lock, *email, request, body);
+                // Confirmed from the mail's link (a browser, which names no app): from anywhere.
                 if (State::Account* account = s.accountByEmail(*email)) {
-                  s.mail(*email, "confirmation", s.newCode(State::CodeKind::Confirmation, account->userId, *email),
+                  s.mail(*email, "confirmation", s.newCode(State::CodeKind::Confirmation, account->userId, *email, ""),
                          std::move(redirect));
                 }
                 return empty();
               }));
 
-  router.get(p + "/mail/confirmation/submit", guarded([](State& s, const Request& request) {
+  router.get(p + "/mail/confirmation/submit", unlocking([](State& s, const Request& request, Lock& lock) {
                std::optional<std::string> code;
                for (const auto& [name, value] : request.query) {
                  if (name == "code") code = value;
                }
                if (!code || code->empty()) throw HttpError(400, "the query needs \"code\"");
                const auto taken = s.takeCode(
-                   {State::CodeKind::Confirmation}, *code, [](const State::Code&) { return true; },
-                   request.remoteAddress);
+                   lock, {State::CodeKind::Confirmation}, *code, [](const State::Code&) { return true; },
+                   request.remoteAddress, State::requesterOf(request, json::object()));
                if (auto found = s.accounts.find(taken.userId); found != s.accounts.end()) {
                  found->second.verified = true;
                  s.touch(found->second);
@@ -1108,18 +1203,20 @@ void AccountModule::registerRoutes(Router& router) {
                return empty();
              }));
 
-  router.post(p + "/mail/reset-password/request", guarded([](State& s, const Request& request) {
-                const json body = readBody(request, {"app_key", "email", "redirect"});
-                requireText(body, "app_key", "body");
-                auto redirect = optionalText(body, "redirect");
-                const std::string email = requireEmail(body);
-                s.countCodeRequest(email, request.remoteAddress);
-                State::Account* account = s.accountByEmail(email);
-                if (!account) throw AccountError(404, "user_not_found", "Unknown email");
-                s.mail(email, "password_reset", s.newCode(State::CodeKind::PasswordReset, account->userId, email),
-                       std::move(redirect));
-                return empty();
-              }));
+  router.post(
+      p + "/mail/reset-password/request", unlocking([](State& s, const Request& request, Lock& lock) {
+        const json body = readBody(request, {"app_key", "email", "redirect"});
+        requireText(body, "app_key", "body");
+        auto redirect = optionalText(body, "redirect");
+        const std::string email = requireEmail(body);
+        s.countCodeRequest(lock, email, request, body);
+        State::Account* account = s.accountByEmail(email);
+        if (!account) throw AccountError(404, "user_not_found", "Unknown email");
+        s.mail(email, "password_reset",
+               s.newCode(State::CodeKind::PasswordReset, account->userId, email, State::requesterOf(request, body)),
+               std::move(redirect));
+        return empty();
+      }));
 
   router.post(p + "/mail/reset-password/submit",
               unlocking([requireIdentity](State& s, const Request& request, Lock& lock) {
@@ -1135,8 +1232,8 @@ void AccountModule::registerRoutes(Router& router) {
                   hash = State::hashPassword(password);
                 }
                 const auto taken = s.takeCode(
-                    {State::CodeKind::PasswordReset}, code, [](const State::Code&) { return true; },
-                    State::clientOf(request, body));
+                    lock, {State::CodeKind::PasswordReset}, code, [](const State::Code&) { return true; },
+                    State::clientOf(request, body), State::requesterOf(request, body));
                 State::Account& account = s.accounts.at(taken.userId);
                 s.setPasswordHash(account, std::move(hash));
                 return Response::json(s.signIn(account.userId, body));
@@ -1149,6 +1246,12 @@ void AccountModule::registerRoutes(Router& router) {
                requireIdentity(body);
                const std::string oldPassword = requireText(body, "old_password", "body");
                const std::string password = requireText(body, "password", "body");
+               // Wrong old passwords are limited per account, as logins are per address.
+               const std::string changer = s.authenticate(request).userId;
+               {
+                 Unlocked unlocked(lock);
+                 State::requireUnthrottled(s.passwordChangesPerAccount, changer);
+               }
                for (int tries = 0;; ++tries) {
                  const State::Account& before = s.accounts.at(s.authenticate(request).userId);
                  if (!before.email) throw AccountError(401, "access_forbidden", "The account has no mail credential");
@@ -1166,42 +1269,51 @@ void AccountModule::registerRoutes(Router& router) {
                  State::Account& account = s.accounts.at(s.authenticate(request).userId);
                  const bool unchanged = account.userId == userId && State::credentialOf(account) == credential;
                  if (!unchanged && tries < 2) continue;
+                 if (unchanged && !right) {
+                   Unlocked unlocked(lock);
+                   s.passwordChangesPerAccount.count(changer, nowSeconds());
+                 }
                  if (!unchanged || !right)
                    throw AccountError(401, "invalid_credentials", "Incorrect email or password");
+                 s.passwordChangesPerAccount.clear(changer);
                  requirePasswordFormat(password);
                  s.setPasswordHash(account, std::move(*hash));
                  return empty();
                }
              }));
 
-  router.post(p + "/mail/magic-link/request", guarded([](State& s, const Request& request) {
+  router.post(p + "/mail/magic-link/request", unlocking([](State& s, const Request& request, Lock& lock) {
                 const json body = readBody(request, {"app_key", "destination_url", "email"});
                 requireText(body, "app_key", "body");
                 const std::string destination = requireText(body, "destination_url", "body", 2048);
                 const std::string email = requireEmail(body);
-                s.countCodeRequest(email, request.remoteAddress);
+                s.countCodeRequest(lock, email, request, body);
                 State::Account* account = s.accountByEmail(email);
                 if (!account) {
                   account = &s.newAccount();
                   s.setEmail(*account, email);
                 }
-                s.mail(email, "magic_link", s.newCode(State::CodeKind::MagicLink, account->userId, email), destination);
+                s.mail(email, "magic_link",
+                       s.newCode(State::CodeKind::MagicLink, account->userId, email, State::requesterOf(request, body)),
+                       destination);
                 return empty();
               }));
 
-  router.post(p + "/mail/one-time-code/request", guarded([](State& s, const Request& request) {
+  router.post(p + "/mail/one-time-code/request", unlocking([](State& s, const Request& request, Lock& lock) {
                 const json body = readBody(request, {"app_key", "email"});
                 requireText(body, "app_key", "body");
                 const std::string email = requireEmail(body);
-                s.countCodeRequest(email, request.remoteAddress);
+                s.countCodeRequest(lock, email, request, body);
                 State::Account* account = s.accountByEmail(email);
                 s.mail(email, "one_time_code",
-                       s.newCode(State::CodeKind::OneTime, account ? account->userId : std::string(), email),
+                       s.newCode(State::CodeKind::OneTime, account ? account->userId : std::string(), email,
+                                 State::requesterOf(request, body)),
                        std::nullopt);
                 return empty();
               }));
 
-  router.post(p + "/mail/one-time-code/submit", guarded([requireIdentity](State& s, const Request& request) {
+  router.post(p + "/mail/one-time-code/submit",
+              unlocking([requireIdentity](State& s, const Request& request, Lock& lock) {
                 const json body = readBody(
                     request, {"app_key", "code", "device_language", "device_type", "email", "installation_id"});
                 requireIdentity(body);
@@ -1209,9 +1321,9 @@ void AccountModule::registerRoutes(Router& router) {
                 const std::string code = requireText(body, "code", "body");
                 // Wrong codes count against this address's codes, whichever connection sends them.
                 s.takeCode(
-                    {State::CodeKind::OneTime}, code,
+                    lock, {State::CodeKind::OneTime}, code,
                     [&email](const State::Code& candidate) { return candidate.email == email; },
-                    State::clientOf(request, body), email);
+                    State::clientOf(request, body), State::requesterOf(request, body), email);
                 State::Account* account = s.accountByEmail(email);
                 if (!account) {
                   account = &s.newAccount();
@@ -1223,13 +1335,13 @@ void AccountModule::registerRoutes(Router& router) {
               }));
 
   router.post(
-      p + "/connection-code/submit", guarded([requireIdentity](State& s, const Request& request) {
+      p + "/connection-code/submit", unlocking([requireIdentity](State& s, const Request& request, Lock& lock) {
         const json body = readBody(request, {"app_key", "code", "device_language", "device_type", "installation_id"});
         requireIdentity(body);
         const std::string code = requireText(body, "code", "body");
         const auto taken = s.takeCode(
-            {State::CodeKind::Connection, State::CodeKind::MagicLink}, code, [](const State::Code&) { return true; },
-            State::clientOf(request, body));
+            lock, {State::CodeKind::Connection, State::CodeKind::MagicLink}, code,
+            [](const State::Code&) { return true; }, State::clientOf(request, body), State::requesterOf(request, body));
         return Response::json(s.signIn(taken.userId, body));
       }));
 
@@ -1294,7 +1406,8 @@ void AccountModule::registerRoutes(Router& router) {
                                        (!current->isAnonymous() || !s.unsharedPictures ||
                                         s.unsharedPictures(current->userId, owner->userId));
                   if (mustAsk) {
-                    const std::string code = s.newCode(State::CodeKind::Connection, owner->userId, "");
+                    const std::string code = s.newCode(State::CodeKind::Connection, owner->userId, "",
+                                                       State::requesterOf(request, body));
                     return Response::json({{"conflict", true}, {"connection_code", code}});
                   }
                   return Response::json(s.signIn(owner->userId, body));
@@ -1335,9 +1448,10 @@ void AccountModule::registerRoutes(Router& router) {
                 return empty();
               }));
 
-  router.post(p + "/migrate", guarded([](State& s, const Request& request) {
+  router.post(p + "/migrate", unlocking([](State& s, const Request& request, Lock& lock) {
                 const json body = readBody(request, {"refresh_token"});
                 const std::string earlier = requireText(body, "refresh_token", "body", 16 * 1024);
+                if (!s.migratedTokens.count(digest(earlier))) s.countSignUp(lock, request, body);
                 auto [it, inserted] = s.migratedTokens.try_emplace(digest(earlier));
                 if (inserted) {
                   it->second = s.newAccount().userId;

@@ -19,10 +19,12 @@
 // codes and links the service mails go to the server's mailbox (Services/Mailbox.h), the one
 // place they appear in the clear. Tokens and codes are random (128 bits or more; one-time codes 6
 // digits), kept only as SHA-256 digests, and never logged; passwords are kept salted and hashed;
-// push tokens stay in memory. A code takes at most 5 wrong attempts: a wrong code counts against
-// every outstanding code it could have been meant for (the address's one-time codes; every code of
-// the kind when the request names no address), and the fifth spends the code, so a new one must be
-// requested. A provider token stands for the provider's user: the same token text signs in the
+// push tokens stay in memory. A code works only from the client that asked for it and takes at most
+// 5 wrong attempts from there: a wrong code counts against every outstanding code of that client it
+// could have been meant for (the address's one-time codes; every code of the kind when the request
+// names no address), and the fifth spends the code, so a new one must be requested. Guessing is
+// limited per client, address and network address (see the README), so that it stays slow and a
+// stranger who knows only an address cannot keep its owner out. A provider token stands for the provider's user: the same token text signs in the
 // same provider identity; the sign-in stand-ins' "local.<provider>.<subject>" tokens must name the
 // provider they are sent to. Cross-app sign-in accepts the partner tokens of
 // `account_partners.json`.

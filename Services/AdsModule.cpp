@@ -102,6 +102,11 @@ Response adsAnswerFor(const nlohmann::json& outcome, std::string_view format) {
 
 }  // namespace
 
+AdsModule::AdsModule(StateStore& state, std::filesystem::path contentDir)
+    : state_(state), contentDir_(std::move(contentDir)) {
+  state_.addIndex(kRequestsFile, {"ad_unit_id"}, true);
+}
+
 void AdsModule::registerRoutes(Router& router) {
   router.post("/ads/serve", [this](const Request& request) { return serve(request); });
   router.get("/ads/creatives/:file", [this](const Request& request) { return creative(request); });
@@ -128,39 +133,37 @@ Response AdsModule::serve(const Request& request) {
   std::optional<nlohmann::json> script = state_.read(kScriptFile);
   if (script && !script->is_object()) throw HttpError(500, "ads_script.json is not an object");
 
-  // Counting this unit's earlier requests and recording this one is one read-modify-write, so
-  // two requests at once never play the same entry of a scripted list.
+  // Counting this unit's earlier requests and recording this one is one transaction, so two
+  // requests at once never play the same entry of a scripted list; the count is read from the
+  // counted index, and the request is one row appended.
   std::optional<Response> answer;
-  state_.update(kRequestsFile, [&](nlohmann::json& records) {
-    if (!records.is_array()) records = nlohmann::json::array();
-    std::size_t earlier = 0;
-    for (const auto& record : records)
-      if (record.is_object() && record.value("ad_unit_id", "") == adUnitId) ++earlier;
-    nlohmann::json outcome = nlohmann::json::object();
-    if (script) {
-      const auto units = script->find("units");
-      if (units != script->end() && units->is_object() && units->contains(adUnitId)) {
-        const auto& entry = units->at(adUnitId);
-        if (entry.is_array()) {
-          if (entry.empty()) throw HttpError(500, "ads_script.json: an empty outcome list");
-          outcome = entry.at(std::min(earlier, entry.size() - 1));
-        } else {
-          outcome = entry;
+  state_.appendRecordCounted(
+      kRequestsFile, {{"ad_unit_id", adUnitId}},
+      [&](std::size_t earlier) {
+        nlohmann::json outcome = nlohmann::json::object();
+        if (script) {
+          const auto units = script->find("units");
+          if (units != script->end() && units->is_object() && units->contains(adUnitId)) {
+            const auto& entry = units->at(adUnitId);
+            if (entry.is_array()) {
+              if (entry.empty()) throw HttpError(500, "ads_script.json: an empty outcome list");
+              outcome = entry.at(std::min(earlier, entry.size() - 1));
+            } else {
+              outcome = entry;
+            }
+          } else if (auto fallback = script->find("default"); fallback != script->end()) {
+            outcome = *fallback;
+          }
         }
-      } else if (auto fallback = script->find("default"); fallback != script->end()) {
-        outcome = *fallback;
-      }
-    }
-    answer = adsAnswerFor(outcome, format);
-    nlohmann::json record = {{"ad_unit_id", adUnitId},
-                             {"format", format},
-                             {"status", answer->status},
-                             {"received_at", platform::formatISO8601(platform::Clock::shared().now())}};
-    if (body.contains("custom_data")) record["custom_data"] = body["custom_data"];
-    records.push_back(std::move(record));
-    if (records.size() > kMaxRecords)
-      records.erase(records.begin(), records.begin() + static_cast<std::ptrdiff_t>(records.size() - kMaxRecords));
-  });
+        answer = adsAnswerFor(outcome, format);
+        nlohmann::json record = {{"ad_unit_id", adUnitId},
+                                 {"format", format},
+                                 {"status", answer->status},
+                                 {"received_at", platform::formatISO8601(platform::Clock::shared().now())}};
+        if (body.contains("custom_data")) record["custom_data"] = body["custom_data"];
+        return record;
+      },
+      kMaxRecords);
   return std::move(*answer);
 }
 

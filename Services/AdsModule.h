@@ -21,7 +21,7 @@
 // "reward_seconds", "width", "height", "headline", "waterfall" and "display_error"; an error
 // carries "status", "code" and "message". A list is played in order, one entry per request of
 // that unit, its last entry then staying. Requests are recorded in "ads_requests.json" (the newest
-// 1000), tracking events in "ads_tracking_events.json" (the newest 1000; a batch holding an event
+// 1000, a row each), tracking events in "ads_tracking_events.json" (the newest 1000; a batch holding an event
 // larger than kMaxEventBytes as stored, its ids included, is refused whole with 413).
 #include <Services/ServiceModule.h>
 
@@ -40,7 +40,8 @@ class AdsModule final : public ServiceModule {
   static constexpr std::size_t kMaxTrackingBatch = 500;
   static constexpr std::size_t kMaxCreativeBytes = 4 * 1024 * 1024;
 
-  AdsModule(StateStore& state, std::filesystem::path contentDir) : state_(state), contentDir_(std::move(contentDir)) {}
+  /// Counts the kept requests by ad unit, so serving one reads a count, not the requests.
+  AdsModule(StateStore& state, std::filesystem::path contentDir);
 
   std::string name() const override { return "ads"; }
   void registerRoutes(Router& router) override;

@@ -43,7 +43,6 @@ std::optional<nlohmann::json> interactionFindComment(State& state, const std::st
 OrderedJson interactionRender(State& state, const nlohmann::json& comment, const UserView& viewer,
                               const std::set<std::string, std::less<>>& reportedComments) {
   const std::string id = comment.value("post_comment_id", "");
-  const std::vector<std::string> likers = idList(comment.value("likers", nlohmann::json::array()));
   const std::vector<std::string> tagged = idList(comment.value("tagged_profiles_ids", nlohmann::json::array()));
   const std::string post = comment.value("post_id", "");
   // A reply is always on its parent's post: counted by both, one row of counts.
@@ -54,8 +53,11 @@ OrderedJson interactionRender(State& state, const nlohmann::json& comment, const
   out["parent_post_comment_id"] = comment.value("parent_post_comment_id", nlohmann::json());
   out["count_reply"] = replies;
   out["created_at"] = comment.value("created_at", std::int64_t{0});
-  out["liked"] = std::find(likers.begin(), likers.end(), viewer.user) != likers.end();
-  out["nb_likes"] = likers.size();
+  // The likes are rows of their own: counted by the comment (one row of counts), the viewer's found
+  // by comment and liker.
+  out["liked"] = state.store().countWhere(kCommentLikesFile, {{"post_comment_id", id}, {"profile_id", viewer.user}}) !=
+                 0;
+  out["nb_likes"] = state.store().countWhere(kCommentLikesFile, {{"post_comment_id", id}});
   out["post_comment_id"] = id;
   out["post_id"] = comment.value("post_id", "");
   out["profile_id"] = comment.value("profile_id", "");
@@ -185,8 +187,7 @@ void registerInteractionRoutes(Router& router, const std::shared_ptr<State>& sta
                                         {"status", "published"},
                                         {"created_at", now},
                                         {"updated_at", now},
-                                        {"tagged_profiles_ids", input.tagged},
-                                        {"likers", nlohmann::json::array()}};
+                                        {"tagged_profiles_ids", input.tagged}};
         {
           // Counted and added under the user's lock, so concurrent comments cannot pass the bound.
           const std::lock_guard lock(s.userLock(user));
@@ -225,7 +226,13 @@ void registerInteractionRoutes(Router& router, const std::shared_ptr<State>& sta
              guarded(state, [](State& s, const Request& request, const std::string& user) {
                const std::string post = s.known(request.param("id"))->id;
                // Its replies go with it (found by the index over post and parent): nothing is left
-               // pointing at a comment that is gone.
+               // pointing at a comment that is gone; their likes go after them.
+               std::vector<std::string> tree{request.param("comment")};
+               for (std::size_t at = 0; at < tree.size() && tree.size() < kMaxCommentsPerUser; ++at) {
+                 for (const auto& reply :
+                      s.store().recordsWhere(kCommentsFile, {{"post_id", post}, {"parent_post_comment_id", tree[at]}}))
+                   tree.push_back(reply.value("post_comment_id", ""));
+               }
                const bool found = s.store().removeRecordTree(
                    kCommentsFile, {{"post_comment_id", request.param("comment")}, {"post_id", post}}, "post_comment_id",
                    "parent_post_comment_id", [&](const nlohmann::json& comment) {
@@ -233,32 +240,28 @@ void registerInteractionRoutes(Router& router, const std::shared_ptr<State>& sta
                        fail(403, "forbidden", "only the author can change a comment");
                    });
                if (!found) fail(404, "not_found", "no such comment");
+               for (const std::string& gone : tree)
+                 s.store().removeRecordsWhere(kCommentLikesFile, {{"post_comment_id", gone}});
                return Response::bytes("", "application/json", 204);
              }));
 
   for (const bool add : {true, false}) {
     auto like = guarded(state, [add](State& s, const Request& request, const std::string& user) {
       const std::string id = request.param("comment");
-      std::string author;
-      std::string post;
-      const bool found = s.store().updateRecordWhere(kCommentsFile, {{"post_comment_id", id}},
-                                                     [&](nlohmann::json& comment) {
-                                                       {
-                                                         nlohmann::json& likers = comment["likers"];
-                                                         if (!likers.is_array()) likers = nlohmann::json::array();
-                                                         const auto at = std::find(likers.begin(), likers.end(), user);
-                                                         if ((at != likers.end()) == add)
-                                                           fail(409, "conflict", add ? "already liked" : "not liked");
-                                                         if (add) {
-                                                           likers.push_back(user);
-                                                         } else {
-                                                           likers.erase(at);
-                                                         }
-                                                         author = comment.value("profile_id", "");
-                                                         post = comment.value("post_id", "");
-                                                       }
-                                                     });
-      if (!found) fail(404, "not_found", "no such comment");
+      const auto comment = interactionFindComment(s, id);
+      if (!comment) fail(404, "not_found", "no such comment");
+      const std::string author = comment->value("profile_id", "");
+      const std::string post = comment->value("post_id", "");
+      // A like is a row of its own, looked for and added in one transaction.
+      const StateStore::Match mine = {{"post_comment_id", id}, {"profile_id", user}};
+      if (add) {
+        s.store().appendRecordChecked(kCommentLikesFile, {{"post_comment_id", id}, {"profile_id", user}}, mine,
+                                      [](std::size_t liked) {
+                                        if (liked != 0) fail(409, "conflict", "already liked");
+                                      });
+      } else if (s.store().removeRecordsWhere(kCommentLikesFile, mine) == 0) {
+        fail(409, "conflict", "not liked");
+      }
       if (add) interactionNotify(s, author, user, "comment_like", post, id);
       return Response::bytes("", "application/json", 204);
     });

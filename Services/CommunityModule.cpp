@@ -96,11 +96,19 @@ std::string lowerCased(std::string_view text) {
 // A page of posts: {"data", "next_page_cursor" ("" after the last page), "total"}.
 Response postPage(State& state, const Request& request, const std::vector<std::string>& ids, const UserView& view) {
   queryNumber(request, "nb_comments", 0, 1000);
-  const PageWindow window = pageWindow(request, ids.size());
+  PageWindow window = pageWindow(request, ids.size());
   OrderedJson data = OrderedJson::array();
+  // A page holds at most kMaxPageBytes of published posts (each a whole drawing, up to 4 MiB), and
+  // at least one post, so that paging goes on: the next page starts where this one stopped.
+  std::size_t bytes = 0;
   for (std::size_t i = window.offset; i < window.last; ++i) {
     // A published post may have left the list since the ids were taken.
     const PostRef post = state.posts().find(ids[i]);
+    if (post && !data.empty() && bytes + post->storedBytes > kMaxPageBytes) {
+      window.last = i;
+      break;
+    }
+    if (post) bytes += post->storedBytes;
     if (auto rendered = post ? state.render(*post, view) : std::nullopt) data.push_back(std::move(*rendered));
   }
   OrderedJson body;
@@ -294,6 +302,12 @@ State::State(StateStore& store, fs::path contentDir, BearerUserLookup users, Acc
   store_.addIndex(kProjectsFile, {"profile_id"});
   // A user's published posts are found by their author when the user deletes their data.
   store_.addIndex(kPublishedFile, {"author.profile_id"});
+  // A comment's likes are counted by the comment; a user's like found by comment and liker, and
+  // every like of a user when the user deletes their data.
+  store_.addIndex(kCommentLikesFile, {"post_comment_id"}, true);
+  store_.addIndex(kCommentLikesFile, {"post_comment_id", "profile_id"});
+  store_.addIndex(kCommentLikesFile, {"profile_id"});
+  moveCommentLikersToRows();
   const nlohmann::json all = store_.read(kUsersFile).value_or(nlohmann::json::object());
   if (all.is_object()) {
     for (const auto& [id, record] : all.items()) {
@@ -425,6 +439,27 @@ void State::publish(OrderedJson json) {
   published.add(std::move(*post));
 }
 
+void State::moveCommentLikersToRows() {
+  // Earlier folders kept a comment's likers in its row; each becomes a row of its own, and the row
+  // loses the list (a like already moved, should a move have been cut short, is not moved twice).
+  std::vector<std::pair<std::string, std::vector<std::string>>> liked;
+  store_.forEachRecord(kCommentsFile, [&](std::int64_t, const nlohmann::json& comment) {
+    const auto likers = comment.is_object() ? comment.find("likers") : comment.end();
+    if (comment.is_object() && likers != comment.end() && likers->is_array() && !likers->empty())
+      liked.emplace_back(comment.value("post_comment_id", ""), idList(*likers));
+  });
+  for (const auto& [comment, likers] : liked) {
+    std::vector<nlohmann::json> rows;
+    for (const std::string& liker : likers) {
+      if (store_.countWhere(kCommentLikesFile, {{"post_comment_id", comment}, {"profile_id", liker}}) == 0)
+        rows.push_back({{"post_comment_id", comment}, {"profile_id", liker}});
+    }
+    store_.appendRecords(kCommentLikesFile, rows, static_cast<std::size_t>(-1));
+    store_.updateRecordWhere(kCommentsFile, {{"post_comment_id", comment}},
+                             [](nlohmann::json& record) { record.erase("likers"); });
+  }
+}
+
 void State::deleteUserData(const std::string& user) {
   // Likes, bookmarks and reports all live in the user's row; the likes leave the counts once the
   // row is gone.
@@ -440,7 +475,10 @@ void State::deleteUserData(const std::string& user) {
       if (found != userLikes_.end() && --found->second <= 0) userLikes_.erase(found);
     }
   }
+  const std::size_t projectBytes = store_.bytesWhere(kProjectsFile, {{"profile_id", user}});
   store_.removeRecordsWhere(kProjectsFile, {{"profile_id", user}});
+  forgetProjectBytes(*this, user, projectBytes);
+  store_.removeRecordsWhere(kCommentLikesFile, {{"profile_id", user}});
   {
     // The list follows the store only once the rows are gone, and no post is published meanwhile.
     const std::lock_guard lock(publishing_);

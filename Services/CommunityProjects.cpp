@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <mutex>
 
 namespace dotwell::services::community {
 
@@ -84,13 +85,50 @@ OrderedJson newProject(const std::string& user, const std::string& type, Ordered
        fmt::format("the user's projects would hold more than {} bytes together", kMaxProjectBytesPerUser));
 }
 
+/// Held while a client's project bytes are counted and changed.
+std::mutex& clientBytesMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+std::string userBytesKey(const std::string& user) { return "user/" + user; }
+std::string clientBytesKey(const std::string& client) { return "client/" + client; }
+
+/// The network address `user`'s project bytes are counted against: the one their first project
+/// came from, else the request's.
+std::string projectClientOf(State& state, const std::string& user, const Request& request) {
+  const auto kept = state.store().member(kProjectBytesFile, userBytesKey(user));
+  return kept && kept->is_string() ? kept->get<std::string>() : request.remoteAddress;
+}
+
+std::int64_t clientProjectBytes(State& state, const std::string& client) {
+  const auto kept = state.store().member(kProjectBytesFile, clientBytesKey(client));
+  return kept && kept->is_number_integer() ? kept->get<std::int64_t>() : 0;
+}
+
+void keepClientProjectBytes(State& state, const std::string& user, const std::string& client, std::int64_t bytes) {
+  state.store().writeMembers(kProjectBytesFile,
+                             {{userBytesKey(user), nlohmann::json(client)},
+                              {clientBytesKey(client), nlohmann::json(std::max<std::int64_t>(0, bytes))}});
+}
+
+[[noreturn]] void failOverClientBytes() {
+  fail(413, "too_large",
+       fmt::format("the projects of this client's users would hold more than {} bytes together",
+                   kMaxProjectBytesPerClient));
+}
+
 /// Runs `change` on the user's project `id` inside one read-modify-write; 404 when the user has none.
 /// A change that grows the user's projects past kMaxProjectBytesPerUser is refused, unless it is
 /// `unbounded` (archiving, which must always be possible).
-OrderedJson changeProject(State& state, const std::string& user, const std::string& id,
+OrderedJson changeProject(State& state, const Request& request, const std::string& user, const std::string& id,
                           const std::function<void(OrderedJson&)>& change, bool unbounded = false) {
   OrderedJson result;
   const std::lock_guard lock(state.userLock(user));
+  const std::lock_guard clientLock(clientBytesMutex());
+  const std::string client = projectClientOf(state, user, request);
+  const std::int64_t clientHeld = clientProjectBytes(state, client);
+  std::int64_t grown = 0;
   const std::size_t held = unbounded ? 0 : state.store().bytesWhere(kProjectsFile, {{"profile_id", user}});
   const bool found = state.store().updateRecordWhere(
       kProjectsFile, {{"project_id", id}, {"profile_id", user}}, [&](nlohmann::json& record) {
@@ -102,9 +140,13 @@ OrderedJson changeProject(State& state, const std::string& user, const std::stri
         if (!unbounded && after > before && held - std::min(held, before) + after > kMaxProjectBytesPerUser) {
           failOverUserBytes();
         }
+        grown = static_cast<std::int64_t>(after) - static_cast<std::int64_t>(before);
+        if (!unbounded && grown > 0 && clientHeld + grown > static_cast<std::int64_t>(kMaxProjectBytesPerClient))
+          failOverClientBytes();
         result = std::move(project);
       });
   if (!found) fail(404, "not_found", "no such project");
+  if (grown != 0) keepClientProjectBytes(state, user, client, clientHeld + grown);
   return result;
 }
 
@@ -114,15 +156,22 @@ OrderedJson findProject(State& state, const std::string& user, const std::string
   return OrderedJson::parse(found.front().dump());
 }
 
-Response addProject(State& state, const std::string& user, OrderedJson project) {
+Response addProject(State& state, const Request& request, const std::string& user, OrderedJson project) {
   const nlohmann::json record = nlohmann::json::parse(project.dump());
   const std::lock_guard lock(state.userLock(user));
   // Counted under the user's lock: two requests of the user at once cannot both fit.
   if (state.store().bytesWhere(kProjectsFile, {{"profile_id", user}}) + storedSize(record) > kMaxProjectBytesPerUser)
     failOverUserBytes();
+  // And under the clients' lock: two users of one client at once cannot both fit either.
+  const std::lock_guard clientLock(clientBytesMutex());
+  const std::string client = projectClientOf(state, user, request);
+  const std::int64_t clientHeld = clientProjectBytes(state, client);
+  const auto size = static_cast<std::int64_t>(storedSize(record));
+  if (clientHeld + size > static_cast<std::int64_t>(kMaxProjectBytesPerClient)) failOverClientBytes();
   state.store().appendRecordChecked(kProjectsFile, record, {{"profile_id", user}}, [](std::size_t owned) {
     if (owned >= kMaxProjectsPerUser) fail(409, "limit", "too many projects");
   });
+  keepClientProjectBytes(state, user, client, clientHeld + size);
   return answer(project);
 }
 
@@ -228,29 +277,29 @@ void registerProjectRoutes(Router& router, const std::shared_ptr<State>& state) 
                 }
                 if (!body.contains("data") || !body["data"].is_object())
                   fail(400, "bad_request", "body.data must be an object");
-                return addProject(s, user,
+                return addProject(s, request, user,
                                   newProject(user, body["type"].get<std::string>(), body["data"], std::nullopt));
               }));
   router.post("/projects/from-post/:id", guarded(state, [](State& s, const Request& request, const std::string& user) {
                 const PostRef post = s.known(checkedId(request, "id"));
                 auto body = s.body(*post);
                 if (!body) fail(404, "not_found", "no such post");
-                return addProject(s, user, newProject(user, post->type, std::move((*body)["data"]), post->id));
+                return addProject(s, request, user, newProject(user, post->type, std::move((*body)["data"]), post->id));
               }));
   router.post(
       "/projects/from-ml-result/:id", guarded(state, [](State& s, const Request& request, const std::string& user) {
         return addProject(
-            s, user,
+            s, request, user,
             newProject(user, "pixel_drawing", generatedDrawing(s, user, checkedId(request, "id")), std::nullopt));
       }));
   router.put("/projects/:id", guarded(state, [](State& s, const Request& request, const std::string& user) {
                const auto patch = orderedBody(request);
-               return answer(changeProject(s, user, checkedId(request, "id"),
+               return answer(changeProject(s, request, user, checkedId(request, "id"),
                                            [&](OrderedJson& project) { applyPatch(project, patch); }));
              }));
   router.del("/projects/:id", guarded(state, [](State& s, const Request& request, const std::string& user) {
                changeProject(
-                   s, user, checkedId(request, "id"),
+                   s, request, user, checkedId(request, "id"),
                    [](OrderedJson& project) {
                      project["status"] = "removed";
                      project["updated_at"] = nowMillis();
@@ -281,6 +330,17 @@ void registerProjectRoutes(Router& router, const std::shared_ptr<State>& state) 
                 s.publish(post);
                 return answer(post);
               }));
+}
+
+void forgetProjectBytes(State& state, const std::string& user, std::size_t bytes) {
+  const std::lock_guard clientLock(clientBytesMutex());
+  const auto kept = state.store().member(kProjectBytesFile, userBytesKey(user));
+  if (!kept || !kept->is_string()) return;
+  const std::string client = kept->get<std::string>();
+  const std::int64_t left = clientProjectBytes(state, client) - static_cast<std::int64_t>(bytes);
+  state.store().writeMembers(
+      kProjectBytesFile,
+      {{userBytesKey(user), std::nullopt}, {clientBytesKey(client), nlohmann::json(std::max<std::int64_t>(0, left))}});
 }
 
 }  // namespace dotwell::services::community

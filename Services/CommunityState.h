@@ -33,6 +33,8 @@ using OrderedJson = nlohmann::ordered_json;
 
 inline constexpr const char* kUsersFile = "community_users.json";
 inline constexpr const char* kCommentsFile = "community_comments.json";
+/// A row per like of a comment: {"post_comment_id", "profile_id"}.
+inline constexpr const char* kCommentLikesFile = "community_comment_likes.json";
 inline constexpr const char* kActivitiesFile = "community_activities.json";
 inline constexpr const char* kReportsFile = "community_reports.json";
 inline constexpr const char* kFeedbackFile = "community_feedback.json";
@@ -51,10 +53,22 @@ inline constexpr std::size_t kMaxProjectsPerUser = 500;
 /// of colouring saves of large drawings (the largest sample post is about 60 KiB), or 32 projects at
 /// the largest; the per-project bound times kMaxProjectsPerUser would be 2 GiB. Past it: 413.
 inline constexpr std::size_t kMaxProjectBytesPerUser = 128 * 1024 * 1024;
+/// The bytes the projects of every user whose first project came from one network address may
+/// take together: accounts signed up from one place do not multiply the user's bound. Past it: 413.
+inline constexpr std::size_t kMaxProjectBytesPerClient = 1024 * 1024 * 1024;
+/// What the projects of each client take ("client/<address>": bytes) and the client each user's
+/// projects are counted against ("user/<id>": address).
+inline constexpr const char* kProjectBytesFile = "creation_project_bytes.json";
 /// The comments one user may keep; more are refused (409) rather than dropping anyone's.
 inline constexpr std::size_t kMaxCommentsPerUser = 5000;
 inline constexpr int kMaxPageSize = 100;
+/// The bytes of published posts one page of posts carries at most (beyond its first post).
+inline constexpr std::size_t kMaxPageBytes = 12 * 1024 * 1024;
 inline constexpr int kShortListSize = 10;
+
+class State;
+/// Takes `bytes` of `user`'s projects (all of them, going with the user's data) off their client.
+void forgetProjectBytes(State& state, const std::string& user, std::size_t bytes);
 
 struct Post {
   std::string id;
@@ -190,6 +204,8 @@ class State {
   /// before the next; a part that cannot be kept throws StateError, the parts before it staying
   /// deleted, so asking again finishes the deletion.
   void deleteUserData(const std::string& user);
+  /// Moves the likers an earlier folder kept in each comment's row to rows of their own.
+  void moveCommentLikersToRows();
   /// Held while one user's bounded records are counted and changed (comments, projects), so two
   /// requests of that user at once cannot both pass a bound. Users share a few locks.
   std::mutex& userLock(const std::string& user);

@@ -100,13 +100,22 @@ std::string DynamicScreenModule::onboardingZip(const std::string& baseUrl) {
   if (fs::is_symlink(source, ec) || !fs::is_directory(source, ec))
     throw HttpError(503, "no onboarding configuration is installed");
 
-  std::vector<fs::path> files;
+  // The walk names the files; each is then opened once beneath the screens folder without
+  // following any link (a file swapped for a link after the walk is left out, as the walk leaves
+  // links out) and read from that descriptor, and its entry is named by the walked path.
+  std::vector<std::pair<std::string, std::string>> files;  // entry name, bytes
   std::uint64_t total = 0;
-  for (const auto& entry : fs::recursive_directory_iterator(source)) {
+  for (const auto& entry : fs::recursive_directory_iterator(source, ec)) {
     if (entry.is_symlink() || !entry.is_regular_file()) continue;
-    total += entry.file_size();
+    const fs::path walked = entry.path().lexically_relative(source);
+    if (walked.empty() || *walked.begin() == "..") continue;
+    bool tooLarge = false;
+    auto bytes = readBeneath(screensDir_, fs::path("onboarding") / walked, kMaxZipSourceBytes, &tooLarge);
+    if (tooLarge) throw HttpError(500, "the onboarding configuration is too large");
+    if (!bytes) continue;
+    total += bytes->size();
     if (total > kMaxZipSourceBytes) throw HttpError(500, "the onboarding configuration is too large");
-    files.push_back(entry.path());
+    files.emplace_back(walked.generic_string(), std::move(*bytes));
   }
   std::sort(files.begin(), files.end());
 
@@ -121,14 +130,13 @@ std::string DynamicScreenModule::onboardingZip(const std::string& baseUrl) {
   } remove{path};
   {
     platform::ZipWriter zip(path);
-    for (const fs::path& file : files) {
-      std::string bytes = platform::readFile(file, kMaxZipSourceBytes).value_or("");
-      if (file.extension() == ".json") {
+    for (auto& [name, bytes] : files) {
+      if (fs::path(name).extension() == ".json") {
         for (std::size_t at = 0; (at = bytes.find("${SERVICES}", at)) != std::string::npos; at += baseUrl.size()) {
           bytes.replace(at, 11, baseUrl);
         }
       }
-      zip.add(fs::relative(file, source).generic_string(), bytes);
+      zip.add(name, bytes);
     }
     zip.finish();
   }

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cctype>
 
 namespace dotwell::services {
@@ -41,7 +42,7 @@ std::optional<std::string> queryValue(const Request& request, const std::string&
 }  // namespace
 
 MurraFilesModule::MurraFilesModule(StateStore& state, BearerUserLookup users)
-    : stateFolder_(state.folder()), folder_(state.folder() / kFolder), users_(std::move(users)) {}
+    : state_(state), stateFolder_(state.folder()), folder_(state.folder() / kFolder), users_(std::move(users)) {}
 
 std::filesystem::path MurraFilesModule::fileOf(const std::string& id) const { return folder_ / id; }
 
@@ -53,8 +54,25 @@ void MurraFilesModule::registerRoutes(Router& router) {
   router.get("/murra-storage/:id", [this](const Request& r) { return serveBytes(r); });
 }
 
+bool MurraFilesModule::countBytes(const std::string& user, const Request& request, std::int64_t bytes) {
+  const std::string userKey = "user/" + user;
+  const std::string clientKey = "client/" + request.remoteAddress;
+  const auto used = [&](const std::string& key) {
+    const auto kept = state_.member(kBytesFile, key);
+    return kept && kept->is_number_integer() ? kept->get<std::int64_t>() : std::int64_t{0};
+  };
+  // Under the module's lock, which every change of the counts takes: read, checked and written
+  // without another request's count between.
+  const std::int64_t byUser = used(userKey) + bytes;
+  const std::int64_t byClient = used(clientKey) + bytes;
+  if (byUser > kMaxBytesPerUser || byClient > kMaxBytesPerClient) return false;
+  state_.writeMembers(kBytesFile, {{userKey, nlohmann::json(byUser)}, {clientKey, nlohmann::json(byClient)}});
+  return true;
+}
+
 Response MurraFilesModule::createFile(const Request& request) {
-  if (!bearerUserOf(request, users_)) return Response::failure(401, "unauthorized", "a valid bearer token is required");
+  const auto user = bearerUserOf(request, users_);
+  if (!user) return Response::failure(401, "unauthorized", "a valid bearer token is required");
   nlohmann::json body;
   try {
     body = request.jsonBody();
@@ -81,6 +99,13 @@ Response MurraFilesModule::createFile(const Request& request) {
   const std::string key = platform::Uuid::random().lowercased();
   {
     std::lock_guard lock(mutex_);
+    try {
+      if (!countBytes(*user, request, std::max(bytes, kMinCountedBytes))) {
+        return Response::failure(413, "too_large", "the files of this user or client would take too many bytes");
+      }
+    } catch (const StateError& e) {
+      return Response::failure(e.status(), e.status() == 507 ? "insufficient_storage" : "storage_failed", e.what());
+    }
     pending_[id] = Pending{bytes, key};
   }
   return Response::json({{"id", id}, {"upload_url", *base + id + "?upload_key=" + key}});

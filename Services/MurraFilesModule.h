@@ -17,6 +17,12 @@
 // Stored files live in "murra_files/<id>" under the state folder, written atomically; ids are
 // UUIDs made here and checked before they become file names. Pending uploads are kept in memory,
 // under a lock of the module's own; handlers run on any worker thread.
+//
+// Bytes are bounded per signed-in user (kMaxBytesPerUser) and per client network address
+// (kMaxBytesPerClient), so neither one token nor many accounts signed up from one place can fill
+// the disk: a file is counted, at its declared size (at least kMinCountedBytes), when it is made,
+// and a file past either bound is refused 413 "too_large". What each has used is kept in
+// "murra_files_bytes.json" ("user/<id>", "client/<address>"), so a restart forgets none of it.
 #include <Services/BearerUsers.h>
 #include <Services/ServiceModule.h>
 
@@ -31,6 +37,11 @@ namespace dotwell::services {
 class MurraFilesModule final : public ServiceModule {
  public:
   static constexpr std::size_t kMaxFileBytes = 16 * 1024 * 1024;
+  static constexpr std::int64_t kMaxBytesPerUser = 256ll * 1024 * 1024;
+  static constexpr std::int64_t kMaxBytesPerClient = 1024ll * 1024 * 1024;
+  /// What a file counts at least (an empty one too, so files cannot be made without a bound).
+  static constexpr std::int64_t kMinCountedBytes = 4096;
+  static constexpr const char* kBytesFile = "murra_files_bytes.json";
 
   /// The stored files' folder inside the state folder.
   static constexpr const char* kFolder = "murra_files";
@@ -53,6 +64,10 @@ class MurraFilesModule final : public ServiceModule {
   Response serveBytes(const Request& request);
   std::filesystem::path fileOf(const std::string& id) const;
 
+  /// Counts `bytes` against `user` and the request's client; false (nothing counted) past a bound.
+  bool countBytes(const std::string& user, const Request& request, std::int64_t bytes);
+
+  StateStore& state_;
   std::filesystem::path stateFolder_;
   std::filesystem::path folder_;
   BearerUserLookup users_;

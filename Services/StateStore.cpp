@@ -171,12 +171,56 @@ struct StateStore::Impl {
   static Database openWriter(const fs::path& folder) {
     // Made rw------- before SQLite opens them: it gives the journal files the database's mode. A
     // link in their place is refused rather than written through.
+    // A database that is there already is checked first, as it is (reached without a link).
+    if (FileHandle existing = openBeneath(folder, kDatabaseFile, O_RDONLY); existing.isOpen()) {
+      struct stat info {};
+      if (::fstat(existing.get(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
+        requireOwnSchema(folder / kDatabaseFile);
+    }
     for (const char* name : {kDatabaseFile, "services.sqlite3-wal", "services.sqlite3-shm"})
       openPrivately(folder, name);
     try {
       return Database(folder / kDatabaseFile, {.busyTimeout = std::chrono::milliseconds(10000)});
     } catch (const platform::sql::SQLError& e) {
       throw StateError(std::string("cannot open the state database: ") + e.what());
+    }
+  }
+
+  // The newest schema version this build writes; its tables are checked before anything else
+  // opens the database, so one it did not write is refused as it is (no step run, no version or
+  // journal mode set).
+  static constexpr int kSchemaVersion = 3;
+
+  // Refuses (StateError) a database whose version or tables are not what these services write.
+  static void requireOwnSchema(const fs::path& file) {
+    int version = 0;
+    std::map<std::string, std::vector<std::string>> tables;
+    try {
+      Database db(file, {.mode = platform::sql::OpenMode::ReadOnly, .busyTimeout = std::chrono::milliseconds(10000)});
+      version = db.userVersion();
+      for (const auto& table : db.query("SELECT name FROM sqlite_master WHERE type = 'table'",
+                                        [](const Row& row) { return row.get<std::string>(0); })) {
+        tables[table] = db.columnNames(table);
+      }
+    } catch (const platform::sql::SQLError& e) {
+      throw StateError(std::string("cannot read the state database: ") + e.what());
+    }
+    const auto refuse = [&](const std::string& why) {
+      throw StateError("the state database (version " + std::to_string(version) +
+                       ") was not written by these services and is left as it is: " + why);
+    };
+    if (version > kSchemaVersion) refuse("a newer version");
+    const auto expect = [&](const char* table, std::vector<std::string> columns) {
+      const auto found = tables.find(table);
+      if (found == tables.end()) refuse(std::string("no table ") + table);
+      if (found->second != columns) refuse(std::string("the table ") + table + " has other columns");
+    };
+    if (version >= 1) expect("collections", {"name", "shape"});
+    if (version >= 3) expect("counts", {"collection", "members", "key", "n"});
+    for (const auto& [table, columns] : tables) {
+      const bool ours = table == "collections" || table == "counts" || table == "sqlite_sequence" ||
+                        (table.starts_with("c:") && columns == std::vector<std::string>{"seq", "key", "body"});
+      if (!ours || (version == 0 && table != "sqlite_sequence")) refuse("the table " + table);
     }
   }
 
@@ -477,6 +521,10 @@ struct StateStore::Impl {
         .value_or(0);
   }
 
+  // How many records of the list collection `name` match: from a counted index over exactly the
+  // matched members when there is one (one row read however many match), else counted now.
+  std::size_t countMatching(Database& db, const std::string& name, const Match& match);
+
   // Deletes the oldest `drop` of the `rows` rows of the list table of `name`.
   static void dropOldest(Database& db, const std::string& name, std::int64_t rows, std::int64_t drop) {
     const std::string table = tableOf(name);
@@ -740,6 +788,36 @@ int bindMatch(platform::sql::Statement& statement, const StateStore::Match& matc
 
 }  // namespace
 
+std::size_t StateStore::Impl::countMatching(Database& db, const std::string& name, const Match& match) {
+  for (const auto& index : indexesOf(name)) {
+    if (!index.counted || index.members.size() != match.size()) continue;
+    std::vector<std::optional<std::string_view>> values;
+    for (const auto& member : index.members) {
+      auto given = std::find_if(match.begin(), match.end(), [&](const auto& entry) { return entry.first == member; });
+      if (given == match.end()) break;
+      values.push_back(given->second);
+    }
+    if (values.size() != index.members.size()) continue;
+    std::string key = "json_array(";
+    for (std::size_t i = 0; i < values.size(); ++i) key += i == 0 ? "?" : ", ?";
+    auto statement = db.prepare("SELECT n FROM counts WHERE collection = ? AND members = ? AND key = " + key + ")");
+    statement.bindText(1, name);
+    const std::string members = joined(index.members);
+    statement.bindText(2, members);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      if (values[i]) {
+        statement.bindText(static_cast<int>(i) + 3, *values[i]);
+      } else {
+        statement.bindNull(static_cast<int>(i) + 3);
+      }
+    }
+    return statement.step() ? static_cast<std::size_t>(statement.row().get<std::int64_t>(0)) : std::size_t{0};
+  }
+  auto statement = db.prepare("SELECT count(*) FROM " + tableOf(name) + whereClause(match));
+  bindMatch(statement, match);
+  return statement.step() ? static_cast<std::size_t>(statement.row().get<std::int64_t>(0)) : std::size_t{0};
+}
+
 std::optional<json> StateStore::member(std::string_view fileName, std::string_view key) const {
   const std::string name = checkedName(fileName);
   const auto shape = isConfiguration(name) ? std::nullopt : impl_->shapeOfCollection(name);
@@ -889,38 +967,7 @@ std::size_t StateStore::countWhere(std::string_view fileName, const Match& match
   const auto shape = isConfiguration(name) ? std::nullopt : impl_->shapeOfCollection(name);
   if (!shape) return 0;
   if (*shape != Shape::List) throw StateError("state file " + name + " does not hold a list");
-  // A counted index over exactly the matched members answers from its count.
-  for (const auto& index : impl_->indexesOf(name)) {
-    if (!index.counted || index.members.size() != match.size()) continue;
-    std::vector<std::optional<std::string_view>> values;
-    for (const auto& member : index.members) {
-      auto given = std::find_if(match.begin(), match.end(), [&](const auto& entry) { return entry.first == member; });
-      if (given == match.end()) break;
-      values.push_back(given->second);
-    }
-    if (values.size() != index.members.size()) continue;
-    return impl_->withReader([&](Database& db) {
-      std::string key = "json_array(";
-      for (std::size_t i = 0; i < values.size(); ++i) key += i == 0 ? "?" : ", ?";
-      auto statement = db.prepare("SELECT n FROM counts WHERE collection = ? AND members = ? AND key = " + key + ")");
-      statement.bindText(1, name);
-      const std::string members = joined(index.members);
-      statement.bindText(2, members);
-      for (std::size_t i = 0; i < values.size(); ++i) {
-        if (values[i]) {
-          statement.bindText(static_cast<int>(i) + 3, *values[i]);
-        } else {
-          statement.bindNull(static_cast<int>(i) + 3);
-        }
-      }
-      return statement.step() ? static_cast<std::size_t>(statement.row().get<std::int64_t>(0)) : std::size_t{0};
-    });
-  }
-  return impl_->withReader([&](Database& db) {
-    auto statement = db.prepare("SELECT count(*) FROM " + tableOf(name) + whereClause(match));
-    bindMatch(statement, match);
-    return statement.step() ? static_cast<std::size_t>(statement.row().get<std::int64_t>(0)) : std::size_t{0};
-  });
+  return impl_->withReader([&](Database& db) { return impl_->countMatching(db, name, match); });
 }
 
 namespace {
@@ -1028,24 +1075,43 @@ std::size_t StateStore::removeRecordsWhere(std::string_view fileName, const Matc
 
 void StateStore::appendRecordChecked(std::string_view fileName, const json& record, const Match& match,
                                      const std::function<void(std::size_t)>& check) {
+  appendRecordCounted(
+      fileName, match,
+      [&](std::size_t matching) {
+        check(matching);
+        return record;
+      },
+      static_cast<std::size_t>(-1));
+}
+
+void StateStore::appendRecordCounted(std::string_view fileName, const Match& match,
+                                     const std::function<json(std::size_t matching)>& make, std::size_t maxRecords) {
   const std::string name = checkedName(fileName);
   if (isConfiguration(name)) throw StateError("state file " + name + " is a configuration file, not a list");
-  impl_->withWriter([&](Database& db, auto& changedShape, auto&) {
+  impl_->withWriter([&](Database& db, auto& changedShape, auto& rowsAfter) {
     const auto shape = impl_->shapeOfCollection(name);
     if (shape && *shape != Shape::List) throw StateError("state file " + name + " does not hold a list");
-    std::size_t matching = 0;
-    if (shape && !match.empty()) {
-      auto statement = db.prepare("SELECT count(*) FROM " + tableOf(name) + whereClause(match));
-      bindMatch(statement, match);
-      if (statement.step()) matching = static_cast<std::size_t>(statement.row().get<std::int64_t>(0));
-    }
-    check(matching);
+    const std::size_t matching = shape && !match.empty() ? impl_->countMatching(db, name, match) : 0;
+    const json record = make(matching);
     if (!shape) {
       impl_->createTable(db, name, Shape::List);
       changedShape.emplace(name, Shape::List);
     }
-    impl_->listRows.erase(name);
+    // Without a bound the rows are not counted (a count of a table not yet counted reads it all).
+    const bool bounded = maxRecords < static_cast<std::size_t>(std::numeric_limits<std::int64_t>::max());
+    std::int64_t rows = bounded ? impl_->rowsOf(db, name) : 0;
     db.execute("INSERT INTO " + tableOf(name) + " (key, body) VALUES (NULL, ?)", dump(record));
+    if (!bounded) {
+      impl_->listRows.erase(name);
+      return;
+    }
+    ++rows;
+    const auto bound = static_cast<std::int64_t>(maxRecords);
+    if (rows > bound) {
+      Impl::dropOldest(db, name, rows, rows - bound);
+      rows = bound;
+    }
+    rowsAfter.emplace(name, rows);
   });
 }
 

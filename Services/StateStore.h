@@ -149,6 +149,12 @@ class StateStore {
   /// concurrent requests); nothing is written when `check` throws.
   void appendRecordChecked(std::string_view name, const nlohmann::json& record, const Match& match,
                            const std::function<void(std::size_t matching)>& check);
+  /// Appends the record `make` gives once it has seen how many records match (0 for an empty
+  /// match), then drops the oldest records beyond `maxRecords`, all in one transaction (so what it
+  /// makes of the count holds under concurrent requests); nothing is written when `make` throws.
+  /// With a counted index over the matched members the count reads one row.
+  void appendRecordCounted(std::string_view name, const Match& match,
+                           const std::function<nlohmann::json(std::size_t matching)>& make, std::size_t maxRecords);
   /// How many bytes the stored text of the matching records of a list collection takes together.
   std::size_t bytesWhere(std::string_view name, const Match& match) const;
   /// Calls `visit` with each record of a list collection and its row, oldest first, one at a time,

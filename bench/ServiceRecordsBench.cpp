@@ -245,9 +245,13 @@ void measure(benchmark::State& state, int expected, Request&& request) {
 }
 
 void BM_SignUp(benchmark::State& state) {
-  const std::string body = std::string("{") + kIdentity + "}";
-  measure(state, 200,
-          [&](Fixture&, httplib::Client& client) { return call(client, "POST", "/account/anonymous/register", body); });
+  // A new installation each time: one installation's sign-ups are limited.
+  int signUps = 0;
+  measure(state, 200, [&](Fixture&, httplib::Client& client) {
+    const std::string body = R"({"app_key":"dotwell-dev","device_type":"ios","installation_id":"bench-)" +
+                             std::to_string(++signUps) + R"("})";
+    return call(client, "POST", "/account/anonymous/register", body);
+  });
 }
 
 void BM_BalanceRead(benchmark::State& state) {

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <exception>
 #include <iostream>
+#include <malloc.h>
 #include <optional>
 #include <pthread.h>
 #include <string>
@@ -68,6 +69,13 @@ std::optional<dotwell::services::ServicesOptions> parseOptions(int argc, char** 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Workers start as connections need them, and each thread may take a malloc arena of its own
+  // that keeps what it freed: a large body (a 4 MiB project) handled on worker after worker then
+  // grew the process by its size each time. A fixed threshold gives such buffers back to the
+  // system when they are freed (glibc otherwise raises it past them), and a few arenas stay warm.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+  mallopt(M_ARENA_MAX, 4);
+
   bool help = false;
   auto options = parseOptions(argc, argv, help);
   if (help) {

@@ -106,6 +106,8 @@ TEST_F(AccountCodesAndRestartTests, RestartKeepsAccountsTokensAndCodesAsDigestsO
   }
   EXPECT_EQ(platform::test::modeOf(dir_ / "state" / StateStore::kDatabaseFile) & std::filesystem::perms::all,
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  // A six-digit code is tried in a moment against its row by whoever holds the key.
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "state" / "account_code_key")) << "the codes' key is not kept";
 
   restart();
   const Response state = send("GET", "/account/state", nullptr, access);
@@ -247,6 +249,137 @@ TEST_F(AccountCodesAndRestartTests, SomeoneWhoKnowsOnlyTheAddressCannotKeepItsOw
   EXPECT_EQ(send("POST", "/account/mail/login", fresh).status, 429) << "an unknown one waits, minutes at most";
   clock_->advance(std::chrono::seconds(301));
   EXPECT_EQ(send("POST", "/account/mail/login", fresh).status, 200);
+}
+
+TEST_F(AccountCodesAndRestartTests, AStrangersFailuresNeverKeepTheOwnerOutWhileTheyStaySlow) {
+  // A stranger who knows only the address guesses for an hour and a half (a try every 25 s, the
+  // clock moving on), from one installation or from a new one each time, from the owner's network
+  // address or from another; then the owner signs in from the installation it used before or from
+  // a new one. The owner's first tries from a new installation are held only where the stranger
+  // made itself new installations on the owner's own network address.
+  struct Case {
+    const char* name;
+    bool strangerMintsInstallations;
+    const char* strangerNetwork;
+    bool ownerKnownInstallation;
+    int ownerStatus;
+  };
+  const Case cases[] = {
+      {"one installation, owner's network; known installation", false, "10.0.0.1", true, 200},
+      {"one installation, owner's network; new installation", false, "10.0.0.1", false, 200},
+      {"new installations, another network; known installation", true, "10.0.0.2", true, 200},
+      {"new installations, another network; new installation", true, "10.0.0.2", false, 200},
+      {"new installations, owner's network; known installation", true, "10.0.0.1", true, 200},
+      {"new installations, owner's network; new installation", true, "10.0.0.1", false, 429},
+  };
+  const std::string ownerNetwork = "10.0.0.1";
+  int caseNumber = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string email = "owner-" + std::to_string(++caseNumber) + "@example.com";
+    const json owner = withIdentity({{"email", email}, {"password", "password-1"}});
+    ASSERT_EQ(send("POST", "/account/mail/register", owner, {}, ownerNetwork).status, 200);
+    ASSERT_EQ(send("POST", "/account/mail/login", owner, {}, ownerNetwork).status, 200);
+    int checked = 0;
+    for (int attempt = 0; attempt < 200; ++attempt) {
+      json guess = owner;
+      guess["password"] = "guess-" + std::to_string(attempt);
+      guess["installation_id"] = c.strangerMintsInstallations
+                                     ? "thief-" + std::to_string(caseNumber) + "-" + std::to_string(attempt)
+                                     : "thief";
+      const Response answer = send("POST", "/account/mail/login", guess, {}, c.strangerNetwork);
+      ASSERT_TRUE(answer.status == 401 || answer.status == 429) << answer.status;
+      if (answer.status == 401) ++checked;
+      clock_->advance(std::chrono::seconds(25));
+    }
+    EXPECT_LE(checked, 60) << "the stranger's guesses stay slow";
+    json mine = owner;
+    if (!c.ownerKnownInstallation) mine["installation_id"] = "owner-new-phone-" + std::to_string(caseNumber);
+    EXPECT_EQ(send("POST", "/account/mail/login", mine, {}, ownerNetwork).status, c.ownerStatus);
+    clock_->advance(std::chrono::hours(2));
+  }
+}
+
+TEST_F(AccountCodesAndRestartTests, CodesWorkOnlyFromTheClientThatAskedAndOthersCannotHoldItsRequests) {
+  const std::string email = "kit@example.com";
+  const json ownersApp = {{"app_key", "dotwell-dev"}, {"email", email}};
+  json strangersApp = ownersApp;
+  strangersApp["app_key"] = "another-app";
+  // Someone else asks for the owner's codes, from another app on the same machine and from
+  // another machine, until they are refused.
+  for (int attempt = 0; attempt < 6; ++attempt) {
+    send("POST", "/account/mail/one-time-code/request", strangersApp, {}, "10.0.0.1");
+    send("POST", "/account/mail/one-time-code/request", ownersApp, {}, "10.0.0.2");
+  }
+  EXPECT_EQ(send("POST", "/account/mail/one-time-code/request", strangersApp, {}, "10.0.0.1").status, 429);
+  ASSERT_EQ(send("POST", "/account/mail/one-time-code/request", ownersApp, {}, "10.0.0.1").status, 200)
+      << "the owner's app asks as often as its own requests allow";
+  const std::string code = mailbox_->latest(email, "one_time_code").value().code;
+
+  // Wrong codes from elsewhere neither spend the owner's code nor hold its app.
+  for (int attempt = 0; attempt < 3 * AccountModule::kMaxWrongCodeAttempts; ++attempt) {
+    json wrong = withIdentity({{"email", email}, {"code", wrongCode(code)}});
+    wrong["installation_id"] = "thief";
+    send("POST", "/account/mail/one-time-code/submit", wrong, {}, "10.0.0.2");
+    wrong["app_key"] = "another-app";
+    send("POST", "/account/mail/one-time-code/submit", wrong, {}, "10.0.0.1");
+  }
+  json stolen = withIdentity({{"email", email}, {"code", code}});
+  stolen["installation_id"] = "thief";
+  EXPECT_NE(send("POST", "/account/mail/one-time-code/submit", stolen, {}, "10.0.0.2").status, 200)
+      << "the right code from another machine is no code";
+  const Response mine = send("POST", "/account/mail/one-time-code/submit",
+                             withIdentity({{"email", email}, {"code", code}}), {}, "10.0.0.1");
+  EXPECT_EQ(mine.status, 200) << mine.body;
+}
+
+TEST_F(AccountCodesAndRestartTests, EachLocalAppHasItsOwnCodeRequests) {
+  // Every app on the machine shares its network address; each names its own app key.
+  const std::string email = "lea@example.com";
+  const auto request = [&](const char* app) {
+    return send("POST", "/account/mail/one-time-code/request", {{"app_key", app}, {"email", email}}).status;
+  };
+  // Three free an hour: the fourth is answered and starts the wait.
+  for (int attempt = 0; attempt < 4; ++attempt) ASSERT_EQ(request("app-a"), 200);
+  EXPECT_EQ(request("app-a"), 429) << "one app's requests back off";
+  EXPECT_EQ(request("app-b"), 200) << "another app's are its own";
+  for (const char* route : {"/account/mail/reset-password/request", "/account/mail/confirmation/request"}) {
+    for (int attempt = 0; attempt < 4; ++attempt) send("POST", route, {{"app_key", "app-c"}, {"email", email}});
+    EXPECT_EQ(send("POST", route, {{"app_key", "app-c"}, {"email", email}}).status, 429) << route;
+    EXPECT_NE(send("POST", route, {{"app_key", "app-d"}, {"email", email}}).status, 429) << route;
+  }
+}
+
+TEST_F(AccountCodesAndRestartTests, WrongOldPasswordsOfAPasswordChangeBackOff) {
+  const json credentials = withIdentity({{"email", "max@example.com"}, {"password", "password-1"}});
+  const Response signedUp = send("POST", "/account/mail/register", credentials);
+  ASSERT_EQ(signedUp.status, 200);
+  const std::string token = parsed(signedUp)["access_token"];
+  const auto change = [&](const char* old) {
+    return send("PUT", "/account/mail/password", withIdentity({{"old_password", old}, {"password", "password-2"}}),
+                token)
+        .status;
+  };
+  int refused = 0;
+  for (int attempt = 0; attempt < 40; ++attempt) refused += change("wrong-password") == 429 ? 1 : 0;
+  EXPECT_GE(refused, 30) << "past the free tries every change waits";
+  EXPECT_EQ(change("password-1"), 429) << "the right one waits out the lock too";
+  clock_->advance(std::chrono::seconds(301));
+  EXPECT_EQ(change("password-1"), 200);
+}
+
+TEST_F(AccountCodesAndRestartTests, SignUpsFromOneClientBackOff) {
+  const auto signUp = [&](const std::string& installation, const std::string& from) {
+    return send("POST", "/account/anonymous/register",
+                {{"app_key", "dotwell-dev"}, {"device_type", "ios"}, {"installation_id", installation}}, {}, from)
+        .status;
+  };
+  int made = 0;
+  while (made < 1000 && signUp("i-1", "10.0.0.1") == 200) ++made;
+  EXPECT_EQ(made, 51) << "one client's sign-ups back off (50 free, the next starts the wait)";
+  EXPECT_EQ(signUp("i-2", "10.0.0.1"), 200) << "another client is not held";
+  clock_->advance(std::chrono::hours(2));
+  EXPECT_EQ(signUp("i-1", "10.0.0.1"), 200);
 }
 
 TEST_F(AccountCodesAndRestartTests, WrongCodesFromOneLocalClientLeaveTheOthersTheirCodes) {

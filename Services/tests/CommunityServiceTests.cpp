@@ -288,6 +288,63 @@ TEST_F(CommunityServiceTest, CommentsRepliesAndLikesReachTheirAuthorsAsActivitie
       << "its replies went with it";
 }
 
+TEST_F(CommunityServiceTest, CommentLikesAreRowsOfTheirOwnThatLeaveWithTheCommentOrTheLiker) {
+  const HttpReply created = call("POST", "/social/posts/p1/comments", "",
+                                 R"({"text":"Liked a lot","tagged_profiles":[],"parent_comment_id":null})");
+  ASSERT_EQ(created.status, 200) << created.body;
+  const std::string comment = created.json()["post_comment_id"];
+  const auto storedComment = [&] {
+    return state().recordsWhere(community::kCommentsFile, {{"post_comment_id", comment}}).at(0).dump();
+  };
+  const std::string before = storedComment();
+  std::vector<std::string> likers;
+  for (int i = 0; i < 20; ++i) {
+    likers.push_back(signUp());
+    ASSERT_EQ(call("POST", "/social/comments/" + comment + "/likes", likers.back()).status, 204);
+  }
+  EXPECT_EQ(storedComment(), before) << "the comment's row does not grow with its likers";
+  EXPECT_EQ(call("POST", "/social/comments/" + comment + "/likes", likers[0]).status, 409);
+  EXPECT_EQ(call("DELETE", "/social/comments/" + comment + "/likes", likers[1]).status, 204);
+  EXPECT_EQ(call("DELETE", "/social/comments/" + comment + "/likes", likers[1]).status, 409);
+  EXPECT_EQ(call("DELETE", "/social/comments/" + comment + "/likes").status, 409) << "never liked";
+  EXPECT_EQ(call("POST", "/social/comments/nope/likes").status, 404);
+
+  const auto shown = [&](const std::string& token) {
+    return call("GET", "/social/posts/p1/comments?size=10", token).json()["data"].at(0);
+  };
+  EXPECT_EQ(shown(likers[0])["nb_likes"], 19);
+  EXPECT_EQ(shown(likers[0])["liked"], true);
+  EXPECT_EQ(shown(likers[1])["liked"], false);
+
+  // A liker who deletes their data takes their likes along; a deleted comment takes all of its.
+  ASSERT_EQ(call("DELETE", "/social/profiles/me", likers[2]).status, 204);
+  EXPECT_EQ(shown("")["nb_likes"], 18);
+  ASSERT_EQ(call("DELETE", "/social/posts/p1/comments/" + comment).status, 204);
+  EXPECT_EQ(state().count(community::kCommentLikesFile), 0u);
+}
+
+TEST_F(CommunityServiceTest, AnEarlierFoldersCommentLikersMoveToRowsOfTheirOwn) {
+  const HttpReply created = call("POST", "/social/posts/p1/comments", "",
+                                 R"({"text":"Old","tagged_profiles":[],"parent_comment_id":null})");
+  ASSERT_EQ(created.status, 200) << created.body;
+  const std::string comment = created.json()["post_comment_id"];
+  const HttpReply me = call("GET", "/account/state");
+  ASSERT_EQ(me.status, 200) << me.body;
+  const std::string myId = me.json()["user_id"];
+  ASSERT_TRUE(state().updateRecordWhere(community::kCommentsFile, {{"post_comment_id", comment}}, [&](json& record) {
+    record["likers"] = json::array({"u-1", myId});
+  }));
+  server_->stop();
+  startServer();
+  const json shown = call("GET", "/social/posts/p1/comments?size=10").json()["data"].at(0);
+  EXPECT_EQ(shown["nb_likes"], 2);
+  EXPECT_EQ(shown["liked"], true);
+  EXPECT_FALSE(state().recordsWhere(community::kCommentsFile, {{"post_comment_id", comment}})[0].contains("likers"));
+  server_->stop();
+  startServer();
+  EXPECT_EQ(call("GET", "/social/posts/p1/comments?size=10").json()["data"].at(0)["nb_likes"], 2) << "moved once";
+}
+
 TEST_F(CommunityServiceTest, ReportsFeedbackAndPerformanceAreRecorded) {
   EXPECT_EQ(call("POST", "/social/post/p2/report", "", R"({"reason_type":"spam","details":""})").status, 204);
   EXPECT_EQ(call("POST", "/social/posts", "", R"({"ids":["p2"]})").json()[0]["reported"], true);

@@ -3,9 +3,17 @@
 
 #include <Platform/Storage/ZipArchive.h>
 #include <Services/DynamicScreenModule.h>
+#include <Services/Request.h>
+#include <Services/Response.h>
+#include <Services/Router.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <string>
+#include <thread>
 
 namespace dotwell::services::test {
 namespace {
@@ -64,6 +72,53 @@ TEST_F(DynamicScreenServiceTest, TheOnboardingArchiveFollowsNoLinks) {
   EXPECT_TRUE(std::filesystem::exists(dir_.path() / "unpacked" / "root.json"));
   EXPECT_FALSE(std::filesystem::exists(dir_.path() / "unpacked" / "linked.json"));
   EXPECT_FALSE(std::filesystem::exists(dir_.path() / "unpacked" / "linked"));
+}
+
+TEST_F(DynamicScreenServiceTest, AFileSwappedForALinkWhileTheArchiveIsMadeNeverBringsInTheLinkedFile) {
+  // A file of the folder turns into a link to an outside file and back, over and over, while
+  // archives are made (a new server address each time, so none comes from the cache).
+  const auto screens = dir_.path() / "dynamicscreens";
+  const auto onboarding = screens / "onboarding";
+  writeFile(dir_.path() / "outside" / "secret.json", R"({"secret":"outside-bytes"})");
+  writeFile(onboarding / "root.json", "{}");
+  writeFile(onboarding / "swapped.json", R"({"plain":true})");
+  std::atomic<bool> stop{false};
+  std::thread swapper([&] {
+    std::error_code ec;
+    while (!stop) {
+      std::filesystem::create_symlink(dir_.path() / "outside" / "secret.json", onboarding / ".link", ec);
+      std::filesystem::rename(onboarding / ".link", onboarding / "swapped.json", ec);
+      writeFile(dir_.path() / "plain.json", R"({"plain":true})");
+      std::filesystem::rename(dir_.path() / "plain.json", onboarding / "swapped.json", ec);
+    }
+  });
+  DynamicScreenModule module(state(), screens);
+  Router router;
+  module.registerRoutes(router);
+  int withTheFile = 0;
+  for (int i = 0; i < 300; ++i) {
+    Request request;
+    request.method = "POST";
+    request.path = "/dynamic-screen/dynamic-configuration";
+    request.headers = {{"X-APP-TOKEN", "token"}, {"Host", "127.0.0.1:" + std::to_string(10000 + i)}};
+    request.body = sampleManifest().dump();
+    const Response answer = router.dispatch(request);
+    ASSERT_EQ(answer.status, 200) << answer.body;
+    const std::string& zip = answer.body;
+    EXPECT_EQ(zip.find("outside"), std::string::npos) << "no entry named by the link's target";
+    const auto unpacked = dir_.path() / ("unpacked-" + std::to_string(i));
+    writeFile(dir_.path() / "answer.zip", zip);
+    platform::extractZip(dir_.path() / "answer.zip", unpacked);
+    EXPECT_TRUE(std::filesystem::exists(unpacked / "root.json"));
+    if (std::filesystem::exists(unpacked / "swapped.json")) {
+      ++withTheFile;
+      EXPECT_EQ(platform::test::fileText(unpacked / "swapped.json"), R"({"plain":true})") << "the plain file only";
+    }
+    std::filesystem::remove_all(unpacked);
+  }
+  stop = true;
+  swapper.join();
+  EXPECT_GT(withTheFile, 0) << "the plain file is in the archives made while it was one";
 }
 
 TEST_F(DynamicScreenServiceTest, ALinkedConfigurationFolderIsNone) {

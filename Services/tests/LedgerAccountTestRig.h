@@ -44,11 +44,13 @@ class LedgerAccountTestRig : public ::testing::Test {
     start();
   }
 
+  /// `from` is the network address the request comes from.
   Response send(const std::string& method, const std::string& path, const nlohmann::json& body,
-                const std::string& token = {}) {
+                const std::string& token = {}, const std::string& from = {}) {
     Request request;
     request.method = method;
     request.path = path;
+    request.remoteAddress = from;
     request.headers = {{"Content-Type", "application/json"}};
     if (!token.empty()) request.headers.emplace_back("Authorization", "Bearer " + token);
     if (!body.is_null()) request.body = body.dump();

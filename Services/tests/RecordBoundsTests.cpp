@@ -8,6 +8,7 @@
 #include <Services/CommunityState.h>
 #include <Services/DynamicScreenModule.h>
 #include <Services/JsonInput.h>
+#include <Services/MurraFilesModule.h>
 
 #include <gtest/gtest.h>
 
@@ -374,6 +375,100 @@ TEST_F(RecordBoundsTest, APublishedPostIsServedWholeFromTheStoreAlsoAfterARestar
       startServer();
     }
   }
+}
+
+}  // namespace
+}  // namespace dotwell::services::test
+
+namespace dotwell::services::test {
+namespace {
+
+TEST_F(RecordBoundsTest, APageOfPostsIsBoundedInBytesAndPagingReachesEveryPost) {
+  // Three publications of 4 MiB (kept as an earlier run left them): a page of twenty carries what
+  // fits its bytes, and the cursor goes on from the first post left out.
+  const std::string filler(4 * 1024 * 1024, 'x');
+  std::vector<std::string> published;
+  for (int i = 0; i < 3; ++i) {
+    json post = json::parse(kPost);
+    post["post_id"] = "published-" + std::to_string(i);
+    post["created_at"] = 100 + i;
+    post["data"]["filler"] = filler;
+    post["author"] = {{"profile_id", alice_.id}, {"username", "alice"}};
+    state().appendRecord(community::kPublishedFile, post, community::kMaxPublishedPosts);
+    published.push_back(post["post_id"]);
+  }
+  server_->stop();
+  startServer();
+  std::vector<std::string> seen;
+  std::string cursor;
+  int pages = 0;
+  for (int page = 0; page < 10; ++page) {
+    ++pages;
+    const HttpReply reply = call(bob_, "GET", "/recommendation/posts/recent?size=20&page_cursor=" + cursor);
+    ASSERT_EQ(reply.status, 200) << reply.body.substr(0, 200);
+    const json body = reply.json();
+    EXPECT_GE(body["data"].size(), 1u);
+    EXPECT_TRUE(body["data"].size() == 1 || reply.body.size() <= community::kMaxPageBytes + 4096)
+        << "past its first post a page's bytes are bounded: " << reply.body.size() << " bytes";
+    for (const auto& post : body["data"]) seen.push_back(post["post_id"]);
+    EXPECT_EQ(body["total"], 4) << "the sample post too";
+    cursor = body["next_page_cursor"];
+    if (cursor.empty()) break;
+  }
+  EXPECT_GE(pages, 2) << "12 MiB of posts are more than one page carries";
+  ASSERT_EQ(seen.size(), 4u);
+  EXPECT_EQ(std::vector<std::string>(seen.begin(), seen.begin() + 3),
+            std::vector<std::string>(published.rbegin(), published.rend()))
+      << "newest first, none left out";
+}
+
+TEST_F(RecordBoundsTest, TheProjectsOfEveryAccountOfOneClientAreBoundedInBytesTogether) {
+  // The client (every account here signs up from 127.0.0.1) has nearly used its bound already, as
+  // a run of many accounts would have left it.
+  state().writeMembers(community::kProjectBytesFile,
+                       {{"client/127.0.0.1", json(community::kMaxProjectBytesPerClient - 8 * 1024)}});
+  const auto project = [](std::size_t bytes) {
+    return R"({"type":"pixel_drawing","data":{"filler":")" + std::string(bytes, 'x') + R"("}})";
+  };
+  ASSERT_EQ(call(alice_, "POST", "/projects", project(4 * 1024)).status, 200);
+  const HttpReply refused = call(bob_, "POST", "/projects", project(6 * 1024));
+  EXPECT_EQ(refused.status, 413) << "another account of the same client is held to the client's bound";
+  EXPECT_NE(refused.body.find("this client's users"), std::string::npos) << refused.body;
+  EXPECT_EQ(call(bob_, "POST", "/projects", project(1024)).status, 200) << "what still fits";
+
+  // A user whose data goes takes their projects' bytes off the client.
+  ASSERT_EQ(call(alice_, "DELETE", "/social/profiles/me").status, 204);
+  EXPECT_EQ(call(bob_, "POST", "/projects", project(6 * 1024)).status, 200);
+}
+
+TEST_F(RecordBoundsTest, StoredFilesAreBoundedInBytesPerUserAndPerClientAlsoAfterARestart) {
+  // Files are counted at their declared size when made (16 MiB, the largest one), per user and per
+  // network address: one token cannot fill the disk, nor can many accounts signed up from one place.
+  constexpr std::int64_t kFile = MurraFilesModule::kMaxFileBytes;
+  const auto makeFile = [&](const User& user) {
+    return call(user, "POST", "/murra-files/file",
+                json{{"mime_type", "application/octet-stream"}, {"name", "f"}, {"size", kFile}, {"expire_in", 60}}
+                    .dump())
+        .status;
+  };
+  const int perUser = static_cast<int>(MurraFilesModule::kMaxBytesPerUser / kFile);
+  for (int i = 0; i < perUser; ++i) ASSERT_EQ(makeFile(alice_), 200) << i;
+  EXPECT_EQ(makeFile(alice_), 413) << "past the user's bound";
+  EXPECT_EQ(makeFile(bob_), 200) << "another user's bytes are their own";
+
+  // More accounts from the same client reach the client's bound.
+  const int perClient = static_cast<int>(MurraFilesModule::kMaxBytesPerClient / kFile);
+  int made = perUser + 1;
+  for (int account = 0; made < perClient && account < 10; ++account) {
+    const User more = signUp("more-" + std::to_string(account));
+    while (made < perClient && makeFile(more) == 200) ++made;
+  }
+  EXPECT_EQ(made, perClient);
+  EXPECT_EQ(makeFile(signUp("one-more")), 413) << "past the client's bound, whatever the account";
+
+  server_->stop();
+  startServer();
+  EXPECT_EQ(makeFile(alice_), 413) << "what was counted outlives a restart";
 }
 
 }  // namespace

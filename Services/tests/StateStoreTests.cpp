@@ -2,6 +2,7 @@
 #include <Services/JsonInput.h>
 #include <Services/StateStore.h>
 
+#include <Platform/SQL/Database.h>
 #include <Platform/TestSupport/TempDir.h>
 
 #include <gtest/gtest.h>
@@ -385,6 +386,67 @@ TEST(StateStoreTest, ACheckedAppendHoldsItsLimitUnderConcurrentRequests) {
   for (auto& thread : threads) thread.join();
   EXPECT_EQ(store.count("projects.json"), 5u);
   EXPECT_EQ(refused, 19);
+}
+
+TEST(StateStoreTest, ACountedAppendSeesTheCountOfItsMatchAndKeepsTheNewest) {
+  platform::test::TempDir dir;
+  StateStore store(dir.path());
+  store.addIndex("requests.json", {"unit"}, true);
+  std::vector<std::size_t> seen;
+  for (int i = 0; i < 8; ++i) {
+    const std::string unit = i % 2 == 0 ? "a" : "b";
+    store.appendRecordCounted(
+        "requests.json", {{"unit", unit}},
+        [&](std::size_t earlier) {
+          seen.push_back(earlier);
+          return nlohmann::json{{"unit", unit}, {"n", i}};
+        },
+        4);
+  }
+  // Each unit's earlier requests among the kept ones: the bound of 4 drops the oldest of both.
+  EXPECT_EQ(seen, (std::vector<std::size_t>{0, 0, 1, 1, 2, 2, 2, 2}));
+  EXPECT_EQ(store.count("requests.json"), 4u);
+  EXPECT_EQ(store.records("requests.json").front()["n"], 4);
+  EXPECT_EQ(store.countWhere("requests.json", {{"unit", "a"}}), 2u);
+  EXPECT_THROW(
+      store.appendRecordCounted(
+          "requests.json", {{"unit", "a"}}, [](std::size_t) -> nlohmann::json { throw StateError("refused"); }, 4),
+      StateError);
+  EXPECT_EQ(store.count("requests.json"), 4u) << "nothing written when the record is refused";
+}
+
+TEST(StateStoreTest, ADatabaseOfAnotherSchemaIsRefusedAndLeftAsItIs) {
+  struct Case {
+    const char* name;
+    const char* script;
+  };
+  const Case cases[] = {
+      {"an earlier version with another program's tables",
+       "CREATE TABLE notes (id INTEGER, text TEXT); PRAGMA user_version = 2"},
+      {"an earlier version without the collections table",
+       "CREATE TABLE \"c:x.json\" (seq INTEGER PRIMARY KEY AUTOINCREMENT, key TEXT, body TEXT NOT NULL); "
+       "PRAGMA user_version = 2"},
+      {"a collections table of other columns", "CREATE TABLE collections (name TEXT); PRAGMA user_version = 3"},
+      {"no version but tables", "CREATE TABLE notes (id INTEGER)"},
+      {"a newer version",
+       "CREATE TABLE collections (name TEXT PRIMARY KEY, shape TEXT NOT NULL); "
+       "PRAGMA user_version = 9"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::test::TempDir dir;
+    const auto file = dir.path() / StateStore::kDatabaseFile;
+    {
+      // Another program's database, in the rollback journal it was made with.
+      std::ofstream(file).close();
+      platform::sql::Database db(file);
+      db.executeScript("PRAGMA journal_mode=DELETE");
+      db.executeScript(c.script);
+    }
+    const std::string before = fileText(file);
+    EXPECT_THROW(StateStore store(dir.path()), StateError);
+    EXPECT_EQ(fileText(file), before) << "not a byte changed: no table added, no version or journal mode set";
+  }
 }
 
 // The old files were refused past 64 MiB, so a grown folder answered 500 for good.

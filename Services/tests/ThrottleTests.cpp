@@ -56,5 +56,36 @@ TEST(ThrottleTests, AFullTableNeverDropsAKeyThatHoldsAWait) {
   EXPECT_EQ(full.waitFor("fresh", now + 3600), 0) << "quiet for a window: all start afresh";
 }
 
+TEST(ThrottleTests, AFullTableDropsTheKeyLeastRecentlyTriedAmongThoseWithoutAWait) {
+  // Three entries: "locked" holds a wait until 1060 (then none), "old" and "recent" hold none.
+  struct Case {
+    const char* name;
+    std::int64_t newKeyAt;
+    const char* dropped;
+  };
+  const Case cases[] = {
+      {"while the wait lasts, the least recently tried of the others", 1030, "old"},
+      {"once the wait is over, the locked key is the least recently tried", 1100, "locked"},
+      {"a quiet key goes first", 5000, "locked"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Throttle throttle({.free = 1, .base = 60, .cap = 300, .window = 3600}, 3);
+    throttle.count("locked", 1000);
+    throttle.count("locked", 1000);
+    throttle.count("old", 1010);
+    throttle.count("recent", 1020);
+    throttle.count("new", c.newKeyAt);
+    EXPECT_EQ(throttle.size(), 3u);
+    EXPECT_EQ(throttle.attempts(c.dropped, c.newKeyAt), 0) << c.dropped << " went";
+    EXPECT_EQ(throttle.attempts("new", c.newKeyAt), 1);
+    for (const char* kept : {"locked", "old", "recent"}) {
+      if (std::string(kept) != c.dropped && c.newKeyAt < 4600) {
+        EXPECT_GT(throttle.attempts(kept, c.newKeyAt), 0) << kept << " stays";
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace dotwell::services::test
