@@ -13,12 +13,14 @@
 Run from anywhere: python3 tools/make-dynamic-screens.py
 """
 import json
+import math
 import os
 import shutil
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from pngfile import write_png  # noqa: E402
+from shapes import layered  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Resources", "dynamicscreens")
 CONTINUE = "570a2506-d964-49ab-bbe1-0f1018314c30"
@@ -72,9 +74,14 @@ def view(kind, view_id, type_parameters, view_parameters=None, name=None):
             "name": name or view_id, "id": view_id, "type": kind, "viewConstraints": []}
 
 
-def label(text, size=17, colour="#1B1B1FFF", weight="regular", key=None, **extra):
+def label(text, size=17, colour="#1B1B1FFF", weight="regular", key=None, face=None, **extra):
+    """A centred label in the system font of `weight`, or in the named `face` (a font the app ships)."""
     t = {"text": text, "fontColor": colour, "fontSize": size, "alignment": "center", "fontType": "system",
          "systemFontWeight": weight}
+    if face:
+        t["fontType"] = "other"
+        t["otherFontName"] = face
+        del t["systemFontWeight"]
     if key:
         t["translation_key"] = key
     t.update(extra)
@@ -130,6 +137,70 @@ def write_gradient_png(path, width, height, top, bottom):
     write_png(path, width, height, rows)
 
 
+# Digits of the welcome picture's cells, three pixels wide and five high.
+DIGITS = {"1": ("010", "110", "010", "010", "111"), "2": ("111", "001", "111", "100", "111"),
+          "3": ("111", "001", "011", "001", "111")}
+
+# The welcome picture's heart: "." is empty, digits are the colour numbers of its cells.
+HEART = (".111...111.", "13321.12221", "13222122221", "12222222221", "12222222221", ".122222221.",
+         "..1222221..", "...12221...", "....121....", ".....1.....")
+
+
+def write_welcome_png(path, size=480):
+    """The onboarding's welcome picture: a pixel heart on a warm tile, being coloured by numbers.
+
+    The left part of the heart is coloured in; the rest still shows its grey numbered cells, and
+    sparkles sit around it, so the first page says at a glance what the app is for. Drawn on a
+    240-unit square scaled to `size` pixels, large enough to stay sharp on a three-times screen."""
+    u = size / 240
+    colours = {"1": (204, 40, 76), "2": (255, 84, 112), "3": (255, 170, 186)}
+    cell = round(17 * u)
+    dot = cell // 8  # one pixel of a cell's digit
+    columns = max(len(r) for r in HEART)
+    left = (size - columns * cell) // 2
+    top = (size - len(HEART) * cell) // 2 + round(6 * u)
+    radius = 40 * u
+
+    def tile(x, y):
+        # A rounded square filling the picture, corners of `radius`.
+        cx = min(max(x, radius), size - radius)
+        cy = min(max(y, radius), size - radius)
+        return math.hypot(x - cx, y - cy) <= radius
+
+    def sparkle(cx, cy, r):
+        cx, cy, r = cx * u, cy * u, r * u
+
+        def inside(x, y):
+            dx, dy = abs(x - cx), abs(y - cy)
+            return (dx / r) ** 0.5 + (dy / r) ** 0.5 <= 1
+        return inside
+
+    rows = layered(size, [((255, 236, 214), tile), ((255, 204, 82), sparkle(42, 48, 18)),
+                          ((255, 204, 82), sparkle(200, 196, 13)), ((255, 140, 160), sparkle(200, 44, 10)),
+                          ((120, 90, 255), sparkle(40, 196, 9))])
+    line_width = max(1, round(u))
+    for r, line in enumerate(HEART):
+        for c, mark in enumerate(line):
+            if mark == ".":
+                continue
+            x0, y0 = left + c * cell, top + r * cell
+            coloured = c + r * 0.35 < 6.5
+            fill = colours[mark] if coloured else (236, 236, 240)
+            for y in range(y0, y0 + cell):
+                for x in range(x0, x0 + cell):
+                    edge = min(x - x0, y - y0, x0 + cell - 1 - x, y0 + cell - 1 - y) < line_width
+                    rows[y][x] = (fill if coloured or not edge else (206, 206, 214)) + (255,)
+            if not coloured:
+                gx, gy = x0 + (cell - 3 * dot) // 2, y0 + (cell - 5 * dot) // 2
+                for py, bits in enumerate(DIGITS[mark]):
+                    for px, bit in enumerate(bits):
+                        if bit == "1":
+                            for y in range(gy + dot * py, gy + dot * (py + 1)):
+                                for x in range(gx + dot * px, gx + dot * (px + 1)):
+                                    rows[y][x] = (128, 128, 140, 255)
+    write_png(path, size, size, [bytes(ch for px in row for ch in px) for row in rows])
+
+
 def container_file(uuid, kind, orientation, status="dark", states=None, **extra):
     f = {"uuid": uuid, "type": kind, "orientation": orientation,
          "platformDependantProperties": {"statusBarStyle": status, "contextualStates": states or [],
@@ -141,18 +212,22 @@ def container_file(uuid, kind, orientation, status="dark", states=None, **extra)
 
 # Onboarding ---------------------------------------------------------------------------------------
 
+# The app's rounded faces, as the app names them: the onboarding is set in the app's own font.
+ROUNDED_BOLD = "SFCompactRounded-Bold"
+
+
 def onboarding(folder):
     container = "0d6c3a1e-5b7f-4c2a-9e1d-7a3b2c4d5e60"
     graph = "4f1a2b3c-6d7e-4f80-9a1b-2c3d4e5f6a70"
     welcome_views = [
         view("image", "welcome_image", image("onboarding_welcome.png", "/dynamic-screen/assets/onboarding_welcome.png"),
              params(animations=[animation("fadeIn", 0.6)])),
-        view("label", "welcome_title", label("Colour pixel art, one number at a time", 26, weight="bold",
+        view("label", "welcome_title", label("Colour pixel art, one number at a time", 26, face=ROUNDED_BOLD,
                                               key="onboarding_welcome_title")),
         view("button", "welcome_continue", {"action": "continue", "actionParameter": "", "next_action": CONTINUE},
              params("#2F6BFFFF", cornerRadius=1, shadowColor="#00000040", shadowOpacity=0.3,
                     shadowOffset=[0, 2], shadowRadius=4)),
-        view("label", "welcome_continue_text", label("Continue", 18, "#FFFFFFFF", "semibold",
+        view("label", "welcome_continue_text", label("Continue", 18, "#FFFFFFFF", face=ROUNDED_BOLD,
                                                       key="onboarding_continue")),
     ]
     welcome = page("welcome", welcome_views, {"welcome_image": (0.12, 0.42), "welcome_title": (0.58, 0.12),
@@ -162,10 +237,10 @@ def onboarding(folder):
                                         {"id": "immersive_onboarding", "navigationTargetList": []})],
                      {"immersive_onboarding": (0, 1, 1)}, backgroundColor="#000000FF")
     last_views = [
-        view("label", "last_title", label("You're all set", 26, weight="bold", key="onboarding_last_title")),
+        view("label", "last_title", label("You're all set", 26, face=ROUNDED_BOLD, key="onboarding_last_title")),
         view("button", "last_leave", {"action": "leave_page_container", "actionParameter": "fade", "next_action": ""},
              params("#2F6BFFFF", cornerRadius=1)),
-        view("label", "last_leave_text", label("Start colouring", 18, "#FFFFFFFF", "semibold",
+        view("label", "last_leave_text", label("Start colouring", 18, "#FFFFFFFF", face=ROUNDED_BOLD,
                                                 key="onboarding_start")),
     ]
     last = page("last", last_views, {"last_title": (0.4, 0.12), "last_leave": (0.82, 0.07, 0.7),
@@ -197,7 +272,7 @@ def onboarding(folder):
                             "screenshotFileIds": []}],
         "extraKeys": {},
     })
-    write_gradient_png(os.path.join(folder, "onboarding_welcome.png"), 64, 64, (255, 196, 120), (120, 90, 255))
+    write_welcome_png(os.path.join(folder, "onboarding_welcome.png"))
 
 
 # Sample ---------------------------------------------------------------------------------------------

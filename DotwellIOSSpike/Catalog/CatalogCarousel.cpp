@@ -159,17 +159,26 @@ decl::AnyView CatalogCarousel::card(int page, double s) const {
     card = decl::Button(onEvent, carouselCardBackground(bg, darkenCarouselColor(bg), s, content))
                .accessibilityIdentifier("catalog.carousel.event");
   } else {
+    // The title keeps to one line left of the artwork, shrinking as the event's does: wrapped (a
+    // longer translation, "Pixel art du jour"), its second line ran over the date.
     auto texts = decl::VStack({carouselBadge(text("free_title"), 0x58CC00, s),
                                decl::Text(text("daily_pixel_art"))
                                    .font(AppFont::appRounded(22 * s, platform::ui::FontWeight::Bold))
-                                   .foregroundColor(Color::whiteColor()),
+                                   .foregroundColor(Color::whiteColor())
+                                   .lineLimit(1)
+                                   .minimumScaleFactor(0.6)
+                                   .accessibilityIdentifier("catalog.carousel.daily.title"),
                                decl::Text(carouselToday())
                                    .font(AppFont::appRounded(16 * s, platform::ui::FontWeight::Bold))
                                    .foregroundColor(Color{1, 1, 1, 0.6})
+                                   .lineLimit(1)
                                    .accessibilityIdentifier("catalog.carousel.daily.date")},
-                              4 * s, decl::HorizontalAlignment::Leading);
-    auto content =
-        decl::HStack({texts, decl::Spacer()}, 0).padding(platform::ui::EdgeInsets{12 * s, 16 * s, 12 * s, 16 * s});
+                              4 * s, decl::HorizontalAlignment::Leading)
+                     .layoutPriority(1);
+    // The artwork's block (118 wide, 3 on either side) lies over the row's trailing end.
+    const double artRoom = dailyArt ? 124 * s : 0;
+    auto content = decl::HStack({texts, decl::Spacer(0)}, 0)
+                       .padding(platform::ui::EdgeInsets{12 * s, 16 * s, 12 * s, 16 * s + artRoom});
     auto framed = carouselCardBackground(0x58CC00, 0x45A300, s, content);
     if (dailyArt)
       framed = framed.overlay(decl::Image(*dailyArt)

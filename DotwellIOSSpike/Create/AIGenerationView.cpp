@@ -343,8 +343,10 @@ void AIGenerationView::tapCreated(const DrawingRaw& drawing) const {
 
 // ---- pieces of the generator panel -----------------------------------------------------------
 
-decl::AnyView AIGenerationView::promptPlaceholder(double s, double minimumScale) const {
-  return decl::HStack({aiTemplateIcon("wand_gray", std::nullopt, 20 * s),
+decl::AnyView AIGenerationView::promptPlaceholder(double s, double minimumScale, bool editing) const {
+  // While the field is being edited its caret stands where the wand is drawn: the wand gives way
+  // (keeping its room, so the words stay put) rather than be crossed by the caret.
+  return decl::HStack({aiTemplateIcon("wand_gray", std::nullopt, 20 * s).opacity(editing ? 0 : 1),
                        decl::Text(placeholderText(localized("ai_generation_input_placeholder")))
                            .lineLimit(1)
                            .minimumScaleFactor(minimumScale)},
@@ -361,7 +363,7 @@ decl::AnyView AIGenerationView::promptField(double s) const {
                    .accessibilityIdentifier("ai.prompt");
   std::vector<decl::AnyView> layers{decl::AnyView(Color::clear()), field};
   if (prompt->empty()) {
-    layers.push_back(promptPlaceholder(s, 0.75)
+    layers.push_back(promptPlaceholder(s, 0.75, *focused)
                          .font(AppFont::appRounded(18 * s, FontWeight::Medium))
                          .foregroundColor(kAIPlaceholder)
                          .padding(platform::ui::EdgeInsets{14 * s, 14 * s, 14 * s, 14 * s})
@@ -501,7 +503,7 @@ decl::AnyView AIGenerationView::promptBar(double s) const {
   const auto self = *this;
   const auto shape = decl::RoundedRectangle(16 * s);
   auto label =
-      decl::HStack({promptPlaceholder(s, 0.7)}, 8 * s)
+      decl::HStack({promptPlaceholder(s, 0.7, false)}, 8 * s)
           .font(AppFont::appRounded(18 * s, FontWeight::Medium))
           .foregroundColor(Color{kAIBarText.red, kAIBarText.green, kAIBarText.blue, 0.4})
           .padding(decl::Edges::horizontal(), 18 * s)

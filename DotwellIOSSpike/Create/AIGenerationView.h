@@ -123,7 +123,7 @@ struct AIGenerationView : platform::ui::decl::View<AIGenerationView> {
 
   // Pieces of the generator panel.
   platform::ui::decl::AnyView promptField(double s) const;
-  platform::ui::decl::AnyView promptPlaceholder(double s, double minimumScale) const;
+  platform::ui::decl::AnyView promptPlaceholder(double s, double minimumScale, bool editing) const;
   platform::ui::decl::AnyView promptCardBackground(double s) const;
   platform::ui::decl::AnyView surpriseMeIcon(double s) const;
   platform::ui::decl::AnyView creditsAndGenerate(double s) const;

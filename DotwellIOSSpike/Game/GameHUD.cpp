@@ -59,6 +59,10 @@ std::optional<std::vector<platform::ui::Rect>> gameHudOpaqueFrames(const GameCon
   return frames;
 }
 
+bool gameOnboardingHeaderOverTutorial(const GameContent& content) {
+  return content.inOnboarding() && content.drawingTutorialPhase.get() == 1 && !content.showResult.get();
+}
+
 void GameOnboardingHeader::skipTapped(GameContent& content) {
   if (auto store = ProjectStore::shared()) store->archiveProject(content.model()->drawingId());
   if (content.onboardingDone) content.onboardingDone();
@@ -106,8 +110,11 @@ decl::AnyView GameBottomPanel::body() const {
 
 decl::AnyView GameHUD::body() const {
   const auto& c = *content;
-  decl::AnyView top = c.inOnboarding() ? decl::AnyView(GameOnboardingHeader(content))
-                                       : decl::AnyView(GameTopBar(content));
+  // While the tutorial's veil is up the screen lifts the header above it; its place here stays.
+  decl::AnyView top = !c.inOnboarding() ? decl::AnyView(GameTopBar(content))
+                      : gameOnboardingHeaderOverTutorial(c)
+                          ? decl::AnyView(GameOnboardingHeader(content)).opacity(0).allowsHitTesting(false)
+                          : decl::AnyView(GameOnboardingHeader(content));
   return decl::VStack({top, decl::Spacer(0), GameBottomPanel(content)}, 0)
       .opacity(c.showResult.get() ? 0 : 1)
       .animation(decl::Animation::easeOut(0.3), c.showResult.get())

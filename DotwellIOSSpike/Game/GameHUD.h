@@ -22,6 +22,9 @@ double gameHudOpacity(const GameContent& content);
 bool gameHudTakesTouches(const GameContent& content);
 /// Whether the bottom panel holds a banner slot.
 bool gameHudShowsBanner(const GameContent& content);
+/// Whether the onboarding's skip header is drawn above the first-drawing tutorial's veil (its
+/// first step, which takes every other touch) instead of inside the HUD.
+bool gameOnboardingHeaderOverTutorial(const GameContent& content);
 /// An opaque bar's white background, reaching past the safe area, which tells its frame
 /// (`OpaqueHudBarFrameKey`).
 platform::ui::decl::AnyView opaqueHudBarBackground(OpaqueHudBar bar);

@@ -116,6 +116,12 @@ decl::AnyView GameContentView::body() const {
   if (c->showResult.get()) layers.push_back(svc.panels->resultView(c).accessibilityIdentifier("game.result"));
   appendTouchFeedbackLayer(c, layers);
   appendTutorialLayer(c, layers);
+  // The first-drawing tutorial's veil takes every touch but its hole's; during onboarding the
+  // skip button stays above it, so a person can leave the tutorial from its first step too.
+  if (gameOnboardingHeaderOverTutorial(*c))
+    layers.push_back(decl::VStack({decl::AnyView(GameOnboardingHeader(c)), decl::Spacer(0)}, 0)
+                         .frame(decl::FrameBounds{.maxWidth = kViewInfinity, .maxHeight = kViewInfinity})
+                         .accessibilityIdentifier("tutorial.onboardingHeader"));
   appendPanelLayer(c, layers);
   if (c->showStyles.get()) {
     const auto stage = c->textureTutorialStage.get();

@@ -33,7 +33,11 @@ decl::AnyView DrawingTile::body() const {
 
   std::vector<decl::AnyView> area{decl::Rectangle().fill(Color::whiteColor())};
   if (thumb) area.push_back(thumb());
-  auto picture = decl::ZStack(std::move(area));
+  // The area takes the tile's size whatever the thumbnail asks for: a landscape picture scaled to
+  // fill it is wider than the tile, and the area, its bar and its clip must not follow it out.
+  auto picture = decl::GeometryReader([area = std::move(area)](const decl::GeometryProxy& proxy) {
+    return decl::AnyView(decl::ZStack(area)).frame(proxy.size().width, proxy.size().height);
+  });
   if (showProgressBar && shown > 0 && !complete) {
     auto bar = decl::GeometryReader([shown, barGreen, s](const decl::GeometryProxy& proxy) {
       return decl::ZStack({decl::Rectangle().fill(Color{barGreen.red, barGreen.green, barGreen.blue, 0.2}),

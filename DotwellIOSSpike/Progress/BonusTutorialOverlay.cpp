@@ -52,6 +52,21 @@ BonusTutorialOverlay::HandPose BonusTutorialOverlay::handPose(bool swiping, doub
   return {1 - 0.1 * p, -35 - 10 * p, (13 - 6 * p) * k, (13 - 6 * p) * k};
 }
 
+Point BonusTutorialOverlay::bubbleCenter(platform::ui::Size screen, double bottomInset, Rect buttonFrame, bool pad) {
+  const double k = screen.height / 812;
+  const Point phone{screen.width / 2, screen.height - bottomInset - 180 * k - 48 * k};
+  if (!pad || buttonFrame.height() <= 0) return phone;
+  // 16k between the bubble's lip and the top of the button, never higher than the phone's place.
+  return {phone.x, std::max(phone.y, buttonFrame.minY() - 16 * k - 3 * k - 48 * k)};
+}
+
+double BonusTutorialOverlay::handLift(Point centre, double screenHeight, double k) {
+  // The frame's centre sits 32k below the spotlight, half its 80k below that, and the tapping
+  // motion pushes it at most 13k further down; a margin of 4k keeps the wrist in view.
+  const double lowest = centre.y + 32 * k + 40 * k + 13 * k;
+  return std::min(0.0, screenHeight - 4 * k - lowest);
+}
+
 std::string BonusTutorialOverlay::textKey() const {
   const auto* def = tool ? BonusInventory::definition(*tool) : nullptr;
   if (phase == 1) return firstTextKey ? *firstTextKey : def ? std::string(def->tutorialFirstText) : std::string();
@@ -105,9 +120,11 @@ decl::AnyView BonusTutorialOverlay::body() const {
                                 .multilineTextAlignment(platform::ui::TextAlignment::Center)
                                 .minimumScaleFactor(0.5)
                                 .padding(16 * k)});
-  layers.push_back(card.frame(327 * k, 96 * k).position(w / 2, h - bottom - 180 * k - 48 * k).allowsHitTesting(false));
+  const Point bubble = bubbleCenter({w, h}, bottom, buttonFrame, device.idiom == platform::DeviceProfile::Idiom::Pad);
+  layers.push_back(card.frame(327 * k, 96 * k).position(bubble.x, bubble.y).allowsHitTesting(false));
 
   const Point centre = spotlightCenter(phase, buttonFrame, boardTarget);
+  const double lift = handLift(centre, h, k);
   const bool swiping = swipes(phase, tool, boardTarget);
   const auto started = *animationStartedAt;
   auto hand = decl::TimelineView(
@@ -125,10 +142,11 @@ decl::AnyView BonusTutorialOverlay::body() const {
             .offset(pose.dx, pose.dy);
       },
       1.0 / 60);
-  layers.push_back(hand.position(centre.x + 8 * k, centre.y + 32 * k)
-                       .animation(decl::Animation::timingCurve(0.37, 0, 0.63, 1, 0.5), std::pair(centre.x, centre.y))
-                       .opacity(fingerVisible ? 1 : 0)
-                       .allowsHitTesting(false));
+  layers.push_back(
+      hand.position(centre.x + 8 * k, centre.y + 32 * k + lift)
+          .animation(decl::Animation::timingCurve(0.37, 0, 0.63, 1, 0.5), std::pair(centre.x, centre.y + lift))
+          .opacity(fingerVisible ? 1 : 0)
+          .allowsHitTesting(false));
 
   auto startedState = animationStartedAt;
   return decl::ZStack(std::move(layers), decl::Alignment::topLeading())

@@ -51,6 +51,14 @@ struct BonusTutorialOverlay : platform::ui::decl::View<BonusTutorialOverlay> {
     double dy = 0;
   };
   static HandPose handPose(bool swiping, double elapsed, double k);
+  /// The bubble's centre on a screen of `screen` size with bottom inset `bottomInset`. On a
+  /// phone 228k above the inset; on a pad, where the fitted board reaches lower, just above the
+  /// button (or swatch) the overlay points at, so the bubble keeps off the board.
+  static platform::ui::Point bubbleCenter(platform::ui::Size screen, double bottomInset, platform::ui::Rect buttonFrame,
+                                          bool pad);
+  /// How far the hand is lifted (≤ 0) so that it stays on screen at the lowest point of its
+  /// motion: a spotlight near the bottom edge (a palette swatch) would leave it cut off.
+  static double handLift(platform::ui::Point centre, double screenHeight, double k);
   /// The localisation key of the bubble (empty when neither the inputs nor the tool give one).
   std::string textKey() const;
 

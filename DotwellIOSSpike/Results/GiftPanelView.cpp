@@ -146,9 +146,12 @@ decl::AnyView GiftCollectView::body() const {
                    .frame(375 * d, 586 * d)
                    .frame(decl::FrameBounds{.maxWidth = tablet ? 375 * d : kGiftPanelInfinity});
   const AdaptivePanelShape shape(tablet, 18 * d);
-  panel = panel.background(decl::ZStack(
+  // Only the background reaches past the bottom safe area: the buttons stay above a tab bar or
+  // the home indicator.
+  auto background = decl::AnyView(decl::ZStack(
       {decl::AnyView(shape.fill(Color::whiteColor())), decl::AnyView(shape.stroke(Color::rgb(227, 227, 227), 2 * d))}));
-  if (!tablet) panel = panel.ignoresSafeArea();
+  if (!tablet) background = std::move(background).ignoresSafeArea(decl::Edges::only(decl::Edge::Bottom));
+  panel = panel.background(std::move(background));
   const bool shown = *up;
   panel = tablet ? panel.scaleEffect(shown ? 1 : 0.92).opacity(shown ? 1 : 0) : panel.offset(0, shown ? 0 : 620 * d);
 

@@ -1,6 +1,7 @@
 // The app's rounded typeface by numeric weight.
 #include <Theme/AppFont.h>
 
+#include <mutex>
 #include <string>
 
 namespace dotwell {
@@ -33,10 +34,26 @@ std::string_view AppFont::faceName(FontWeight weight) {
   return kFaces[2];
 }
 
+void AppFont::registerFaceAliases() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    FontRegistry::registerAppFonts();
+    // Pages the app does not draw itself (the server-driven screens) name the package faces; where
+    // a face is not installed they get the rounded system font at the face's weight.
+    constexpr std::array<FontWeight, 3> kFaceWeights{FontWeight::Medium, FontWeight::Bold, FontWeight::Black};
+    for (std::size_t i = 0; i < kFaces.size(); ++i)
+      FontRegistry::registerFaceAlias(std::string(kFaces[i]), kFaceWeights[i]);
+  });
+}
+
+bool AppFont::isInstalled(const std::string& face) {
+  registerFaceAliases();
+  return FontRegistry::isAvailable(face) && !FontRegistry::isAlias(face);
+}
+
 Font AppFont::appRounded(double size, FontWeight weight) {
-  FontRegistry::registerAppFonts();
   const std::string face(faceName(weight));
-  if (FontRegistry::isAvailable(face)) return Font::named(face, size, weight);
+  if (isInstalled(face)) return Font::named(face, size, weight);
   return Font::system(size, weight, true);
 }
 
@@ -55,17 +72,15 @@ FontWeight namedWeight(double weight) {
 }  // namespace
 
 Font AppFont::rounded(double size, double weight) {
-  FontRegistry::registerAppFonts();
   const std::string face(faceName(weight));
-  if (FontRegistry::isAvailable(face)) return Font::named(face, size, namedWeight(weight));
+  if (isInstalled(face)) return Font::named(face, size, namedWeight(weight));
   // Text drawn into textures keeps the rounded look of the rest of the app even without the
   // package faces.
   return Font::system(size, namedWeight(weight), true);
 }
 
 void AppFont::verifyCustomFonts() {
-  FontRegistry::registerAppFonts();
-  for (const auto face : kFaces) (void)FontRegistry::isAvailable(std::string(face));
+  for (const auto face : kFaces) (void)isInstalled(std::string(face));
 }
 
 }  // namespace dotwell

@@ -6,6 +6,7 @@
 #include <Platform/UI/Graphics/Text.h>
 
 #include <array>
+#include <string>
 #include <string_view>
 
 namespace dotwell {
@@ -35,6 +36,13 @@ struct AppFont {
   /// Loads the three faces once at start-up so the first screen does not wait for them; quiet
   /// whatever the outcome.
   static void verifyCustomFonts();
+  /// Makes each face that is not installed a name of the rounded system font at the face's
+  /// weight, so text that names a package face by itself gets the rounded face too; once per
+  /// process, and before any of the calls above answers.
+  static void registerFaceAliases();
+
+ private:
+  static bool isInstalled(const std::string& face);
 };
 
 }  // namespace dotwell

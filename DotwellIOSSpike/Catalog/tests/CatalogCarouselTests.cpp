@@ -1,5 +1,6 @@
 // The carousel's arithmetic: event colours, the darker band, pages of the looping strip, the
-// remaining time and the automatic advance; and the advance's timer on screen.
+// remaining time and the automatic advance; the advance's timer on screen; the daily card's title
+// beside its artwork.
 #include <Catalog/CatalogCarousel.h>
 
 #include <Platform/TestSupport/TestLoop.h>
@@ -90,6 +91,33 @@ TEST(CatalogCarouselTest, TheAdvanceKeepsItsCadenceWhenItsPermissionChanges) {
   host->setRootView(decl::AnyView(carousel(true)));
   driver.advance(3.0);  // past the tick at 9 s
   EXPECT_EQ(shown.currentPosition.get(), CatalogCarousel::kMidpoint + 2);
+}
+
+TEST(CatalogCarouselTest, TheDailyTitleKeepsToOneLineLeftOfTheArtwork) {
+  // A translation longer than the room beside the artwork ("Pixel art du jour") wrapped, and its
+  // second line ran over the date; it shrinks onto one line left of the artwork instead.
+  platform::test::TestLoop loop;
+  platform::ui::TestDriver driver(loop, platform::ui::TestDriver::customDevice({375, 300}, 2));
+  const platform::ui::Bitmap art(24, 24);
+  for (const char* title : {"Daily pixel art", "Pixel art du jour", "Un très long titre de pixel art du jour"}) {
+    SCOPED_TRACE(title);
+    const CatalogCarousel carousel(
+        platform::ui::Image(art, 1), std::nullopt, std::nullopt, false, {}, {},
+        [title](std::string_view key) { return key == "daily_pixel_art" ? std::string(title) : std::string(key); });
+    auto host = std::make_shared<platform::ui::decl::HostingView>(carousel.card(0, 1).frame(343, 114));
+    driver.install(host);
+    driver.advance(0.2);
+    const auto* titleNode = host->findNode("catalog.carousel.daily.title");
+    const auto* dateNode = host->findNode("catalog.carousel.daily.date");
+    const auto* artNode = host->findNode("catalog.carousel.daily.art");
+    ASSERT_TRUE(titleNode && dateNode && artNode);
+    const auto t = host->windowFrame(*titleNode), d = host->windowFrame(*dateNode), a = host->windowFrame(*artNode);
+    EXPECT_LT(t.height(), 34) << "the title wrapped";
+    EXPECT_LE(t.maxY(), d.minY() + 0.5) << "the title runs over the date";
+    EXPECT_LE(t.maxX(), a.minX()) << "the title runs under the artwork";
+    host.reset();
+    loop.runUntilIdle();
+  }
 }
 
 }  // namespace

@@ -96,6 +96,17 @@ TEST(EditorGolden, SwatchesAndDraftCells) {
                                        6));
                                  }),
                           "editor_swatches"));
+  // Each count is one text at the font's own advances: at one pixel a point, as in the window, a
+  // glyph put on a whole pixel drew "442" as "4 42" and "79" as "7 9".
+  const auto counts = [] {
+    std::vector<decl::AnyView> row;
+    for (const std::int64_t count : {442, 552, 114, 79})
+      row.push_back(decl::AnyView(PaletteSwatch(RGBA32::opaque(255, 255, 255), false, count, [] {})));
+    row.push_back(decl::AnyView(PaletteSwatch(RGBA32::opaque(40, 90, 200), false, 442, [] {})));
+    return onPaper(decl::HStack(std::move(row), 6));
+  };
+  EXPECT_TRUE(matchesEditorGolden(render({.screen = {300, 60}, .scale = 1}, counts), "editor_swatch_counts"));
+  EXPECT_TRUE(matchesEditorGolden(render({.screen = {300, 60}, .scale = 2}, counts), "editor_swatch_counts_scale2"));
   const auto now = std::chrono::system_clock::now();
   auto draft = std::make_shared<PixelEditorDraft>(
       PixelEditorDraft::makeDraftId(), "Heart", PixelRows{{0, 1, 0, 1}, {1, 1, 1, 1}, {-2, 1, 1, -2}, {-2, -2, 1, -2}},

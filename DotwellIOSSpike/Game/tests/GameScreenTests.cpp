@@ -220,6 +220,33 @@ TEST_F(GameScreenTest, OnboardingShowsOnlyTheSkipButtonAndThePalette) {
   EXPECT_EQ(projects->archived, std::vector<std::string>{"screen-1"}) << "archived before onboarding ends";
 }
 
+TEST_F(GameScreenTest, OnboardingsSkipWorksThroughTheFirstTutorialStepsVeil) {
+  // The first-drawing tutorial's first step veils the screen but for its swatch; the skip button
+  // stays above the veil and ends onboarding from there.
+  int finished = 0;
+  platform::ui::TestDriver driver(loop);
+  auto game = GameContent::make({.drawing = screenDrawing(), .onboardingDone = [&] { ++finished; }}, nullptr);
+  auto host = std::make_shared<decl::HostingView>(decl::AnyView(GameContentView(game)));
+  driver.install(host);
+  driver.advance(0.5);
+  game->drawingTutorialPhase.set(1);
+  driver.advance(0.5);
+  ASSERT_NE(host->findNode("tutorial.firstDrawing"), nullptr);
+  const auto* lifted = host->findNode("tutorial.onboardingHeader");
+  ASSERT_NE(lifted, nullptr);
+  const auto skip = host->windowFrame(*host->findNode("hud.skip"));
+  driver.tap(skip.center());
+  driver.advance(0.3);
+  EXPECT_EQ(finished, 1);
+  EXPECT_EQ(projects->archived, std::vector<std::string>{"screen-1"});
+  // Once the step is over the header is the HUD's own again.
+  game->drawingTutorialPhase.set(2);
+  driver.advance(0.5);
+  EXPECT_EQ(host->findNode("tutorial.onboardingHeader"), nullptr);
+  host.reset();
+  loop.runUntilIdle();
+}
+
 // The board is drawn only between the HUD's opaque bars while the HUD shows whole: from the top
 // bar's lower edge to the top of the bottom panel (above the tool row). The result hides the HUD
 // and gives the board its whole drawable at once; closing it brings the cover back. The board

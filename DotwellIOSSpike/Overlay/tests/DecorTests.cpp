@@ -1,8 +1,9 @@
 // The rhombus pattern's lattice (rows, columns, the two passes, the size falloff, empty cases)
-// and its single translucent layer; the completed check's ring.
+// and its single translucent layer; the completed check's ring; a drawing tile kept to its size.
 #include "OverlayTestSupport.h"
 
 #include <Overlay/CompletedCheck.h>
+#include <Overlay/DrawingTile.h>
 #include <Overlay/RhombusPattern.h>
 
 #include <cmath>
@@ -75,6 +76,30 @@ TEST_F(OverlayFixture, RhombusPatternTakesNoTouches) {
       decl::ZStack({decl::AnyView(Color::whiteColor()).onTapGesture([&] { ++taps; }), RhombusPattern(6, 0.1, 0, 0.2)}));
   tap({187, 300});
   EXPECT_EQ(taps, 1);
+}
+
+TEST_F(OverlayFixture, AWideThumbnailStaysInsideItsDrawingTile) {
+  // A landscape picture scaled to fill a square tile is twice the tile's width; the picture, its
+  // progress bar and the frame stay inside the 172-point square, centred in a white screen.
+  const Color red = Color::rgb(255, 0, 0);
+  auto tile = DrawingTile(false, 0.5, 1, 4, true, false, [red] {
+    return decl::AnyView(decl::Rectangle().fill(red)).aspectRatio(2, decl::AspectMode::Fill);
+  });
+  show(decl::ZStack({decl::AnyView(Color::whiteColor()), decl::AnyView(tile).frame(172, 172)}));
+  const Bitmap frame = driver.render();
+  const int left = (375 - 172) / 2, right = left + 172, top = (667 - 172) / 2;
+  for (const int y : {top + 40, top + 86, top + 168}) {
+    for (const int x : {left - 30, left - 3, right + 2, right + 30}) {
+      const auto p = frame.pixel(x, y);
+      EXPECT_TRUE(p.r > 250 && p.g > 250 && p.b > 250) << "ink outside the tile at " << x << ", " << y;
+    }
+  }
+  // Inside, the picture fills the area and the bar runs along its bottom from the leading edge.
+  EXPECT_GT(frame.pixel(left + 86, top + 86).r, 250);
+  EXPECT_LT(frame.pixel(left + 86, top + 86).g, 10);
+  const auto bar = frame.pixel(left + 10, top + 172 - 6);
+  EXPECT_GT(bar.g, 150);
+  EXPECT_LT(bar.r, 150);
 }
 
 TEST_F(OverlayFixture, CompletedCheckRingStraddlesTheDiscsEdge) {

@@ -20,10 +20,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <functional>
 #include <future>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -270,6 +272,37 @@ TEST_F(ImportPanelTest, DraftListLeavesOutTheOpenDraftAndSaysWhenNoneIsLeft) {
     if (c.empty) {
       EXPECT_TRUE(s.host->findText(*c.empty)) << c.language;
     }
+  }
+}
+
+TEST_F(ImportPanelTest, EveryColumnOfTheDraftGridFitsTheSheet) {
+  // Three columns on a phone, four on a tablet: the last column's cells lie whole inside the
+  // sheet's grid and the screen, none cut at the trailing edge.
+  std::vector<std::shared_ptr<PixelEditorDraft>> drafts;
+  for (int i = 0; i < 5; ++i) drafts.push_back(addDraft({{1, 0}, {0, static_cast<std::int64_t>(i % 2)}}));
+  struct Case {
+    Size screen;
+    std::size_t columns;
+  };
+  for (const auto& c : {Case{{375, 667}, 3}, Case{{320, 568}, 3}, Case{{1024, 768}, 4}}) {
+    SCOPED_TRACE(testing::Message() << c.screen.width << " x " << c.screen.height);
+    PanelScreen s;
+    s.show(panel(std::nullopt), c.screen);
+    s.tap("import.drafts");
+    const Rect grid = s.frameOf("import.grid");
+    std::vector<Rect> cells;
+    for (const auto& d : drafts)
+      if (s.has("import.draft." + d->id)) cells.push_back(s.frameOf("import.draft." + d->id));
+    ASSERT_GE(cells.size(), c.columns);
+    std::set<double> xs;
+    for (const auto& cell : cells) {
+      xs.insert(std::round(cell.minX()));
+      EXPECT_GE(cell.minX(), grid.minX() - 0.5);
+      EXPECT_LE(cell.maxX(), grid.maxX() + 0.5) << "a cell runs out of the grid";
+      EXPECT_LE(cell.maxX(), c.screen.width);
+      EXPECT_GT(cell.width(), 40);
+    }
+    EXPECT_EQ(xs.size(), c.columns);
   }
 }
 

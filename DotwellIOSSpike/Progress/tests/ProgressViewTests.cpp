@@ -136,6 +136,52 @@ TEST(BonusTutorialGeometry, HolesCentresAndMotions) {
     EXPECT_EQ((TutorialSpotlightShape{Rect(0, 0, 62, 80), r.given}).clampedRadius(), r.drawn);
 }
 
+// Where the fitted board reaches low (a pad) the bubble keeps off it, sitting above the swatch it
+// explains; and a spotlight near the bottom edge lifts the hand so none of it is cut off.
+TEST(BonusTutorialGeometry, BubbleAndHandStayClearOfTheBoardAndTheEdge) {
+  struct Bubble {
+    platform::ui::Size screen;
+    double inset;
+    Rect button;
+    bool pad;
+    double centreY;
+  };
+  const double padK = 1180.0 / 812;
+  const Bubble bubbles[] = {
+      // A phone keeps the bubble 228k above its bottom inset, wherever the swatch is.
+      {{375, 812}, 34, Rect(26, 700, 62, 62), false, 812 - 34 - 228},
+      // A pad moves it down to just above the swatch: its lip 16k clear of the swatch's top.
+      {{820, 1180}, 20, Rect(20, 1060, 90, 90), true, 1060 - 67 * padK},
+      // ...but never higher than the phone's place, and not at all without a swatch frame.
+      {{820, 1180}, 20, Rect(20, 500, 90, 90), true, 1180 - 20 - 228 * padK},
+      {{820, 1180}, 20, Rect(), true, 1180 - 20 - 228 * padK},
+  };
+  for (const auto& b : bubbles) {
+    const auto centre = BonusTutorialOverlay::bubbleCenter(b.screen, b.inset, b.button, b.pad);
+    EXPECT_NEAR(centre.x, b.screen.width / 2, 1e-9);
+    EXPECT_NEAR(centre.y, b.centreY, 1e-9) << b.button.minY() << " pad " << b.pad;
+  }
+
+  struct Hand {
+    double spotlightY;
+    double height;
+    double k;
+    double lift;
+  };
+  const Hand hands[] = {
+      {400, 812, 1, 0},                    // mid-screen: where the Part puts it
+      {723, 812, 1, 0},                    // lowest point exactly 4 above the edge
+      {767, 844, 1, -12},                  // a phone's palette swatch
+      {1099, 1180, padK, 81 - 89 * padK},  // a pad's palette swatch
+  };
+  for (const auto& h : hands) {
+    const double lift = BonusTutorialOverlay::handLift({100, h.spotlightY}, h.height, h.k);
+    EXPECT_NEAR(lift, h.lift, 1e-9) << h.spotlightY;
+    // The hand's lowest drawn point stays inside the screen.
+    EXPECT_LE(h.spotlightY + lift + 85 * h.k, h.height) << h.spotlightY;
+  }
+}
+
 class CoinShopTest : public ::testing::Test {
  protected:
   platform::test::TestLoop loop;

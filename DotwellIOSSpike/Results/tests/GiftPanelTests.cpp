@@ -175,5 +175,29 @@ TEST_F(GameTest, AWonDrawingsTitleAndSubtitleDoNotOverlap) {
   loop.runUntilIdle();
 }
 
+TEST_F(GameTest, AWonDrawingsButtonsStayAboveTheBottomSafeArea) {
+  // Only the panel's white background reaches into the bottom inset (a tab bar, the home
+  // indicator); both buttons stay whole above it.
+  const auto device = platform::DeviceProfile::phone();
+  ASSERT_GT(device.safeArea.bottom, 0);
+  platform::ui::TestDriver driver(loop, device);
+  auto host = std::make_shared<platform::ui::decl::HostingView>(platform::ui::decl::AnyView(GiftCollectView(
+      resultsPost("won"), "You earned", "A picture", "Color now", "Not now", false, [] {}, [] {})));
+  driver.install(host);
+  driver.advance(0.8);
+  for (const char* label : {"Color now", "Not now"}) {
+    auto* text = host->findText(label);
+    ASSERT_NE(text, nullptr) << label;
+    EXPECT_LE(host->windowFrame(*text).maxY(), device.screenHeight - device.safeArea.bottom) << label;
+  }
+  // The background still runs into the bottom inset: white there, not the backdrop.
+  const auto shot = driver.render();
+  const auto bottom = shot.pixel(shot.width() / 2, shot.height() - shot.height() / 100);
+  EXPECT_GT(bottom.r, 250);
+  EXPECT_GT(bottom.b, 250);
+  host.reset();
+  loop.runUntilIdle();
+}
+
 }  // namespace
 }  // namespace dotwell::test

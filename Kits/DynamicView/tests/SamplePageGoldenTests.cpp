@@ -10,6 +10,7 @@
 #include <Platform/TestSupport/GoldenImage.h>
 #include <Platform/TestSupport/SourcePath.h>
 #include <Platform/TestSupport/TestLoop.h>
+#include <Platform/UI/Graphics/Text.h>
 #include <Platform/UI/Hosts/TestDriver.h>
 
 #include <gtest/gtest.h>
@@ -50,6 +51,9 @@ nlohmann::json portraitOf(const fs::path& file) {
 }
 
 TEST(SamplePageGolden, PagesRenderAsTheirReferences) {
+  // The onboarding names the app's rounded faces, which the app makes the rounded font where
+  // they are not installed; the pages are drawn as the app shows them.
+  ui::FontRegistry::registerFaceAlias("SFCompactRounded-Bold", ui::FontWeight::Bold);
   const fs::path resources = platform::Bundle::main().resourcePath() / "dynamicscreens";
   const fs::path golden = platform::test::sourceFolder(__FILE__) / "golden";
   struct Sample {

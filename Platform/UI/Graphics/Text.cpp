@@ -98,9 +98,24 @@ std::mutex& cacheMutex() {
   return m;
 }
 
+// Faces the app names that stand for the rounded system font at a weight; guarded by cacheMutex().
+std::map<std::string, FontWeight, std::less<>>& faceAliases() {
+  static std::map<std::string, FontWeight, std::less<>> aliases;
+  return aliases;
+}
+
+std::optional<FontWeight> aliasWeight(const std::string& name) {
+  std::lock_guard lock(cacheMutex());
+  const auto& aliases = faceAliases();
+  if (const auto it = aliases.find(name); it != aliases.end()) return it->second;
+  return std::nullopt;
+}
+
 ResolvedFace resolveFace(const Font& font) {
   FontRegistry::registerAppFonts();
   if (font.family.empty()) return {font.rounded ? FontRegistry::systemRoundedFamily() : kPlainFamily, {}, {}};
+  if (const auto weight = aliasWeight(font.family))
+    return {FontRegistry::systemRoundedFamily(), toPango(*weight), false};
   static std::map<std::string, ResolvedFace> cache;
   {
     std::lock_guard lock(cacheMutex());
@@ -230,9 +245,19 @@ void FontRegistry::registerAppFonts() {
   });
 }
 
+void FontRegistry::registerFaceAlias(const std::string& name, FontWeight weight) {
+  registerAppFonts();
+  if (name.empty() || findFace(FC_FAMILY, name) || findFace(FC_POSTSCRIPT_NAME, name)) return;
+  std::lock_guard lock(cacheMutex());
+  faceAliases().insert_or_assign(name, weight);
+}
+
+bool FontRegistry::isAlias(const std::string& name) { return aliasWeight(name).has_value(); }
+
 bool FontRegistry::isAvailable(const std::string& family) {
   registerAppFonts();
   if (family.empty()) return false;
+  if (isAlias(family)) return true;
   // The set of fonts is fixed once the app's are registered, and screens ask for their faces
   // every time they are rebuilt: a font list query for each would cost more than the rebuild.
   static std::map<std::string, bool, std::less<>> known;
@@ -525,6 +550,23 @@ struct TextLayout::Impl {
     pangoHeight = lineBottom(full, fit - 1) + PANGO_SCALE / 8;
   }
 
+  // Whether the fill is drawn from the glyphs' outlines rather than through Cairo's glyph cache.
+  // The cache puts each glyph's origin on a whole device pixel, up to half a pixel from where its
+  // advance puts it: at a size of a few pixels that is a tenth of a digit's advance, and a number
+  // such as "442" reads as "4 42". Outlines keep every glyph at the font's own advances. Larger
+  // text keeps the cache (faster, and the error is lost in the glyph's width), as does text
+  // whose runs carry colours of their own, which one fill cannot give.
+  bool fillsGlyphOutlines(cairo_t* cr) const {
+    constexpr double kLargestSnappedPixels = 10;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    const double scale = std::sqrt(std::abs(m.xx * m.yy - m.xy * m.yx));
+    if (!(style.font.size * factor * scale < kLargestSnappedPixels)) return false;
+    for (const Span& span : spans)
+      if (span.run.color || span.run.underlineColor || span.run.font) return false;
+    return true;
+  }
+
   double widestStroke() const {
     double w = style.outlineColor ? std::max(0.0, style.outlineWidth) : 0.0;
     for (const Span& s : spans)
@@ -782,7 +824,12 @@ void renderTextLayout(const TextLayout& layout, cairo_t* cr, Point origin) {
   cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha);
   cairo_new_path(cr);
   cairo_move_to(cr, x0, y0);
-  pango_cairo_show_layout(cr, drawn);
+  if (d.fillsGlyphOutlines(cr)) {
+    pango_cairo_layout_path(cr, drawn);
+    cairo_fill(cr);
+  } else {
+    pango_cairo_show_layout(cr, drawn);
+  }
   cairo_restore(cr);
   keep();
 }

@@ -39,6 +39,12 @@ class FontRegistry {
  public:
   static void registerAppFonts();
   static bool isAvailable(const std::string& family);
+  /// Makes `name`, a face the app names that this machine lacks, the rounded system font at
+  /// `weight`: a screen that names it by family or PostScript name (a server-sent page, say)
+  /// then gets the rounded face instead of a default. An installed face of that name wins.
+  static void registerFaceAlias(const std::string& name, FontWeight weight);
+  /// Whether `name` resolves only through `registerFaceAlias`.
+  static bool isAlias(const std::string& name);
   /// The family the rounded system font resolves to.
   static std::string systemRoundedFamily();
 };

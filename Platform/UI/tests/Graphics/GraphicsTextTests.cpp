@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace platform::ui {
 namespace {
@@ -273,6 +275,62 @@ TEST(GraphicsText, AlignmentPlacesLinesWithinTheBox) {
   };
   const int secondRow = static_cast<int>(centred.size().height * 0.6);
   EXPECT_GT(firstInkX(centred, secondRow), firstInkX(leading, secondRow) + 30);
+}
+
+TEST(GraphicsText, SmallDigitsSitAtTheFontsOwnAdvances) {
+  // Four equal digits at a few pixels a glyph: each glyph's ink centre must lie one advance after
+  // the one before. Glyphs put on whole pixels were up to half a pixel off, a gap that read as
+  // "11 11".
+  struct Case {
+    double size;
+    double scale;
+  };
+  for (const Case c : {Case{8, 1}, Case{9, 1}, Case{9.5, 1}, Case{4.5, 2}}) {
+    SCOPED_TRACE(testing::Message() << c.size << " pt at " << c.scale);
+    const TextLayout layout("1111", styled(Font::system(c.size, FontWeight::Bold)));
+    const double advance = layout.size().width / 4;
+    Bitmap b(static_cast<int>((layout.size().width + 8) * c.scale),
+             static_cast<int>((layout.size().height + 4) * c.scale));
+    {
+      Canvas canvas(b, c.scale);
+      canvas.drawText(layout, {2.3, 2});
+    }
+    // Ink by column, then the centre of each quarter's ink.
+    std::vector<double> column(static_cast<std::size_t>(b.width()), 0);
+    for (int x = 0; x < b.width(); ++x)
+      for (int y = 0; y < b.height(); ++y) column[static_cast<std::size_t>(x)] += b.pixel(x, y).a;
+    std::vector<double> centres;
+    for (int g = 0; g < 4; ++g) {
+      const double from = (2.3 + g * advance) * c.scale, to = (2.3 + (g + 1) * advance) * c.scale;
+      double sum = 0, weighted = 0;
+      for (int x = static_cast<int>(from); x < static_cast<int>(std::ceil(to)) && x < b.width(); ++x) {
+        // Pixel x covers [x, x + 1): only the part inside this glyph's advance counts.
+        const double share = std::clamp(std::min<double>(x + 1, to) - std::max<double>(x, from), 0.0, 1.0);
+        sum += column[static_cast<std::size_t>(x)] * share;
+        weighted += column[static_cast<std::size_t>(x)] * share * (x + 0.5);
+      }
+      ASSERT_GT(sum, 0);
+      centres.push_back(weighted / sum / c.scale);
+    }
+    for (std::size_t g = 1; g < centres.size(); ++g)
+      EXPECT_NEAR(centres[g] - centres[g - 1], advance, 0.2 / c.scale + 0.05) << "glyph " << g;
+  }
+}
+
+TEST(GraphicsFonts, AFaceAliasIsTheRoundedFontAtItsWeight) {
+  // A face the app names but this machine lacks, made the rounded font at a weight: it is known,
+  // measures as that weight of the rounded font, and a face that is installed is left alone.
+  FontRegistry::registerFaceAlias("Alias Rounded Heavy 1234", FontWeight::Black);
+  FontRegistry::registerFaceAlias("DejaVu Sans", FontWeight::Black);
+  EXPECT_TRUE(FontRegistry::isAvailable("Alias Rounded Heavy 1234"));
+  EXPECT_TRUE(FontRegistry::isAlias("Alias Rounded Heavy 1234"));
+  EXPECT_FALSE(FontRegistry::isAlias("DejaVu Sans"));
+  EXPECT_FALSE(FontRegistry::isAlias("No Such Face 1234"));
+  const TextLayout aliased("Hello there", styled(Font::named("Alias Rounded Heavy 1234", 20)));
+  const TextLayout black("Hello there", styled(Font::system(20, FontWeight::Black)));
+  const TextLayout regular("Hello there", styled(Font::system(20)));
+  EXPECT_NEAR(aliased.size().width, black.size().width, 0.01);
+  EXPECT_GT(aliased.size().width, regular.size().width + 0.5);
 }
 
 }  // namespace
