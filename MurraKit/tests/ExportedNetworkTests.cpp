@@ -7,10 +7,12 @@
 
 #include <Platform/TestSupport/Gate.h>
 #include <Platform/TestSupport/LoopbackServer.h>
+#include <Platform/TestSupport/TestLoop.h>
 
 #include <gtest/gtest.h>
 
 #include <future>
+#include <thread>
 
 namespace murra::test {
 namespace {
@@ -133,6 +135,94 @@ TEST_F(ExportedNetworkTests, DestroyingTheWrapperEndsItsRequestInFlight) {
   ASSERT_TRUE(*received);
   EXPECT_NE(dynamic_cast<const MurraNetworkError*>(received->get()), nullptr) << (*received)->description();
   gate->open();
+}
+
+/// What one request's handler received, and where.
+struct RequestSeen {
+  std::atomic<int> calls{0};
+  std::shared_ptr<const MurraNetworkResponse> response;
+  std::thread::id thread;
+  bool onLibraryPool = false;
+  std::promise<void> answered;
+
+  MurraKitMurraHttpClient::CompletionHandler handler(std::shared_ptr<RequestSeen> self) {
+    return [self](std::shared_ptr<const MurraNetworkResponse> r) {
+      if (self->calls.fetch_add(1) > 0) return;
+      self->response = std::move(r);
+      self->thread = std::this_thread::get_id();
+      self->onLibraryPool = platform::isRunningIn(platform::ioPool());
+      self->answered.set_value();
+    };
+  }
+  bool failed() const { return dynamic_cast<const MurraNetworkError*>(response.get()) != nullptr; }
+};
+
+// A request that ends before its first wait (its URL does not parse, so nothing is sent) starts
+// and ends on the calling thread: the handler has its one answer before the method returns.
+TEST_F(ExportedNetworkTests, ARequestThatEndsWithoutWaitingAnswersBeforeTheCallReturns) {
+  using Handler = MurraKitMurraHttpClient::CompletionHandler;
+  const std::vector<std::pair<const char*, std::function<void(Handler)>>> calls = {
+      {"GET", [&](Handler h) { wrapper.getUrl("not a url", h); }},
+      {"GET of bytes", [&](Handler h) { wrapper.getBytesUrl("ftp://files.test/a", h); }},
+      {"POST", [&](Handler h) { wrapper.postUrl("::", std::string("a"), h); }},
+      {"PUT of bytes", [&](Handler h) { wrapper.putBytesUrl("", v2::network::Bytes{std::byte{'c'}}, h); }},
+  };
+  for (const auto& [name, call] : calls) {
+    SCOPED_TRACE(name);
+    auto seen = std::make_shared<RequestSeen>();
+    call(seen->handler(seen));
+    ASSERT_EQ(seen->calls.load(), 1);
+    EXPECT_EQ(seen->thread, std::this_thread::get_id());
+    EXPECT_TRUE(seen->failed()) << seen->response->description();
+  }
+  EXPECT_EQ(tokens->getCalls.load(), 0);
+}
+
+// A request that waits lets the method return, and answers once it has finished, on the library
+// thread that finished it.
+TEST_F(ExportedNetworkTests, ARequestThatWaitsAnswersLaterOnTheLibrarysThread) {
+  auto gate = std::make_shared<platform::test::Gate>();
+  server.on("GET", "/api/held", [gate](const platform::test::LoopbackRequest&) {
+    gate->pass();
+    return LoopbackAnswer::text("hello");
+  });
+  auto seen = std::make_shared<RequestSeen>();
+  auto answered = seen->answered.get_future();
+  wrapper.getUrl(server.baseURL() + "/api/held", seen->handler(seen));
+  ASSERT_TRUE(gate->waitForArrival());
+  EXPECT_EQ(seen->calls.load(), 0);
+  gate->open();
+  ASSERT_EQ(answered.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+  EXPECT_EQ(seen->calls.load(), 1);
+  EXPECT_NE(seen->thread, std::this_thread::get_id());
+  EXPECT_TRUE(seen->onLibraryPool);
+  EXPECT_EQ(seen->response->description(), "Success(status=SUCCESS, data=hello)");
+}
+
+// Destroyed while its requests wait (here for a token the app has not given yet), on the thread
+// that started them or on another, the wrapper cancels them and returns once each has answered
+// its one error. Many rounds, so that the destruction meets the requests just after their first
+// step and while their hop to the token dispatcher is under way.
+TEST_F(ExportedNetworkTests, DestroyingTheWrapperFromAnyThreadEndsItsRequestsInFlight) {
+  platform::test::TestLoop loop;  // the token's delay and time limit run on its clock, never moved
+  auto slowTokens = std::make_shared<FakeTokenProvider>();
+  slowTokens->answerDelay = std::chrono::hours(1);
+  for (const bool elsewhere : {false, true}) {
+    SCOPED_TRACE(elsewhere ? "destroyed on another thread" : "destroyed here");
+    for (int round = 0; round < 50; ++round) {
+      auto owned = std::make_unique<MurraKitHttpClientWrapper>(makeClient({server.baseURL() + "/api"}, slowTokens));
+      std::vector<std::shared_ptr<RequestSeen>> seen;
+      for (int i = 0; i < 2; ++i) {
+        seen.push_back(std::make_shared<RequestSeen>());
+        owned->getUrl(server.baseURL() + "/api/never", seen.back()->handler(seen.back()));
+      }
+      destroyHereOrElsewhere(owned, elsewhere);
+      for (const auto& s : seen) {
+        ASSERT_EQ(s->calls.load(), 1) << "round " << round;
+        EXPECT_TRUE(s->failed()) << s->response->description();
+      }
+    }
+  }
 }
 
 TEST(ExportedNetworkValues, StatusesAndTheirLookUp) {

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <thread>
 
 namespace murra::test {
 namespace {
@@ -224,6 +225,135 @@ TEST_F(ExportedRemoteFileTests, DestroyingTheUploaderWrapperEndsItsUploadInFligh
   wrapper.reset();
   EXPECT_EQ(calls->load(), 1);
   EXPECT_TRUE(failed->load());
+  EXPECT_EQ(h.index->readIndex(local.localId)->remoteOrvikFileId, std::nullopt);
+}
+
+/// What one upload call's handler received, and where.
+struct UploadSeen {
+  std::atomic<int> calls{0};
+  std::optional<RemoteId> remoteId;
+  std::exception_ptr error;
+  std::thread::id thread;
+  bool onLibraryPool = false;
+
+  MurraKitRemoteFileUploader::CompletionHandler handler(std::shared_ptr<UploadSeen> self) {
+    return [self](std::optional<RemoteId> id, std::exception_ptr e) {
+      if (self->calls.fetch_add(1) > 0) return;
+      self->remoteId = std::move(id);
+      self->error = e;
+      self->thread = std::this_thread::get_id();
+      self->onLibraryPool = platform::isRunningIn(platform::ioPool());
+    };
+  }
+};
+
+// An upload that needs no request, or fails before its first wait, starts and ends on the
+// calling thread: the handler has had its one answer before the method returns.
+TEST_F(ExportedRemoteFileTests, AnUploadThatEndsWithoutWaitingAnswersBeforeTheCallReturns) {
+  auto api = std::make_shared<RaisingApi>();
+  MurraKitRemoteFileUploaderWrapper wrapper(std::make_shared<v2::remote_file::RemoteFileUploader>(h.index, api));
+  h.index->writeIndex({LocalId{"known"}, "jpg", RemoteId{"r-known"}, std::nullopt});
+  h.index->writeIndex({LocalId{"no-copy"}, "jpg", std::nullopt, std::nullopt});
+  writeFixture(h.dir / "avatar.jpg", "jpeg");
+  const auto local = h.files->createFileEntry((h.dir / "avatar.jpg").string(), "jpg", std::nullopt);
+
+  struct Case {
+    const char* name;
+    std::optional<LocalId> id;
+    std::optional<RemoteId> remoteId;
+    bool failed;
+  };
+  const std::vector<Case> cases = {
+      {"no entry id", std::nullopt, std::nullopt, false},
+      {"already uploaded", LocalId{"known"}, RemoteId{"r-known"}, false},
+      {"no local copy", LocalId{"no-copy"}, std::nullopt, false},
+      {"unknown entry", LocalId{"unknown"}, std::nullopt, false},
+      {"the request raising as it starts", local.localId, std::nullopt, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto seen = std::make_shared<UploadSeen>();
+    wrapper.uploadRemoteFileFileEntryId(c.id, "avatar.jpg", "image/jpeg", seen->handler(seen));
+    ASSERT_EQ(seen->calls.load(), 1);
+    EXPECT_EQ(seen->thread, std::this_thread::get_id());
+    EXPECT_EQ(seen->remoteId, c.remoteId);
+    EXPECT_EQ(seen->error != nullptr, c.failed) << platform::describeError(seen->error);
+  }
+  EXPECT_EQ(api->uploads.load(), 1);
+}
+
+platform::Task<void> nothingToDo() { co_return; }
+
+/// An API whose upload waits `wait` of the virtual clock (first hopping onto the pool, with
+/// `hop`), then answers a new remote id. Cancelled meanwhile, it ends at once.
+class WaitingApi final : public RaisingApi {
+ public:
+  WaitingApi(platform::Nanoseconds wait, bool hop) : wait_(wait), hop_(hop) {}
+  platform::Task<v2::network::Response<std::string>> upload(std::shared_ptr<v2::network::ByteSource>, std::int64_t,
+                                                            std::string, std::string) override {
+    ++uploads;
+    if (hop_) co_await platform::runOn(platform::ioPool(), nothingToDo());
+    co_await platform::sleep(wait_);
+    co_return v2::network::Success<std::string>{v2::network::Status::SUCCESS, std::string("r-new")};
+  }
+
+ private:
+  platform::Nanoseconds wait_;
+  bool hop_;
+};
+
+// An upload that waits lets the method return and answers once it has finished, on the library
+// thread that finished it.
+TEST_F(ExportedRemoteFileTests, AnUploadThatWaitsAnswersLaterOnTheLibrarysThread) {
+  writeFixture(h.dir / "avatar.jpg", "jpeg");
+  for (const bool hop : {false, true}) {
+    SCOPED_TRACE(hop ? "hopping onto the pool first" : "waiting in its first step");
+    auto api = std::make_shared<WaitingApi>(std::chrono::seconds(1), hop);
+    MurraKitRemoteFileUploaderWrapper wrapper(std::make_shared<v2::remote_file::RemoteFileUploader>(h.index, api));
+    const auto local = h.files->createFileEntry((h.dir / "avatar.jpg").string(), "jpg", std::nullopt);
+    auto seen = std::make_shared<UploadSeen>();
+    wrapper.uploadRemoteFileEntryFileEntryId(local.localId, "avatar.jpg", "image/jpeg", seen->handler(seen));
+    EXPECT_EQ(seen->calls.load(), 0);
+    loop.runUntil([&] { return seen->calls.load() > 0; }, true);
+    EXPECT_EQ(seen->remoteId, RemoteId{"r-new"});
+    EXPECT_EQ(seen->error, nullptr);
+    EXPECT_NE(seen->thread, std::this_thread::get_id());
+    EXPECT_TRUE(seen->onLibraryPool);
+    EXPECT_EQ(h.index->readIndex(local.localId)->remoteOrvikFileId, RemoteId{"r-new"});
+    EXPECT_EQ(seen->calls.load(), 1);
+  }
+}
+
+// Destroyed while uploads wait, on the thread that started them or on another, the wrapper
+// cancels them and returns once each has answered its one error. Many rounds, so that the
+// destruction meets an upload in each of its states: in its first step's wait, or resumed on a
+// pool thread by its hop while the cancellation arrives.
+TEST_F(ExportedRemoteFileTests, DestroyingTheUploaderWrapperFromAnyThreadEndsItsUploadsInFlight) {
+  writeFixture(h.dir / "avatar.jpg", "jpeg");
+  const auto local = h.files->createFileEntry((h.dir / "avatar.jpg").string(), "jpg", std::nullopt);
+  for (const bool hop : {false, true}) {
+    for (const bool elsewhere : {false, true}) {
+      SCOPED_TRACE(std::string(hop ? "hopping first" : "waiting at once") +
+                   (elsewhere ? ", destroyed on another thread" : ", destroyed here"));
+      for (int round = 0; round < 50; ++round) {
+        auto api = std::make_shared<WaitingApi>(std::chrono::hours(1), hop);
+        auto wrapper = std::make_unique<MurraKitRemoteFileUploaderWrapper>(
+            std::make_shared<v2::remote_file::RemoteFileUploader>(h.index, api));
+        std::vector<std::shared_ptr<UploadSeen>> seen;
+        for (int i = 0; i < 2; ++i) {
+          seen.push_back(std::make_shared<UploadSeen>());
+          wrapper->uploadRemoteFileEntryFileEntryId(local.localId, "avatar.jpg", "image/jpeg",
+                                                    seen.back()->handler(seen.back()));
+        }
+        destroyHereOrElsewhere(wrapper, elsewhere);
+        for (const auto& s : seen) {
+          ASSERT_EQ(s->calls.load(), 1) << "round " << round;
+          EXPECT_TRUE(platform::isCancellation(s->error)) << platform::describeError(s->error);
+          EXPECT_EQ(s->remoteId, std::nullopt);
+        }
+      }
+    }
+  }
   EXPECT_EQ(h.index->readIndex(local.localId)->remoteOrvikFileId, std::nullopt);
 }
 

@@ -17,11 +17,22 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace murra::test {
 
 using AccessToken = v2::config::MurraConfig::Network::AccessToken;
+
+/// Lets `owned` go on this thread, or, with `elsewhere`, on a thread of its own (joined).
+template <class T>
+void destroyHereOrElsewhere(std::unique_ptr<T>& owned, bool elsewhere) {
+  if (elsewhere) {
+    std::thread([&owned] { owned.reset(); }).join();
+  } else {
+    owned.reset();
+  }
+}
 
 /// Hands out "Bearer <token>" and "Bearer <refreshed>", counting the calls; either may be none.
 /// With `answerDelay` set, each answer comes only after that much virtual time.

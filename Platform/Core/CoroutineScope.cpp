@@ -10,16 +10,23 @@ CoroutineScope::CoroutineScope(Executor executor) : executor_(std::move(executor
 
 CoroutineScope::~CoroutineScope() { cancel(); }
 
-TaskHandle<void> CoroutineScope::launch(Task<void> job) {
-  auto handle = spawn(executor_, std::move(job));
+TaskHandle<void> CoroutineScope::launch(Task<void> job) { return adopt(*jobs_, spawn(executor_, std::move(job))); }
+
+TaskHandle<void> CoroutineScope::launchHere(Task<void> job) {
+  // Held here: the job's first steps may destroy the scope, and the job joins the list after them.
+  auto jobs = jobs_;
+  return adopt(*jobs, spawnHere(executor_, std::move(job)));
+}
+
+TaskHandle<void> CoroutineScope::adopt(Jobs& jobs, TaskHandle<void> handle) {
   bool cancelNow;
   {
-    std::lock_guard lock(mutex_);
-    cancelNow = cancelled_;
+    std::lock_guard lock(jobs.mutex);
+    cancelNow = jobs.cancelled;
     if (!cancelNow) {
       // Ended jobs are dropped here, so a long-lived scope that launches often stays small.
-      std::erase_if(jobs_, [](const TaskHandle<void>& h) { return h.isDone(); });
-      jobs_.push_back(handle);
+      std::erase_if(jobs.handles, [](const TaskHandle<void>& h) { return h.isDone(); });
+      jobs.handles.push_back(handle);
     }
   }
   if (cancelNow) handle.cancel();
@@ -29,9 +36,9 @@ TaskHandle<void> CoroutineScope::launch(Task<void> job) {
 std::vector<TaskHandle<void>> CoroutineScope::cancelJobs() {
   std::vector<TaskHandle<void>> jobs;
   {
-    std::lock_guard lock(mutex_);
-    cancelled_ = true;
-    jobs.swap(jobs_);
+    std::lock_guard lock(jobs_->mutex);
+    jobs_->cancelled = true;
+    jobs.swap(jobs_->handles);
   }
   for (const auto& job : jobs) job.cancel();
   return jobs;
@@ -49,14 +56,14 @@ bool CoroutineScope::cancelAndJoin(std::chrono::milliseconds timeout) {
 }
 
 bool CoroutineScope::isActive() const {
-  std::lock_guard lock(mutex_);
-  return !cancelled_;
+  std::lock_guard lock(jobs_->mutex);
+  return !jobs_->cancelled;
 }
 
 std::size_t CoroutineScope::activeJobCount() const {
-  std::lock_guard lock(mutex_);
-  return static_cast<std::size_t>(
-      std::count_if(jobs_.begin(), jobs_.end(), [](const TaskHandle<void>& h) { return !h.isDone(); }));
+  std::lock_guard lock(jobs_->mutex);
+  return static_cast<std::size_t>(std::count_if(jobs_->handles.begin(), jobs_->handles.end(),
+                                                [](const TaskHandle<void>& h) { return !h.isDone(); }));
 }
 
 }  // namespace platform

@@ -27,6 +27,11 @@ class CoroutineScope {
 
   /// Starts `job` on the scope's executor. A job launched after `cancel()` is cancelled at once.
   TaskHandle<void> launch(Task<void> job);
+  /// Starts `job` at once on the calling thread (see `spawnHere`): it runs there until it first
+  /// waits, then on the scope's executor. Cancelled with the scope like any other job. The job's
+  /// first steps may let the scope go (a completion it calls held its owner's last reference):
+  /// this call touches the scope no more once the job has started.
+  TaskHandle<void> launchHere(Task<void> job);
 
   /// Cancels every job launched so far, and every job launched from now on.
   void cancel();
@@ -41,12 +46,17 @@ class CoroutineScope {
   std::size_t activeJobCount() const;
 
  private:
+  struct Jobs {
+    std::mutex mutex;
+    bool cancelled = false;
+    std::vector<TaskHandle<void>> handles;  // guarded by mutex
+  };
   std::vector<TaskHandle<void>> cancelJobs();
+  static TaskHandle<void> adopt(Jobs& jobs, TaskHandle<void> handle);
 
   Executor executor_;
-  mutable std::mutex mutex_;
-  bool cancelled_ = false;
-  std::vector<TaskHandle<void>> jobs_;  // guarded by mutex_
+  // Shared with a `launchHere` under way, which adds its job after it has started.
+  std::shared_ptr<Jobs> jobs_ = std::make_shared<Jobs>();
 };
 
 /// The pointer an object's users hold when its own jobs hold it too (through `shared_from_this`):

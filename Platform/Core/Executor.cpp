@@ -23,6 +23,7 @@ bool runsOneJobAtATime(const Executor& executor);
 Executor oneJobAtATime(const Executor& executor);  // for Task.cpp
 Executor taskExecutor(const Executor& executor);   // for Task.cpp
 bool isInOwnStrand(const Executor& executor);      // for Task.cpp
+Executor startingHere(const Executor& base);       // for Task.h
 }  // namespace detail
 
 namespace {
@@ -31,19 +32,27 @@ namespace {
 // each running slot takes the front job, runs it, and hands the slot back through the base
 // executor, so a busy view never starves other work on the same pool.
 struct LimitedState : std::enable_shared_from_this<LimitedState> {
-  LimitedState(Executor b, std::size_t l, std::string lab)
-      : base(std::move(b)), limit(std::max<std::size_t>(l, 1)), label(std::move(lab)) {}
+  LimitedState(Executor b, std::size_t l, std::string lab, bool here = false)
+      : base(std::move(b)),
+        limit(std::max<std::size_t>(l, 1)),
+        label(std::move(lab)),
+        startsHere(here),
+        hereTurnOpen(here) {}
 
   Executor base;
   const std::size_t limit;
   const std::string label;
+  // One task's own view whose first job may run on the thread that dispatches it (startingHere).
+  const bool startsHere;
   std::mutex mutex;
   std::deque<UniqueFunction<void()>> queue;
   std::size_t running = 0;
+  bool hereTurnOpen;  // guarded by mutex; only the view's first job may take it
 
   void enqueue(UniqueFunction<void()> job) {
     {
       std::lock_guard lock(mutex);
+      hereTurnOpen = false;
       queue.push_back(std::move(job));
       if (running >= limit) return;
       ++running;
@@ -82,9 +91,13 @@ struct LimitedState : std::enable_shared_from_this<LimitedState> {
   }
 
   void runOne();
+  bool tryRunHere(UniqueFunction<void()>& job);
+  void runJob(UniqueFunction<void()>& job);
+  void endTurn();
 };
 
 thread_local LimitedState* tCurrent = nullptr;
+thread_local LimitedState* tOwnTask = nullptr;  // the startingHere view whose job the thread runs
 
 // The executor as a `T`, or null when it is another kind: asio's `target` casts without looking
 // at the type.
@@ -104,14 +117,41 @@ void LimitedState::runOne() {
     job = std::move(queue.front());
     queue.pop_front();
   }
-  LimitedState* previous = std::exchange(tCurrent, this);
+  runJob(job);
+  endTurn();
+}
+
+// The view's first job, dispatched while nothing else is queued or running: it takes the view's
+// one running slot and runs at once on the calling thread. Jobs posted meanwhile (a completion
+// from another thread, a cancellation) wait in the queue and run on the base after it, so the
+// job is never run beside another of the view's jobs.
+bool LimitedState::tryRunHere(UniqueFunction<void()>& job) {
+  {
+    std::lock_guard lock(mutex);
+    const bool open = std::exchange(hereTurnOpen, false);
+    if (!open || running >= limit || !queue.empty()) return false;
+    ++running;
+  }
+  runJob(job);
+  endTurn();
+  return true;
+}
+
+void LimitedState::runJob(UniqueFunction<void()>& job) {
+  // A task's own view started here leaves the queue the thread runs in as it was: its steps run
+  // inside a job of the caller, or of the base, and belong to that queue as much as any.
+  LimitedState*& current = startsHere ? tOwnTask : tCurrent;
+  LimitedState* previous = std::exchange(current, this);
   try {
     job();
   } catch (...) {
     // Jobs posted by tasks catch their own errors; a bare job that throws must not take the
     // view down with it.
   }
-  tCurrent = previous;
+  current = previous;
+}
+
+void LimitedState::endTurn() {
   bool more;
   {
     std::lock_guard lock(mutex);
@@ -123,19 +163,26 @@ void LimitedState::runOne() {
 
 class LimitedExecutor {
  public:
-  explicit LimitedExecutor(std::shared_ptr<LimitedState> state) : state_(std::move(state)) {}
+  explicit LimitedExecutor(std::shared_ptr<LimitedState> state, bool mayRunHere = false)
+      : state_(std::move(state)), mayRunHere_(mayRunHere) {}
 
   template <typename F>
   void execute(F&& f) const {
-    state_->enqueue(UniqueFunction<void()>(std::forward<F>(f)));
+    UniqueFunction<void()> job(std::forward<F>(f));
+    // Only a dispatch (blocking.possibly) may run here, and only as a startingHere view's first
+    // job; a post never does.
+    if (mayRunHere_ && state_->startsHere && state_->tryRunHere(job)) return;
+    state_->enqueue(std::move(job));
   }
   asio::execution_context& query(asio::execution::context_t) const noexcept {
     return asio::query(state_->base, asio::execution::context);
   }
-  static constexpr asio::execution::blocking_t query(asio::execution::blocking_t) noexcept {
+  asio::execution::blocking_t query(asio::execution::blocking_t) const noexcept {
+    if (mayRunHere_ && state_->startsHere) return asio::execution::blocking.possibly;
     return asio::execution::blocking.never;
   }
-  LimitedExecutor require(asio::execution::blocking_t::never_t) const { return *this; }
+  LimitedExecutor require(asio::execution::blocking_t::never_t) const { return LimitedExecutor(state_, false); }
+  LimitedExecutor require(asio::execution::blocking_t::possibly_t) const { return LimitedExecutor(state_, true); }
 
   friend bool operator==(const LimitedExecutor& a, const LimitedExecutor& b) noexcept { return a.state_ == b.state_; }
 
@@ -143,6 +190,7 @@ class LimitedExecutor {
 
  private:
   std::shared_ptr<LimitedState> state_;
+  bool mayRunHere_;
 };
 
 }  // namespace
@@ -195,8 +243,14 @@ Executor detail::oneJobAtATime(const Executor& executor) {
 }
 
 bool detail::isInOwnStrand(const Executor& executor) {
+  if (const auto* limited = executorTarget<LimitedExecutor>(executor))
+    return limited->state()->startsHere && limited->state().get() == tOwnTask;
   const auto* strand = executorTarget<asio::strand<Executor>>(executor);
   return strand != nullptr && strand->running_in_this_thread();
+}
+
+Executor detail::startingHere(const Executor& base) {
+  return LimitedExecutor(std::make_shared<LimitedState>(base, 1, std::string(), true));
 }
 
 Executor detail::taskExecutor(const Executor& executor) {

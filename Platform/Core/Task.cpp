@@ -34,8 +34,9 @@ Executor oneJobAtATime(const Executor& executor);
 // a new strand on the strand's own executor, so a task started from a task on the pool runs
 // beside it rather than queued behind it.
 Executor taskExecutor(const Executor& executor);
-// True when `executor` is a strand and the calling thread is running a job of it. A task's strand
-// is its own (see taskExecutor), so this tells that the caller is inside that task.
+// True when `executor` is a strand, or the view of a task started here (startingHere), and the
+// calling thread is running a job of it. Either is the task's own (see taskExecutor), so this
+// tells that the caller is inside that task.
 bool isInOwnStrand(const Executor& executor);
 }  // namespace detail
 

@@ -3,6 +3,7 @@
 // the app's asynchronous code is written in:
 //
 // - `spawn(executor, task)` starts a task and returns a `TaskHandle` to await or cancel it;
+//   `spawnHere` starts it on the calling thread, up to its first wait;
 // - cancellation is cooperative and prompt: once a task is cancelled, its next `co_await` of a
 //   task, sleep or wait throws a cancellation error (`isCancellation` recognises it), and
 //   `checkCancellation()` lets a loop that does not otherwise await notice it;
@@ -92,6 +93,10 @@ bool isTaskDone(const TaskControl& control);
 Task<void> waitTask(std::shared_ptr<TaskControl> control);
 bool joinTask(const std::shared_ptr<TaskControl>& control, std::chrono::milliseconds timeout);
 
+// A new one-job-at-a-time view of `base` for one task, whose first job, when dispatched while
+// the view is idle, runs at once on the dispatching thread; every other job runs on `base`.
+Executor startingHere(const Executor& base);
+
 Task<void> raceTimeout(Clock& clock, Nanoseconds timeout, Task<void> task);
 Task<void> runOnVoid(Executor executor, Task<void> task);
 
@@ -158,13 +163,23 @@ class TaskHandle {
   std::shared_ptr<std::optional<detail::Slot<T>>> result_;
 };
 
-/// Starts `task` on `executor` (never inline). A failure ends in the handle; one that nobody
+/// Starts `task` on `executor` (never inline; `spawnHere` starts on the calling thread). A failure ends in the handle; one that nobody
 /// awaited is logged when the last handle goes.
 template <typename T>
 TaskHandle<T> spawn(const Executor& executor, Task<T> task) {
   auto result = std::make_shared<std::optional<detail::Slot<T>>>();
   auto control = detail::spawnControlled(executor, detail::storeResult<T>(std::move(task), result));
   return TaskHandle<T>(std::move(control), std::move(result));
+}
+
+/// Starts `task` at once on the calling thread: it runs there until it first waits, so a task
+/// that never waits has run to its end when this returns (its handle is done a moment later).
+/// After its first wait it runs on `executor`, one step at a time, resumed on the threads
+/// `executor` runs; its cancellation is delivered between its steps, never during one, as with
+/// `spawn`.
+template <typename T>
+TaskHandle<T> spawnHere(const Executor& executor, Task<T> task) {
+  return spawn(detail::startingHere(executor), std::move(task));
 }
 
 /// Runs `task` on `executor` and resumes the caller on its own executor afterwards: the hop an

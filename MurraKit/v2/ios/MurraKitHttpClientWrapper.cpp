@@ -1,6 +1,7 @@
 #include <v2/ios/MurraKitHttpClientWrapper.h>
 
 #include <core/Dispatchers.h>
+#include <v2/ios/AnswerOnce.h>
 
 #include <Platform/Core/CoroutineScope.h>
 #include <Platform/Core/Log.h>
@@ -12,21 +13,25 @@ using murra::v2::network::MurraHttpClient;
 using murra::v2::network::Response;
 using CompletionHandler = MurraKitMurraHttpClient::CompletionHandler;
 
+using Answer = murra::v2::ios::AnswerOnce<std::shared_ptr<const MurraNetworkResponse>>;
+
+std::shared_ptr<const MurraNetworkResponse> failure(const std::exception_ptr& error) {
+  return std::make_shared<MurraNetworkError>(MurraNetworkStatus::unknown(), murra::v2::network::Error::UNKNOWN_KIND,
+                                             platform::describeError(error));
+}
+
 template <class T>
 platform::Task<void> deliver(std::shared_ptr<MurraHttpClient> client,
-                             std::function<platform::Task<Response<T>>(MurraHttpClient&)> call,
-                             CompletionHandler completion) {
+                             std::function<platform::Task<Response<T>>(MurraHttpClient&)> call, Answer answer) {
   // The client answers every failure as an Error value; anything that still escapes (a cancelled
   // task) becomes one too, so the handler is called exactly once whatever happens.
   std::shared_ptr<const MurraNetworkResponse> response;
   try {
     response = MurraNetworkResponse::from(co_await call(*client));
   } catch (...) {
-    response = std::make_shared<MurraNetworkError>(MurraNetworkStatus::unknown(),
-                                                   murra::v2::network::Error::UNKNOWN_KIND,
-                                                   platform::describeError(std::current_exception()));
+    response = failure(std::current_exception());
   }
-  completion(std::move(response));
+  answer(std::move(response));
 }
 
 }  // namespace
@@ -46,7 +51,12 @@ MurraKitHttpClientWrapper::~MurraKitHttpClientWrapper() {
 template <class T>
 void MurraKitHttpClientWrapper::start(std::function<platform::Task<Response<T>>(MurraHttpClient&)> call,
                                       CompletionHandler completion) {
-  requests_->launch(deliver<T>(client_, std::move(call), std::move(completion)));
+  // Started here: a request that fails before it is sent (a URL that does not parse) answers
+  // before this returns. The launch is the last use of the wrapper: that answer may let it go.
+  Answer answer(std::move(completion), [](const Answer::Handler& handler) {
+    handler(failure(std::make_exception_ptr(platform::CancellationError())));
+  });
+  requests_->launchHere(deliver<T>(client_, std::move(call), std::move(answer)));
 }
 
 void MurraKitHttpClientWrapper::getUrl(const std::string& url, CompletionHandler completionHandler) {

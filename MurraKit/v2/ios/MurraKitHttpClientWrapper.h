@@ -1,8 +1,10 @@
 #pragma once
 // The app-facing wrapper of the library's HTTP client and of its developer tool. Each request
-// method starts the request on the library's I/O dispatcher and answers the exported response
-// through its completion handler, exactly once, on the library thread that finished it (the
-// client itself never fails by raising: failures arrive as MurraNetworkError). Any thread.
+// method starts the request on the calling thread and answers the exported response through its
+// completion handler, exactly once (the client itself never fails by raising: failures arrive as
+// MurraNetworkError): at once, before the method returns, when it ends without waiting (a URL
+// that does not parse); else on the library thread that finished it (after its first wait it
+// runs on the library's I/O dispatcher). Any thread.
 // The wrapper owns its requests: destroying it cancels those still running and waits until they
 // have ended, each answering its handler with an error.
 #include <MurraKitExport.h>

@@ -1,6 +1,7 @@
 #include <v2/ios/MurraKitRemoteFileWrappers.h>
 
 #include <core/Dispatchers.h>
+#include <v2/ios/AnswerOnce.h>
 
 #include <Platform/Core/CoroutineScope.h>
 
@@ -84,9 +85,10 @@ std::string MurraKitRemoteFileSystemWrapperCompanion::NOT_EXISTING_FILE_HASH() c
 
 namespace {
 
+using UploadAnswer = murra::v2::ios::AnswerOnce<std::optional<RemoteId>, std::exception_ptr>;
+
 platform::Task<void> runUpload(std::shared_ptr<murra::v2::remote_file::RemoteFileUploader> uploader, LocalId id,
-                               std::string name, std::string mimeType,
-                               MurraKitRemoteFileUploader::CompletionHandler completion) {
+                               std::string name, std::string mimeType, UploadAnswer answer) {
   std::optional<RemoteId> result;
   std::exception_ptr error;
   try {
@@ -94,7 +96,7 @@ platform::Task<void> runUpload(std::shared_ptr<murra::v2::remote_file::RemoteFil
   } catch (...) {
     error = std::current_exception();
   }
-  completion(std::move(result), error);
+  answer(std::move(result), error);
 }
 
 }  // namespace
@@ -127,7 +129,12 @@ void MurraKitRemoteFileUploaderWrapper::uploadRemoteFileEntryFileEntryId(const L
                                                                          const std::string& name,
                                                                          const std::string& mimeType,
                                                                          CompletionHandler completionHandler) {
-  uploads_->launch(runUpload(uploader_, fileEntryId, name, mimeType, std::move(completionHandler)));
+  // Started here: an upload that needs no request (an entry already uploaded, or unknown) answers
+  // before this returns. The launch is the last use of the wrapper: that answer may let it go.
+  UploadAnswer answer(std::move(completionHandler), [](const UploadAnswer::Handler& handler) {
+    handler(std::nullopt, std::make_exception_ptr(platform::CancellationError()));
+  });
+  uploads_->launchHere(runUpload(uploader_, fileEntryId, name, mimeType, std::move(answer)));
 }
 
 MurraKitRemoteImageUrlProvider::~MurraKitRemoteImageUrlProvider() = default;

@@ -2,8 +2,10 @@
 // The app-facing wrappers of the remote file system, the uploader and the image URL builder.
 // Each holds one library object, implements the exported protocol of that object by forwarding
 // every call to it, and hands out exported values. Suspending operations become methods with a
-// completion handler that is called exactly once, with the result or the error; they run on the
-// library's I/O dispatcher and call back on the library thread that finished. Any thread.
+// completion handler that is called exactly once, with the result or the error. They start on
+// the calling thread: one that finishes without waiting answers there, before the method
+// returns; one that waits answers on the library thread that finished it (after its first wait
+// it runs on the library's I/O dispatcher). Any thread.
 // The uploader wrapper owns its uploads: destroying it cancels those still running and waits
 // until they have ended, each answering its handler with the cancellation.
 #include <MurraKitExport.h>

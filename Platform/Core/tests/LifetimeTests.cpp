@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <memory>
 #include <thread>
@@ -131,9 +132,37 @@ Task<void> holdsItsOwner(std::shared_ptr<SelfJoiningOwner> last, std::shared_ptr
   if (inBody) last.reset();  // else released with the job's frame, after its last step
 }
 
+// The same owner with its job started here (`launchHere`): let go in the job's first step, on the
+// calling thread inside the launch (a completion answered at once), or in a later step on the
+// pool. The launch touches the scope no more once the job has started (it added the job to a
+// scope that was gone), and the join inside the job's later step does not wait for that job.
+Task<void> releasesItsOwner(std::shared_ptr<SelfJoiningOwner> last, std::shared_ptr<detail::Event> go, bool waitFirst) {
+  if (waitFirst) co_await detail::waitEvent(go);
+  last.reset();
+  co_await yield();
+}
+
 TEST(LifetimeTests, AnOwnerLetGoInsideItsOwnJobJoinsTheOthersAndNotThatOne) {
-  for (const bool inBody : {true, false}) {
-    SCOPED_TRACE(inBody ? "released in the job's body" : "released with the job's frame");
+  using Start = std::function<void(std::shared_ptr<SelfJoiningOwner>, std::shared_ptr<detail::Event>)>;
+  const auto launched = [](bool inBody) -> Start {
+    return [inBody](std::shared_ptr<SelfJoiningOwner> owner, std::shared_ptr<detail::Event> go) {
+      owner->scope.launch(holdsItsOwner(owner, std::move(go), inBody));
+    };
+  };
+  const auto startedHere = [](bool waitFirst) -> Start {
+    return [waitFirst](std::shared_ptr<SelfJoiningOwner> owner, std::shared_ptr<detail::Event> go) {
+      auto& scope = owner->scope;
+      scope.launchHere(releasesItsOwner(std::move(owner), std::move(go), waitFirst));
+    };
+  };
+  const std::vector<std::pair<const char*, Start>> cases = {
+      {"released in the job's body", launched(true)},
+      {"released with the job's frame", launched(false)},
+      {"started here, let go before its first wait", startedHere(false)},
+      {"started here, let go after its first wait", startedHere(true)},
+  };
+  for (const auto& [name, start] : cases) {
+    SCOPED_TRACE(name);
     auto joined = std::make_shared<std::promise<bool>>();
     auto result = joined->get_future();
     auto otherCleanedUp = std::make_shared<std::atomic<bool>>(false);
@@ -142,7 +171,7 @@ TEST(LifetimeTests, AnOwnerLetGoInsideItsOwnJobJoinsTheOthersAndNotThatOne) {
       auto owner = std::make_shared<SelfJoiningOwner>();
       owner->joined = joined;
       owner->scope.launch(waitsLong(otherCleanedUp));
-      owner->scope.launch(holdsItsOwner(owner, go, inBody));
+      start(std::move(owner), go);
     }
     detail::setEvent(go);
     ASSERT_EQ(result.wait_for(20s), std::future_status::ready);

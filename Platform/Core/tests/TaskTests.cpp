@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <future>
+#include <optional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -216,6 +218,46 @@ TEST(TaskTests, RunOnHopsToTheTargetAndBack) {
   EXPECT_EQ(t.await(caller()), (std::pair{true, true}));
 }
 
+// A task started here runs on the calling thread up to its first wait, so one that never waits
+// has run to its end before `spawnHere` returns; after the wait it runs on its executor. A plain
+// spawn never runs inline.
+TEST(TaskTests, ATaskStartedHereRunsOnTheCallingThreadUntilItsFirstWait) {
+  TestLoop t;
+  SerialQueue queue("com.velloro.dotwell.test.here");
+  const auto here = std::this_thread::get_id();
+
+  std::optional<std::thread::id> ranOn;
+  auto quick = [&]() -> Task<int> {
+    ranOn = std::this_thread::get_id();
+    co_return 5;
+  };
+  auto done = spawnHere(queue.executor(), quick());
+  EXPECT_EQ(ranOn, here);
+  EXPECT_EQ(t.await(done.value()), 5);
+
+  ranOn.reset();
+  auto spawned = spawn(queue.executor(), quick());
+  EXPECT_EQ(t.await(spawned.value()), 5);
+  ASSERT_TRUE(ranOn.has_value());
+  EXPECT_NE(*ranOn, here);
+
+  std::optional<Continuation<void>> saved;
+  std::optional<std::thread::id> before;
+  std::atomic<bool> afterOnQueue{false};
+  auto waiting = [&]() -> Task<void> {
+    before = std::this_thread::get_id();
+    co_await withContinuation<void>([&](Continuation<void> c) { saved = c; });
+    afterOnQueue = queue.isCurrent();
+  };
+  auto handle = spawnHere(queue.executor(), waiting());
+  EXPECT_EQ(before, here);
+  ASSERT_TRUE(saved.has_value());
+  EXPECT_FALSE(handle.isDone());
+  std::thread([&] { saved->resume(); }).join();
+  t.await(handle.value());
+  EXPECT_TRUE(afterOnQueue.load());
+}
+
 // Real threads, many rounds: tasks on the pool whose operations end on other pool threads while
 // the task is still starting them (a race of work against a timer), and cancellations sent from
 // another thread while a task wires them, straight or through a hop onto another executor. A task
@@ -249,6 +291,40 @@ TEST(TaskTests, PoolTasksCancelledFromAnotherThreadAlwaysEnd) {
       auto handle = spawn(ioPool(), c.work());
       if (round % 2 == 1) std::this_thread::yield();  // now and then once the task has started
       handle.cancel();
+      ASSERT_TRUE(handle.join(10s)) << "round " << round;
+    }
+  }
+  EXPECT_EQ(t.clock().pendingTimers(), 0u);
+}
+
+// The same for tasks started here, from threads of their own: the first step runs on the calling
+// thread while the operations it starts end on pool threads, and the cancellation comes from yet
+// another thread. Both wait in the task's own queue until that step has ended.
+TEST(TaskTests, TasksStartedHereCancelledFromAnotherThreadAlwaysEnd) {
+  TestLoop t;
+  auto quick = []() -> Task<void> { co_return; };
+  struct Case {
+    const char* name;
+    std::function<Task<void>()> work;
+  };
+  const std::vector<Case> cases = {
+      {"sleeping", [&] { return sleep(t.clock(), 1h); }},
+      {"hopped onto the pool, then sleeping",
+       [&]() -> Task<void> {
+         co_await runOn(ioPool(), quick());
+         co_await sleep(t.clock(), 1h);
+       }},
+      {"racing a timer", [&] { return withTimeout(t.clock(), 2h, sleep(t.clock(), 1h)); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int round = 0; round < 200; ++round) {
+      std::promise<TaskHandle<void>> started;
+      std::thread starter([&] { started.set_value(spawnHere(ioPool(), c.work())); });
+      auto handle = started.get_future().get();
+      std::thread canceller([handle] { handle.cancel(); });
+      canceller.join();
+      starter.join();
       ASSERT_TRUE(handle.join(10s)) << "round " << round;
     }
   }
