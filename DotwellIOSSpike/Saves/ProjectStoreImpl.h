@@ -226,6 +226,9 @@ class ProjectStoreImpl final : public ProjectStore,
   /// one that failed (the library drops a failed fork) starts the resend cycle.
   void checkCreationsLater();
   bool hasUnlistedCreation();
+  /// A project of `post` in the user's list (the account names the post by its remote id), when
+  /// there is one the store has not discarded.
+  std::optional<std::string> listedProjectOfPost(const DotwellPost& post);
   /// Archives `projectId`, a second project of one post that holds nothing its winner lacks.
   void retireDuplicate(const std::string& projectId, const GameSaveRecord& winner);
   void rearchiveReappeared(const std::vector<std::string>& ids);

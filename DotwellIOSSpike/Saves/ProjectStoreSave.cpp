@@ -228,6 +228,14 @@ ProjectStoreImpl::SavePlan ProjectStoreImpl::planSave(const Save& save, const st
       if (const auto it = location_.find(drawing.id); it != location_.end())
         return updateOf(it->second.projectId, std::nullopt, std::nullopt);
     }
+  }
+  // A project of the post that the list holds and the projection has not located yet (fetched
+  // after a full disk or a kill kept its fork's answer from the library) is the post's project:
+  // forked again, the picture would have two projects on the account.
+  if (post) {
+    if (const auto listed = listedProjectOfPost(*post)) return updateOf(*listed, std::nullopt, post);
+  }
+  if (post && post->isBook) {
     SavePlan plan{.kind = PendingSaveKind::fork, .projectId = freshId(), .data = std::nullopt};
     const auto page = indexOfDrawing(post->drawings, save.drawingId);
     std::vector<MurraSave> saves(post->drawings.size());
@@ -632,6 +640,16 @@ platform::Task<void> ProjectStoreImpl::runResendCycle(std::weak_ptr<ProjectStore
   }
 }
 
+std::optional<std::string> ProjectStoreImpl::listedProjectOfPost(const DotwellPost& post) {
+  if (post.remoteId.empty()) return std::nullopt;
+  auto& bridge = *options_.bridge;
+  for (const auto& id : bridge.myProjectIds().ids) {
+    if (discardedProjectIds_.contains(id)) continue;
+    if (bridge.libraryProject(id).parentPostId == post.remoteId) return id;
+  }
+  return std::nullopt;
+}
+
 bool ProjectStoreImpl::hasUnlistedCreation() {
   const auto listed = options_.bridge->myProjectIds().ids;
   const auto isListed = [&](const std::string& id) {
@@ -680,6 +698,18 @@ void ProjectStoreImpl::resendUnsent() {
       holder = fork->second;
     } else if (!entry.targetProjectId.empty() && isListed(entry.targetProjectId)) {
       holder = entry.targetProjectId;
+    } else if (const auto post = entry.save.sourcePostLocalId ? bridge.postByLocalId(*entry.save.sourcePostLocalId)
+                                                              : std::nullopt) {
+      // The fork may be on the account under another id (its answer was never stored): looked
+      // up there, not made again; every page its pending fork named now names that project.
+      if (const auto project = listedProjectOfPost(*post)) {
+        holder = *project;
+        if (const auto pending = pendingFork_.find(drawingId); pending != pendingFork_.end()) {
+          const std::string unlisted = pending->second;
+          for (auto& [page, projectId] : pendingFork_)
+            if (projectId == unlisted) projectId = holder;
+        }
+      }
     }
     if (!holder.empty()) {
       const auto held = savedProject(holder);
@@ -709,11 +739,16 @@ void ProjectStoreImpl::resendUnsent() {
     ++sent;
   }
   // A fork made before play that no save has reached yet is made again too.
-  for (const auto& [drawingId, projectId] : pendingFork_) {
-    (void)drawingId;
+  for (auto& [drawingId, projectId] : pendingFork_) {
     if (isListed(projectId) || forked.contains(projectId) || creationResends_[projectId] >= kMaxForkResends) continue;
     const auto post = prePlayForkPosts_.find(projectId);
     if (post == prePlayForkPosts_.end()) continue;
+    if (const auto found = bridge.postByLocalId(post->second)) {
+      if (const auto listedProject = listedProjectOfPost(*found)) {
+        projectId = *listedProject;
+        continue;
+      }
+    }
     ++creationResends_[projectId];
     forked.insert(projectId);
     bridge.createProjectFromPostWithId(post->second, projectId);

@@ -49,6 +49,7 @@ void MurraBootstrapRecoveryState::retry() {
 
 void MurraBootstrapRecoveryState::dismiss() {
   platform::assertOnMainLoop();
+  if (failure.get() == Failure::storageFull) storageReturned = storageReturned.get() + 1;
   failure = std::nullopt;
   isRetrying = false;
   AppPreloader::hideRecoveryWindow();

@@ -24,6 +24,9 @@ class MurraBootstrapRecoveryState {
 
   platform::Published<std::optional<Failure>> failure;
   platform::Published<bool> isRetrying{false};
+  /// How often the start-up went on after waiting for space: what failed meanwhile for lack of
+  /// space (the onboarding's configuration) loads again then, without a second retry of its own.
+  platform::Published<int> storageReturned{0};
 
   /// Shows `after` with the recovery window and suspends until the user asks for a retry.
   platform::Task<void> waitForRetry(Failure after);

@@ -45,6 +45,14 @@ class ProjectStoreResend : public SavesFixture {
     }
     return savesProject(id, "pixel_drawing", *data.toJsonText(), std::string(kPostRemote));
   }
+  /// A new library holding only the post, an empty journal, and a store over them.
+  void openOnAFreshAccount() {
+    library = std::make_shared<FakeLibrary>();
+    addPost();
+    std::filesystem::remove_all(journalFolder());
+    store = openStore();
+  }
+
   ~ProjectStoreResend() override { platform::detail::AtomicFileTestHooks::setBeforeRename(nullptr); }
 
   std::size_t executedOf(Kind kind) const {
@@ -126,26 +134,31 @@ void refuseForLackOfSpace(const std::filesystem::path& temporaryFile) {
 
 // The disk fills while a picture is forked: the fork reaches the service, but neither its answer
 // nor the update could be stored. Once space returns the update goes to the project the service
-// made, and no second project is forked.
+// made, and no second project is forked, also when the fetched list reaches the store's
+// observers only after the saves are sent again (so the projection has not located it yet).
 TEST_F(ProjectStoreResend, AForkDuringAFullDiskIsFoundOnTheAccountAndUpdatedOnceSpaceReturns) {
-  store = openStore();
-  platform::detail::AtomicFileTestHooks::setBeforeRename(refuseForLackOfSpace);
-  library->losesActions = true;
-  store->upsertSave(savesSave(board, {0, 1, 2}, 0.5, kPostLocal));
-  ASSERT_EQ(executedOf(Kind::createFromPost), 1u);
-  library->onServiceOnly.push_back(postProject("made-by-the-service"));
-  loop.advance(ProjectStoreImpl::kJournalRetryInterval);
-  EXPECT_EQ(store->unjournaledDrawings(), std::set<std::string>{board.id}) << "still full";
+  for (const bool toldLater : {false, true}) {
+    SCOPED_TRACE(toldLater ? "the fetched list is told later" : "the fetched list is told at once");
+    openOnAFreshAccount();
+    platform::detail::AtomicFileTestHooks::setBeforeRename(refuseForLackOfSpace);
+    library->losesActions = true;
+    library->tellsFetchedListLater = toldLater;
+    store->upsertSave(savesSave(board, {0, 1, 2}, 0.5, kPostLocal));
+    ASSERT_EQ(executedOf(Kind::createFromPost), 1u);
+    library->onServiceOnly.push_back(postProject("made-by-the-service"));
+    loop.advance(ProjectStoreImpl::kJournalRetryInterval);
+    EXPECT_EQ(store->unjournaledDrawings(), std::set<std::string>{board.id}) << "still full";
 
-  platform::detail::AtomicFileTestHooks::setBeforeRename(nullptr);
-  library->losesActions = false;
-  loop.advance(ProjectStoreImpl::kJournalRetryInterval);
-  awaitProjection();
-  library->answerAll();
-  awaitProjection();
-  EXPECT_EQ(executedOf(Kind::createFromPost), 1u) << "the fork on the account was found, not made again";
-  EXPECT_EQ(cellsOnTheAccount(), (std::vector<std::int64_t>{0, 1, 2}));
-  EXPECT_TRUE(store->pendingSaves().empty());
+    platform::detail::AtomicFileTestHooks::setBeforeRename(nullptr);
+    library->losesActions = false;
+    loop.advance(ProjectStoreImpl::kJournalRetryInterval);
+    awaitProjection();
+    passResendIntervals(3);
+    EXPECT_EQ(executedOf(Kind::createFromPost), 1u) << "the fork on the account was found, not made again";
+    EXPECT_EQ(cellsOnTheAccount(), (std::vector<std::int64_t>{0, 1, 2}));
+    EXPECT_TRUE(store->pendingSaves().empty());
+    store.reset();
+  }
 }
 
 // A launch whose journal holds a fork the library does not know, while the library's list of the
@@ -154,10 +167,7 @@ TEST_F(ProjectStoreResend, AForkDuringAFullDiskIsFoundOnTheAccountAndUpdatedOnce
 TEST_F(ProjectStoreResend, AJournaledForkIsLookedUpOnTheAccountBeforeItIsMadeAgain) {
   for (const bool onTheAccount : {true, false}) {
     SCOPED_TRACE(onTheAccount ? "the service holds the fork" : "the service never had it");
-    library = std::make_shared<FakeLibrary>();
-    addPost();
-    std::filesystem::remove_all(journalFolder());
-    store = openStore();
+    openOnAFreshAccount();
     library->losesActions = true;
     store->upsertSave(savesSave(board, {0, 1, 2}, 0.5, kPostLocal));
     store.reset();  // killed before the library stored the fork's answer

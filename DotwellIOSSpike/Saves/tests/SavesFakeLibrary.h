@@ -51,6 +51,9 @@ class FakeLibrary final : public MurraBridge {
   /// Projects the service holds and the library does not know yet (a fork whose answer was never
   /// stored): listed by the next fetch of the user's list.
   std::vector<LibraryProject> onServiceOnly;
+  /// While set, a fetch of the user's list stores what it fetched and answers, but its observers
+  /// are told only by a later `publish` (the library's flows deliver on a later turn under load).
+  bool tellsFetchedListLater = false;
   std::chrono::system_clock::time_point serviceTime{std::chrono::seconds(1'700'000'000)};
 
   // ---- What a test does ----------------------------------------------------------------
@@ -187,7 +190,7 @@ class FakeLibrary final : public MurraBridge {
     ++refreshes;
     if (servicesDown) co_return false;
     for (auto& project : std::exchange(onServiceOnly, {})) putProject(std::move(project));
-    publish();
+    if (!tellsFetchedListLater) publish();
     co_return true;
   }
 

@@ -2,6 +2,7 @@
 
 #include <Shell/LaunchTrace.h>
 #include <Shell/Localization.h>
+#include <Shell/MurraBootstrapRecoveryState.h>
 #include <Shell/Onboarding/OnboardingLog.h>
 
 #include <DynamicScreenCore/DynamicScreenError.h>
@@ -153,6 +154,15 @@ AnyView OnboardingLaunchLoader::body() const {
           [model](const std::optional<std::string>&, const std::optional<std::string>& text) {
             if (text) reportLoadError(model->state.get());
           })
+      // A configuration that could not be stored while the disk was full loads again once the
+      // start-up's own retry found room: one retry, not a second button under the first.
+      .onReceive<int>(MurraBootstrapRecoveryState::shared().storageReturned.publisher().dropFirst(),
+                      [model](const int&) {
+                        const auto* loadError = std::get_if<Loader::LoadError>(&model->state.get());
+                        if (!loadError || !loadError->retryAction) return;
+                        const auto retry = loadError->retryAction;
+                        retry();
+                      })
       .accessibilityIdentifier("launchLoader");
 }
 

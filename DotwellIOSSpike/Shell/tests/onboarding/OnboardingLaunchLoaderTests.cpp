@@ -2,6 +2,7 @@
 // scale, and which load errors are logged and recorded.
 #include "OnboardingFixture.h"
 
+#include <Shell/MurraBootstrapRecoveryState.h>
 #include <Shell/Onboarding/OnboardingLaunchLoader.h>
 
 #include <DynamicScreenCore/DynamicScreenError.h>
@@ -140,6 +141,39 @@ TEST_F(OnboardingLaunchLoaderTest, TheRetryButtonShowsOnErrorsAtTheLoadersScaleA
     sized.tap(frame.center());
     sized.advance(0.5);
     EXPECT_EQ(retries, 1) << c.screen.width;
+  }
+}
+
+// A first launch on a full disk: the onboarding's configuration could not be stored and the
+// community start-up waits for space. The one retry that goes on after space returns loads the
+// configuration again too; a start-up that waited on anything else leaves the loader's own retry
+// to the person.
+TEST_F(OnboardingLaunchLoaderTest, TheStartUpGoingOnAfterAFullDiskLoadsAFailedConfigurationAgain) {
+  using Failure = MurraBootstrapRecoveryState::Failure;
+  struct Case {
+    Failure waitedOn;
+    int retries;
+  };
+  for (const auto& c : {Case{Failure::storageFull, 1}, Case{Failure::initialization, 0}}) {
+    SCOPED_TRACE(c.waitedOn == Failure::storageFull ? "full disk" : "initialization");
+    MurraBootstrapRecoveryState::resetShared();
+    model = std::make_shared<Loader>();
+    int retries = 0;
+    model->state.set(Loader::LoadError{std::make_exception_ptr(std::runtime_error("not stored")), [&] { ++retries; }});
+    showLoader();
+    EXPECT_EQ(retries, 0) << "nothing before the start-up goes on";
+    auto& recovery = MurraBootstrapRecoveryState::shared();
+    recovery.failure = c.waitedOn;
+    settle();
+    recovery.dismiss();
+    settle();
+    EXPECT_EQ(retries, c.retries);
+    // Loaded, a later start-up changes nothing.
+    setState(Loader::LoadStarted{});
+    recovery.failure = Failure::storageFull;
+    recovery.dismiss();
+    settle();
+    EXPECT_EQ(retries, c.retries);
   }
 }
 
