@@ -9,7 +9,8 @@
 // - Long play: one process (this program again, `--long-play`) colours 20 pictures of the
 //   catalog to their end headless, each with its result, its coins, the ads that show and the
 //   return to the catalog, and reads its resident set at the catalog and after each picture.
-//   Target: from the fifth picture to the twentieth it grows by less than 10 %.
+//   Targets: from the fifth picture to the twentieth it grows by less than 10 %, and after the
+//   twentieth it is within 1.5x of the catalog's.
 // Both start processes of their own: a launch is a process's start, and a long play's memory is
 // its process's alone (the local services run here, in the measuring process).
 #include <Shell/LaunchTrace.h>
@@ -60,6 +61,8 @@ constexpr double kLaunchLimitMs = 1500;
 constexpr int kLongPlayPictures = 20;
 /// The picture after which growth counts: the first ones fill the caches that are meant to fill.
 constexpr int kLongPlayBaseline = 5;
+/// The resident set after the last picture against the one at the catalog.
+constexpr double kLongPlayLimitToCatalog = 1.5;
 constexpr std::string_view kLaunchLine = "[Launch] step=";
 constexpr std::string_view kBareFrameLine = "bare-frame: shown";
 constexpr std::string_view kRssLine = "long-play: rss ";
@@ -419,8 +422,12 @@ void printAppFigures(const dotwell::bench::RatioReporter& reporter) {
   }
   const auto play = reporter.containing("BM_LongPlayMemory").counters;
   if (play.contains("rss_catalog_MiB")) {
-    std::printf("long play: resident set at the catalog %.1f MiB, after the last picture %.1f MiB\n",
-                play.at("rss_catalog_MiB"), play.at("rss_last_MiB"));
+    const double toCatalog = play.at("rss_last_MiB") / play.at("rss_catalog_MiB");
+    std::printf(
+        "long play: resident set at the catalog %.1f MiB, after the last picture %.1f MiB, %.2fx the catalog's "
+        "(target under %.1fx) %s\n",
+        play.at("rss_catalog_MiB"), play.at("rss_last_MiB"), toCatalog, kLongPlayLimitToCatalog,
+        toCatalog < kLongPlayLimitToCatalog ? "met" : "NOT MET");
   }
   if (play.contains("growth_after_5th_pct")) {
     const double growth = play.at("growth_after_5th_pct");

@@ -171,9 +171,13 @@ ParticleImage particleSprite(std::int64_t textureIndex) {
   return sprite;
 }
 
-void resetParticleImageCaches() {
+void releaseTintedParticleImages() {
   tintedCache().order.clear();
   tintedCache().index.clear();
+}
+
+void resetParticleImageCaches() {
+  releaseTintedParticleImages();
   spriteCache().clear();
 }
 

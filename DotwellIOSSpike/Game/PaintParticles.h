@@ -5,7 +5,8 @@
 //
 // Tinted sprites are kept in a least-recently-used cache of at most `kTintedParticleCacheLimit`
 // entries keyed by texture index and 8-bit colour ("tex:r:g:b"), so painting with many colours
-// cannot grow memory without bound; untinted sprites are kept per texture index. Main loop only.
+// cannot grow memory without bound (up to 16 MiB at 128 x 128 pixels each), and let go of when a
+// board view's coordinator goes; untinted sprites are kept per texture index. Main loop only.
 #include <BoardModel/BoardModel.h>
 
 #include <Platform/UI/Graphics/Image.h>
@@ -39,6 +40,8 @@ ParticleImage tintSprite(const platform::ui::Image& sprite, const BoardRGB& colo
 /// for an index outside the table or a missing or unreadable image.
 ParticleImage particleSprite(std::int64_t textureIndex);
 
+/// Lets go of the tinted sprites: a closed board has no more use for its colours' sprites.
+void releaseTintedParticleImages();
 /// Empties both caches (tests).
 void resetParticleImageCaches();
 /// How many tinted sprites are cached (tests).

@@ -2,6 +2,7 @@
 #include <Game/PixelBoardViewCoordinator.h>
 
 #include <Game/BoardMTKView.h>
+#include <Game/PaintParticles.h>
 
 #include <BoardModel/BoardModel.h>
 
@@ -28,6 +29,8 @@ BoardPoint boardPoint(Point p) { return {p.x, p.y}; }
 void bump(platform::Published<std::int64_t>& token) { token.set(token.get() + 1); }
 
 }  // namespace
+
+PixelBoardView::Coordinator::~Coordinator() { releaseTintedParticleImages(); }
 
 const char* toString(StrokeMode mode) {
   switch (mode) {

@@ -54,6 +54,9 @@ class PixelBoardView::Coordinator final : public BoardTouchHandler,
  public:
   static constexpr double kSlideSlop = 5;
 
+  /// Lets go of the cached tinted particle sprites, which only a board on screen draws.
+  ~Coordinator() override;
+
   std::shared_ptr<BoardRenderer> renderer;
   std::weak_ptr<BoardMTKView> view;
   std::weak_ptr<BoardModel> model;

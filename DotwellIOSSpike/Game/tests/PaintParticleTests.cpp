@@ -113,6 +113,17 @@ TEST_F(PaintParticleTest, TexturesWithoutAUsableImageGiveTheFallbackSprite) {
   EXPECT_EQ(tintedParticleKey(3, {-0.2f, 0.5f, 1.7f}), "3:0:128:255");
 }
 
+TEST_F(PaintParticleTest, AClosedBoardLetsGoOfItsTintedSprites) {
+  if (!particleSprite(0)) GTEST_SKIP() << "no tile texture images in the package";
+  const std::weak_ptr<const Image> tinted = tintedParticleImage(0, {0.5f, 0, 0});
+  tintedParticleImage(0, {0, 0.5f, 0});
+  ASSERT_GE(tintedParticleCacheCount(), 2u);  // and the finger emitter's own
+  coordinator.reset();
+  EXPECT_EQ(tintedParticleCacheCount(), 0u);
+  EXPECT_TRUE(tinted.expired()) << "the sprite stayed alive after the board closed";
+  EXPECT_NE(particleSprite(0), nullptr) << "the untinted sprite is kept";
+}
+
 TEST_F(PaintParticleTest, TheTintedSpriteCacheKeepsTheMostRecentlyUsedUnderItsLimit) {
   if (!particleSprite(0)) GTEST_SKIP() << "no tile texture images in the package";
   const auto first = tintedParticleImage(0, {0, 0, 0});

@@ -288,7 +288,18 @@ struct DeviceCore::Impl {
   }
 };
 
+static void keepLargeBlocksMapped() {
+  // The software rasteriser allocates texture storage and its frames' bins with malloc, blocks of
+  // a few hundred KiB to tens of MiB. glibc maps such blocks apart from its arenas, but once one
+  // of them is freed it raises its mapping threshold to that block's size, and from then on every
+  // block below it comes from an arena, whose free space stays resident (the arena keeps its
+  // pages, split among the blocks still in use around them). A fixed threshold keeps each large
+  // block in a mapping of its own, unmapped as it is freed.
+  ::mallopt(M_MMAP_THRESHOLD, static_cast<int>(DeviceCore::kMappedBlockBytes));
+}
+
 DeviceCore::DeviceCore() : impl_(std::make_unique<Impl>()) {
+  keepLargeBlocksMapped();
   try {
     impl_->open();
     std::promise<void> ready;

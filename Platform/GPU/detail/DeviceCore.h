@@ -85,6 +85,10 @@ class DeviceCore {
   /// otherwise stay in the allocator's arenas as free but resident pages.
   void frameFinished();
   static constexpr std::size_t kReturnFreedBytes = std::size_t{32} << 20;
+  /// Blocks of this size and more are mapped apart from the allocator's arenas, and unmapped as
+  /// they are freed, for the life of the process once a device was opened (glibc would otherwise
+  /// raise the threshold to the largest block freed so far: see the constructor).
+  static constexpr std::size_t kMappedBlockBytes = std::size_t{256} << 10;
   /// A pass that clears only part of its target: the area (from the target's top) and the clear
   /// colour of the last whole clear of a texture, while everything outside the area is still what
   /// that clear left (nothing drawn or copied there since). A pass clearing to the same colour

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -35,6 +37,30 @@ TEST(GPUDeviceTest, RunsHeadlessOnTheSoftwareRasteriser) {
   auto& device = Device::shared();
   EXPECT_NE(device.name().find("llvmpipe"), std::string::npos) << device.name();
   EXPECT_EQ(&device, &Device::shared());
+}
+
+// Freeing a large block would otherwise make glibc serve every block below its size from an arena,
+// where freed texture storage stays resident; with the device open each such block is a mapping of
+// its own, whatever was freed before it. (The sanitizer's allocator has no such threshold.)
+TEST(GPUDeviceTest, LargeBlocksStayMappedApartAfterALargerOneIsFreed) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's allocator maps its blocks itself";
+#else
+  (void)Device::shared();
+  const auto mapped = [] { return ::mallinfo2().hblkhd; };
+  void* large = std::malloc(std::size_t{24} << 20);
+  ASSERT_NE(large, nullptr);
+  std::memset(large, 1, 4096);
+  std::free(large);
+  for (const std::size_t size : {detail::DeviceCore::kMappedBlockBytes, std::size_t{1} << 20, std::size_t{12} << 20}) {
+    const auto before = mapped();
+    void* block = std::malloc(size);
+    ASSERT_NE(block, nullptr);
+    EXPECT_GE(mapped(), before + size) << size << " bytes came from an arena";
+    std::free(block);
+    EXPECT_LE(mapped(), before) << size << " bytes stayed mapped after the free";
+  }
+#endif
 }
 
 // The quit path's drain: work committed and not waited for has run once it returns.
