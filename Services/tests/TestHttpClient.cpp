@@ -78,8 +78,10 @@ HttpReply TestHttpClient::sendRaw(std::string_view request) {
   const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
   if (fd < 0) throw std::runtime_error("socket failed");
   // A safety net so a broken server fails the test instead of hanging it; never reached when
-  // the server answers.
-  timeval limit{.tv_sec = 30, .tv_usec = 0};
+  // the server answers. It waits as long as a test may run (the test program stops a test past
+  // 120 s): at 30 s, a large body answered by a sanitized server on a machine loaded by other
+  // work came back empty and failed as "not an HTTP answer" although the answer was on its way.
+  timeval limit{.tv_sec = 120, .tv_usec = 0};
   ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
   sockaddr_in address{};
   address.sin_family = AF_INET;
