@@ -159,6 +159,16 @@ class DownloadQueueTests : public ::testing::Test {
     });
   }
   std::size_t storageGets() const { return storage.requests().size(); }
+  /// An id offered again while a processor still holds its last attempt is dropped, and the test
+  /// sees the attempt's download end a moment before the processor lets the id go. With a single
+  /// processor, ids are handled in the order offered: once another entry's download has begun, the
+  /// processor has let go of every id it took before.
+  LocalId awaitProcessorLetGo(RemoteFileHarness& h, const std::string& otherRemoteId) {
+    const int before = api->calls;
+    const auto other = h.files->createEmptyFileEntry("bin", RemoteId{otherRemoteId}).localId;
+    collectUntil<RemoteFileEntry>(loop, h.files->getFileEntry(other), [&](const auto&) { return api->calls > before; });
+    return other;
+  }
 
   platform::test::TestLoop loop;
   // Each server after the state its handler reads (files' handler reads storage, storage's the
@@ -239,7 +249,7 @@ TEST_F(DownloadQueueTests, DestroyingTheQueueEndsItsRunningAndQueuedDownloadsFir
 
 TEST_F(DownloadQueueTests, FailedAttemptsLeaveNoPathAndAreRetriedWhenOfferedAgain) {
   LogCapture capture;
-  RemoteFileHarness h(api);
+  RemoteFileHarness h(api, 1);
   const auto entry = h.files->createEmptyFileEntry("png", RemoteId{"flaky"});
   failStorage = true;
   collectUntil<RemoteFileEntry>(loop, h.files->getFileEntry(entry.localId),
@@ -249,6 +259,9 @@ TEST_F(DownloadQueueTests, FailedAttemptsLeaveNoPathAndAreRetriedWhenOfferedAgai
 
   // A root that vanished: the write fails, is logged with the remote id, and the queue goes on.
   failStorage = false;
+  const auto other = awaitProcessorLetGo(h, "other-1");
+  // Its file is in place before the root goes, so nothing writes into the root while it is removed.
+  loop.runUntil([&] { return h.files->peekFileEntry(other)->readOnlyFilePath.has_value(); });
   std::filesystem::remove_all(h.dir / "root");
   const int before = api->calls;
   collectUntil<RemoteFileEntry>(loop, h.files->getFileEntry(entry.localId),
@@ -257,6 +270,7 @@ TEST_F(DownloadQueueTests, FailedAttemptsLeaveNoPathAndAreRetriedWhenOfferedAgai
       [&] { return capture.contains("Error while writing file on disk. (remote file id RemoteId(value=flaky))"); });
   EXPECT_FALSE(h.files->peekFileEntry(entry.localId)->readOnlyFilePath);
 
+  awaitProcessorLetGo(h, "other-2");
   std::filesystem::create_directory(h.dir / "root");
   const auto seen = collectUntil<RemoteFileEntry>(loop, h.files->getFileEntry(entry.localId), hasPath);
   EXPECT_EQ(readFixture(*seen.back().readOnlyFilePath), "bytes of /blob/flaky");

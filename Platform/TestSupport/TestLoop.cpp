@@ -1,7 +1,13 @@
 #include <Platform/TestSupport/TestLoop.h>
 
+#include <filesystem>
+#include <fstream>
 #include <mutex>
+#include <string>
 #include <vector>
+
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace platform::test {
 
@@ -26,6 +32,23 @@ TestLoop::~TestLoop() {
   loop_.reset();
   std::lock_guard lock(gRetiredMutex);
   gRetiredClocks.push_back(std::move(clock_));
+}
+
+bool TestLoop::otherThreadsAreBlocked() {
+  const auto self = std::to_string(static_cast<long>(syscall(SYS_gettid)));
+  std::error_code error;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+    if (task.path().filename() == self) continue;
+    std::ifstream in(task.path() / "stat");
+    std::string stat;
+    if (!std::getline(in, stat)) continue;  // a thread that ended meanwhile
+    // "tid (name) S ...": the name may hold spaces and parentheses, the state follows the last ')'.
+    const auto close = stat.rfind(')');
+    if (close == std::string::npos || close + 2 >= stat.size()) continue;
+    const char state = stat[close + 2];
+    if (state == 'R' || state == 'D') return false;
+  }
+  return !error;
 }
 
 void TestLoop::advance(Nanoseconds by) {

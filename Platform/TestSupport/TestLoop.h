@@ -33,6 +33,13 @@ class TestLoop {
   /// Runs every ready job on the main loop.
   std::size_t runUntilIdle() { return loop_->runUntilIdle(); }
 
+  /// Whether every thread of the process but the calling one is blocked, none of them running,
+  /// waiting for a processor or in uninterruptible I/O. A test whose other threads work in real
+  /// time (a library's workers, an in-process server) moves virtual time only then: on a loaded
+  /// machine their work takes longer, and virtual time moved meanwhile would run out time limits
+  /// that an unloaded run never reaches.
+  static bool otherThreadsAreBlocked();
+
   /// Steps virtual time by `by`, draining the loop after each timer and at the end.
   void advance(Nanoseconds by);
 

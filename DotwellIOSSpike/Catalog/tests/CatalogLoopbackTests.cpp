@@ -81,13 +81,14 @@ class CatalogLoopbackTest : public ::testing::Test {
   }
 
   /// Runs the loop, the virtual clock paced to real time, until `done` holds: the model's waits
-  /// count virtual time while the library and the services work in real time.
+  /// count virtual time, which moves only while the library and the services (working in real
+  /// time) wait for something, so a loaded machine cannot run those waits out first.
   bool pacedUntil(const std::function<bool()>& done) {
     const auto giveUp = std::chrono::steady_clock::now() + 60s;
     while (!done()) {
       loop.loop().waitAndRun(10ms);
       loop.runUntilIdle();
-      loop.advance(20ms);
+      if (platform::test::TestLoop::otherThreadsAreBlocked()) loop.advance(20ms);
       if (std::chrono::steady_clock::now() > giveUp) return false;
     }
     return true;

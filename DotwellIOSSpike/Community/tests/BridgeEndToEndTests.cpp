@@ -84,8 +84,10 @@ class BridgeEndToEndTest : public ::testing::Test {
     return MurraBridgeImpl::current();
   }
 
-  /// Runs `task` with the virtual clock paced to real time (about twice as fast): the bridge's
-  /// polls count virtual time while the library and the services work in real time.
+  /// Runs `task` with the virtual clock paced to real time (about twice as fast) while the
+  /// library and the services, which work in real time, wait for something; it stands while they
+  /// work, so the bridge's polls and time limits never run out on a loaded machine before the
+  /// library could answer.
   template <typename T>
   T paced(platform::Task<T> task) {
     auto handle = platform::spawn(loop.executor(), std::move(task));
@@ -93,7 +95,7 @@ class BridgeEndToEndTest : public ::testing::Test {
     while (!handle.isDone()) {
       loop.loop().waitAndRun(10ms);
       loop.runUntilIdle();
-      loop.advance(20ms);
+      if (platform::test::TestLoop::otherThreadsAreBlocked()) loop.advance(20ms);
       if (std::chrono::steady_clock::now() > giveUp) throw std::runtime_error("the bridge never answered");
     }
     return loop.await(handle.value());

@@ -95,20 +95,35 @@ class ProfileLoopbackTest : public ProfileFixture {
     signUp.headers.set("Content-Type", "application/json");
     signUp.body = R"({"app_key":"dotwell-dev","device_language":"en","device_type":"ios","installation_id":")" +
                   installation + R"("})";
-    const auto registered = loop.await(plain.data(std::move(signUp)));
+    const auto registered = answered(plain.data(std::move(signUp)));
     EXPECT_EQ(registered.statusCode(), 200);
     return nlohmann::json::parse(registered.body).at("access_token").get<std::string>();
   }
 
-  /// Steps the screens until `done` holds: the virtual clock moves in small steps while the
-  /// library and the services answer in real time.
+  /// Steps the screens until `done` holds: the virtual clock moves in small steps, and only while
+  /// the library and the services, which answer in real time, wait for something. Moved while
+  /// they work, it would run out the library's waits (a profile action's, an avatar entry's) on a
+  /// machine loaded enough to slow that work.
   void pacedUntil(const std::function<bool()>& done, const char* what) {
     const auto giveUp = std::chrono::steady_clock::now() + 60s;
     while (!done()) {
       loop.loop().waitAndRun(10ms);
-      advance(0.02);
+      if (platform::test::TestLoop::otherThreadsAreBlocked()) {
+        advance(0.02);
+      } else {
+        settle();
+      }
       ASSERT_LT(std::chrono::steady_clock::now(), giveUp) << "never happened: " << what;
     }
+  }
+  /// Runs `task` (a request of the test's own to the services) to its end without moving virtual
+  /// time, which the screens and the library would otherwise see jump from timer to timer for as
+  /// long as the request takes.
+  template <typename T>
+  T answered(platform::Task<T> task) {
+    auto handle = platform::spawn(loop.executor(), std::move(task));
+    loop.runUntil([&handle] { return handle.isDone(); });
+    return loop.await(handle.value());
   }
 
   /// Another player, signed up on the same services, takes `name` for their own profile.
@@ -124,7 +139,7 @@ class ProfileLoopbackTest : public ProfileFixture {
         {"bio", ""},
         {"preferred_language",
          "en"}}.dump();
-    const auto created = loop.await(plain.data(std::move(put)));
+    const auto created = answered(plain.data(std::move(put)));
     ASSERT_EQ(created.statusCode(), 200) << created.body;  // a creation answers 200, as the library accepts
   }
 
@@ -172,7 +187,7 @@ TEST_F(ProfileLoopbackTest, ACommunityProfileIsCreatedWithAPhotoPastATakenNameAn
   url = loop.await(resolving.value());
   ASSERT_TRUE(url);
   platform::net::HTTPClient plain;
-  const auto served = loop.await(plain.data(platform::net::URLRequest(*platform::net::URL::parse(*url))));
+  const auto served = answered(plain.data(platform::net::URLRequest(*platform::net::URL::parse(*url))));
   EXPECT_EQ(served.statusCode(), 200);
   EXPECT_TRUE(served.body.starts_with("\xFF\xD8\xFF")) << "a JPEG";
   pacedUntil([this] { return showsText("pixelfox2"); }, "the name in the header");
