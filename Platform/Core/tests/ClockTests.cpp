@@ -101,14 +101,16 @@ TEST(ClockTests, SystemClockWakesForAnEarlierTimerAndSkipsCancelledOnes) {
   for (int i = 0; i < 1000; ++i) {
     EXPECT_TRUE(clock.cancel(clock.schedule(std::chrono::hours(2), loop.executor(), [&] { fired.push_back(-1); })));
   }
-  const TimerId cancelled = clock.schedule(1ms, loop.executor(), [&] { fired.push_back(-2); });
+  // The earliest deadline, cancelled: 50 ms ahead, as the others are apart, since a test thread
+  // held off the processor for longer than a 1 ms deadline saw it fire before the cancel came.
+  const TimerId cancelled = clock.schedule(50ms, loop.executor(), [&] { fired.push_back(-2); });
   EXPECT_TRUE(clock.cancel(cancelled));
   EXPECT_FALSE(clock.cancel(cancelled));
   // Deadlines 50 ms apart: a test thread held off the processor between two of these calls must
   // not be able to swap their order.
-  clock.schedule(100ms, loop.executor(), [&] { fired.push_back(2); });
-  clock.schedule(50ms, loop.executor(), [&] { fired.push_back(1); });
-  clock.schedule(150ms, loop.executor(), [&] {
+  clock.schedule(150ms, loop.executor(), [&] { fired.push_back(2); });
+  clock.schedule(100ms, loop.executor(), [&] { fired.push_back(1); });
+  clock.schedule(200ms, loop.executor(), [&] {
     fired.push_back(3);
     loop.stop();
   });
