@@ -451,7 +451,7 @@ decl::AnyView AIGenerationView::welcome(double s) const {
                               .frame(512 * s, 512 * s)
                               .allowsHitTesting(false)
                               .position(w / 2 - 6.5259 * s, 249 * s);
-           auto title = screenTitle(s).position(w / 2, h - 200 * s);
+           auto title = screenTitle(s).accessibilityIdentifier("ai.welcome.title").position(w / 2, h - 200 * s);
            return decl::ZStack({picture, title}).frame(w, h);
          })
       .accessibilityIdentifier("ai.welcome");

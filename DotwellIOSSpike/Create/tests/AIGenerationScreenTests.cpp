@@ -33,6 +33,10 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <string>
+#include <utility>
+
 namespace dotwell::test {
 namespace {
 
@@ -638,6 +642,35 @@ TEST_F(AIScreenGoldenTest, PadGridOfARunningAndAFailedGeneration) {
   EXPECT_TRUE(matchesGolden("pad_grid"));
   typePrompt("a red fox");
   EXPECT_TRUE(matchesGolden("pad_generator_with_credits"));
+}
+
+TEST_F(AIScreenGoldenTest, AWrappedTitleIsCentredOnTheScreen) {
+  // The title breaks into two lines in its frame: both sit in the middle of the screen, on the
+  // welcome view and on the generator panel.
+  OverlayStrings::setLookup([](std::string_view key) -> std::string {
+    if (key == "ai_generation_title") return "Turn your words into pixel art";
+    return std::string(key);
+  });
+  makeModel();
+  credits().setCount(0);
+  show();
+  const auto inkCentres = [&](const std::string& id) {
+    const platform::ui::Rect title = frameOf(id);
+    const platform::ui::Bitmap shot = driver_->render();
+    int minX = shot.width(), maxX = -1;
+    for (int y = static_cast<int>(title.minY()); y < static_cast<int>(title.maxY()); ++y)
+      for (int x = 0; x < shot.width(); ++x) {
+        const auto p = shot.pixel(x, y);
+        if (p.r < 120 && p.g < 120 && p.b < 120) minX = std::min(minX, x), maxX = std::max(maxX, x);
+      }
+    return std::pair{(minX + maxX + 1) / 2.0, title.midX()};
+  };
+  for (const char* id : {"ai.welcome.title", "ai.generator.title"}) {
+    if (std::string(id) == "ai.generator.title") typePrompt("a red fox");
+    const auto [ink, frame] = inkCentres(id);
+    EXPECT_NEAR(ink, frame, 2.5) << id;
+    EXPECT_NEAR(frame, 375 / 2.0, 0.5) << id;
+  }
 }
 
 }  // namespace

@@ -252,6 +252,24 @@ struct TextData : NodeData {
   };
   std::vector<Entry> layouts;
 
+  /// The text laid out in a frame of `size`; when that layout no longer fills the frame, the
+  /// wrapped one the frame was measured from, so the text is drawn with the lines it was sized by. Laid
+  /// out again in a box as wide as its widest line, a wrapped text can break its lines earlier
+  /// (the space at a break counts against the narrower box), and its narrower lines then sit
+  /// against the frame's leading edge instead of in its middle.
+  const TextLayout& layoutIn(Size size) {
+    const auto fills = [size](const TextLayout& layout) {
+      const Size measured = layout.size();
+      return std::abs(std::ceil(measured.width) - size.width) < 0.01 &&
+             std::abs(std::ceil(measured.height) - size.height) < 0.01;
+    };
+    const TextLayout& fitted = layoutFor(size.width + 0.5, size.height + 0.5);
+    if (fills(fitted)) return fitted;
+    for (auto it = layouts.rbegin(); it != layouts.rend(); ++it)
+      if (it->layout->lineCount() > 1 && fills(*it->layout)) return *it->layout;
+    return fitted;
+  }
+
   const TextLayout& layoutFor(double width, double height) {
     for (const auto& e : layouts) {
       if (e.width == width && e.height == height) return *e.layout;
@@ -308,7 +326,7 @@ class TextModel final : public ViewModel {
   }
   void draw(Node& node, Canvas& canvas, DrawContext& ctx) const override {
     const Rect f = node.presentedFrame(ctx.now);
-    const TextLayout& layout = node.data<TextData>().layoutFor(f.width() + 0.5, f.height() + 0.5);
+    const TextLayout& layout = node.data<TextData>().layoutIn(f.size);
     if (ctx.alpha < 1) canvas.beginTransparencyLayer(ctx.alpha, Canvas::textBounds(layout, f.origin));
     canvas.drawText(layout, f.origin);
     if (ctx.alpha < 1) canvas.endTransparencyLayer();
