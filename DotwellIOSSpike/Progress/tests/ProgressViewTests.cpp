@@ -169,7 +169,7 @@ TEST(BonusTutorialGeometry, BubbleAndHandStayClearOfTheBoardAndTheEdge) {
     double lift;
   };
   const Hand hands[] = {
-      {400, 812, 1, 0},                    // mid-screen: where the Part puts it
+      {400, 812, 1, 0},                    // mid-screen: its usual place
       {723, 812, 1, 0},                    // lowest point exactly 4 above the edge
       {767, 844, 1, -12},                  // a phone's palette swatch
       {1099, 1180, padK, 81 - 89 * padK},  // a pad's palette swatch
