@@ -226,9 +226,13 @@ TEST_F(TransportTests, RequestTaskCancelsASlowRequest) {
   auto builder = StateAPI::getStateWithRequestBuilder(config_);
   std::optional<RequestResult<StateResponse>> result;
   auto task = builder->execute([&](RequestResult<StateResponse> r) { result.emplace(std::move(r)); });
-  loop_.runUntil([&] { return !server_.requests().empty(); });
-  task->cancel();
-  loop_.runUntil([&] { return result.has_value(); });
+  // The server can see the request before the transport has stored its transfer in the task
+  // (a cancel before then does nothing): cancelled until the answer comes, which the slow
+  // answer's delay leaves to the cancellation.
+  loop_.runUntil([&] {
+    task->cancel();
+    return result.has_value();
+  });
   ASSERT_TRUE(std::holds_alternative<ErrorResponse>(*result));
   const auto& error = std::get<ErrorResponse>(*result);
   EXPECT_EQ(error.code(), ErrorResponse::kTransportFailed);
@@ -238,7 +242,10 @@ TEST_F(TransportTests, RequestTaskCancelsASlowRequest) {
 
 TEST_F(TransportTests, RequestTaskCancelledBeforeItsTransferStartsDoesNothing) {
   server_.on("GET", "/state", jsonAnswer(R"({"status":"active","user_id":"u1"})"));
-  auto builder = StateAPI::getStateWithRequestBuilder(config_);
+  // Answered on the test's loop, the request starts only once the loop runs.
+  auto config = makeConfiguration(server_.baseURL(), interceptor_);
+  config->apiResponseQueue = loop_.executor();
+  auto builder = StateAPI::getStateWithRequestBuilder(config);
   std::optional<RequestResult<StateResponse>> result;
   auto task = builder->execute([&](RequestResult<StateResponse> r) { result.emplace(std::move(r)); });
   task->cancel();  // the request has not started: there is no transfer to cancel
