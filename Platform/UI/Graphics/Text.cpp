@@ -516,6 +516,46 @@ struct TextLayout::Impl {
     if (ellipsize && pango_layout_is_ellipsized(layout.get())) truncated = true;
     size = {logical.width / double(PANGO_SCALE), height};
     boxOffset = {logical.x / double(PANGO_SCALE), logical.y / double(PANGO_SCALE)};
+    if (truncated && ellipsize) placeEllipsizedLine(layout.get());
+  }
+
+  // The cut is made once, here, in the text itself: `shown` becomes the text the measured layout
+  // shows, up to its ellipsis and with it. Left to Pango at every draw, the cut was made anew
+  // under each surface's font metrics, and Pango's height limit, judged to an eighth of a unit,
+  // could let a second line through at another scale (drawn over what lies below the frame).
+  // Pango also gives the line it ellipsizes the layout's whole width, so centred or trailing
+  // text drew that line against the leading edge; laid out as the text it shows, the line is
+  // placed by the alignment like any other. The text keeps the size and box the cut gave it, and
+  // is kept as Pango cut it when the text so laid out would not break into the same lines.
+  void placeEllipsizedLine(PangoLayout* layout) {
+    const int count = pango_layout_get_line_count(layout);
+    if (count < 1) return;
+    PangoLayoutLine* last = pango_layout_get_line_readonly(layout, count - 1);
+    int elidedFrom = -1;
+    for (GSList* r = last->runs; r; r = r->next) {
+      const auto* run = static_cast<const PangoGlyphItem*>(r->data);
+      if (run->item->analysis.flags & PANGO_ANALYSIS_FLAG_IS_ELLIPSIS) {
+        elidedFrom = run->item->offset;
+        break;
+      }
+    }
+    if (elidedFrom < last->start_index || elidedFrom > static_cast<int>(shown.size())) return;
+    const std::string cutShown = shown;
+    const std::vector<Span> cutSpans = shownSpans;
+    const auto end = static_cast<unsigned>(elidedFrom);
+    shown = cutShown.substr(0, end) + "\u2026";
+    shownSpans.clear();
+    for (Span s : cutSpans) {
+      if (s.start >= end) continue;
+      // The ellipsis takes the look of the last character it follows, as Pango's does.
+      s.end = s.end >= end ? static_cast<unsigned>(shown.size()) : s.end;
+      shownSpans.push_back(std::move(s));
+    }
+    configure(layout, true);
+    if (pango_layout_get_line_count(layout) != count || pango_layout_is_ellipsized(layout)) {
+      shown = cutShown;
+      shownSpans = cutSpans;
+    }
   }
 
   static int lineBottom(PangoLayout* layout, int index) {

@@ -93,5 +93,53 @@ TEST_F(DeclarativeTextScaleTest, WrappedTextIsCentredLineByLineInAWiderFrame) {
   }
 }
 
+// Text cut with an ellipsis keeps its alignment on the cut line too: the last line of a centred
+// heading sits in the middle of its frame, a trailing label's against the trailing edge.
+TEST_F(DeclarativeTextScaleTest, TheLineCutWithAnEllipsisKeepsTheTextsAlignment) {
+  struct Case {
+    const char* text;
+    double size, width, height;
+    int lineLimit;
+    TextAlignment alignment;
+  };
+  const Case cases[] = {{"Turn your words into pixel art", 30, 120, 150, 0, TextAlignment::Center},
+                        {"Turn your words into pixel art", 22, 124, 72, 0, TextAlignment::Center},
+                        {"Turn your words into pixel art", 22, 150, 40, 1, TextAlignment::Center},
+                        {"Turn your words into pixel art", 22, 150, 40, 1, TextAlignment::Trailing},
+                        {"Turn your words into pixel art", 22, 150, 40, 1, TextAlignment::Leading}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.size) + " in " + std::to_string(c.width) + " x " + std::to_string(c.height));
+    show(ZStack({AnyView(Color::whiteColor()), Text(c.text)
+                                                   .font(Font::system(c.size, FontWeight::Bold, true))
+                                                   .foregroundColor(Color::black())
+                                                   .multilineTextAlignment(c.alignment)
+                                                   .lineLimit(c.lineLimit)
+                                                   .frame(c.width, c.height)
+                                                   .accessibilityIdentifier("label")}));
+    const Rect frame = host->windowFrame(node("label"));
+    const Bitmap shot = driver.render();
+    // The ink of the last run of inked rows: the cut line.
+    int minX = shot.width(), maxX = -1, lastMin = minX, lastMax = -1;
+    for (int y = 0; y < shot.height(); ++y) {
+      bool inked = false;
+      for (int x = 0; x < shot.width(); ++x) {
+        const auto p = shot.pixel(x, y);
+        if (p.r < 100 && p.g < 100 && p.b < 100) minX = std::min(minX, x), maxX = std::max(maxX, x), inked = true;
+      }
+      if (!inked && maxX >= minX) lastMin = minX, lastMax = maxX, minX = shot.width(), maxX = -1;
+    }
+    ASSERT_GE(lastMax, lastMin) << "nothing drawn";
+    // Well short of the frame's width, so a line padded out to it would show.
+    ASSERT_LT(lastMax - lastMin + 1, c.width - 4) << "the cut line fills its frame: no case";
+    const double gap = c.alignment == TextAlignment::Center ? 2.5 : 3;
+    if (c.alignment == TextAlignment::Center)
+      EXPECT_NEAR((lastMin + lastMax + 1) / 2.0, frame.midX(), gap) << "ink from " << lastMin << " to " << lastMax;
+    else if (c.alignment == TextAlignment::Trailing)
+      EXPECT_NEAR(lastMax + 1, frame.maxX(), gap) << "ink from " << lastMin << " to " << lastMax;
+    else
+      EXPECT_NEAR(lastMin, frame.minX(), gap) << "ink from " << lastMin << " to " << lastMax;
+  }
+}
+
 }  // namespace
 }  // namespace platform::ui::decl::test

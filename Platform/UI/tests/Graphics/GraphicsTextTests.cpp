@@ -277,6 +277,34 @@ TEST(GraphicsText, AlignmentPlacesLinesWithinTheBox) {
   EXPECT_GT(firstInkX(centred, secondRow), firstInkX(leading, secondRow) + 30);
 }
 
+// A text cut to its box draws the lines it was measured with under every scale: the cut is not
+// judged again under the surface's own metrics, where a second line could slip out of the box.
+TEST(GraphicsText, ACutTextDrawsOnlyItsMeasuredLinesAtEveryScale) {
+  TextStyle style = styled(Font::system(24, FontWeight::Bold));
+  for (TextAlignment alignment : {TextAlignment::Center, TextAlignment::Leading}) {
+    style.alignment = alignment;
+    for (double height : {28.06, 29.0, 31.0}) {
+      const TextLayout cut("Every element, one screen", style, 250, height);
+      ASSERT_TRUE(cut.isTruncated());
+      ASSERT_EQ(cut.lineCount(), 1);
+      for (double scale : {1.0, 2.0, 3.0}) {
+        SCOPED_TRACE("box height " + std::to_string(height) + " at " + std::to_string(scale) + "x");
+        Bitmap b(static_cast<int>(340 * scale), static_cast<int>(100 * scale));
+        {
+          Canvas c(b, scale);
+          c.drawText(cut, {0, 0});
+        }
+        int lowestInk = -1;
+        for (int y = 0; y < b.height(); ++y)
+          for (int x = 0; x < b.width(); ++x)
+            if (b.pixel(x, y).a > 64) lowestInk = y;
+        ASSERT_GE(lowestInk, 0) << "nothing drawn";
+        EXPECT_LE(lowestInk, (cut.size().height + 2) * scale);
+      }
+    }
+  }
+}
+
 TEST(GraphicsText, SmallDigitsSitAtTheFontsOwnAdvances) {
   // Four equal digits at a few pixels a glyph: each glyph's ink centre must lie one advance after
   // the one before. Glyphs put on whole pixels were up to half a pixel off, a gap that read as
