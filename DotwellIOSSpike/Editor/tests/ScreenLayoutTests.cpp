@@ -102,7 +102,8 @@ TEST_F(EditorScreenTest, NewDraftOnAPhoneAndATablet) {
 TEST_F(EditorScreenTest, TheImportSheetsDraftGridWithItsScrollIndicatorOnAPhoneAndATablet) {
   // Enough drafts of their own colours for the grid to scroll on both, so its indicator is up: it
   // runs beside the last column, whose cells are drawn whole, as the editor shows the sheet on a
-  // device with its safe areas. (The phone's own new draft is among the tablet's.)
+  // device with its safe areas and texts. (The phone's own new draft is among the tablet's.)
+  const PackageTexts texts("en");
   std::vector<std::shared_ptr<PixelEditorDraft>> drafts;
   for (int i = 0; i < 13; ++i) {
     const auto c = static_cast<std::uint8_t>(40 + 15 * i);
