@@ -79,11 +79,15 @@ decl::AnyView PixelEditorSettingsPanel::body() const {
                     .frame(std::nullopt, 54 * s);
 
   decl::Binding<bool> autoSave([m] { return m->autoSaveEnabled; }, [m](bool on) { setAutoSave(*m, on); });
-  auto row = decl::HStack({settingsText("settings_auto_save", 17 * s, FontWeight::Semibold, Color::rgb(31, 36, 48)),
-                           decl::Spacer(),
-                           decl::ToggleSwitch(autoSave, {.tint = palette::blue()})
-                               .accessibilityIdentifier("pixelEditor.settings.autoSave")})
-                 .padding(platform::ui::EdgeInsets{12 * s, 24 * s, 0, 24 * s});
+  // The label is offered the row before the flexible space: with an equal share it wrapped
+  // ("Enregistrement / auto") in a row with room for it on one line.
+  auto row =
+      decl::HStack(
+          {settingsText("settings_auto_save", 17 * s, FontWeight::Semibold, Color::rgb(31, 36, 48)).layoutPriority(1),
+           decl::Spacer(),
+           decl::ToggleSwitch(autoSave, {.tint = palette::blue()})
+               .accessibilityIdentifier("pixelEditor.settings.autoSave")})
+          .padding(platform::ui::EdgeInsets{12 * s, 24 * s, 0, 24 * s});
 
   return decl::VStack({header,
                        settingsText("settings_saving", 15 * s, FontWeight::Semibold, grey)

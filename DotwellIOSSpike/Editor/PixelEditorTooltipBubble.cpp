@@ -46,6 +46,10 @@ decl::AnyView PixelEditorTooltipBubble::body() const {
                       .onTapGesture([weak = std::weak_ptr<PixelEditorScreenModel>(m)] {
                         if (auto model = weak.lock()) model->tooltip = std::nullopt;
                       })
+                      // The bubble lies over the option row (a tool's bubble covers the brush
+                      // size): the tap that hides it is also the control's beneath it, so a
+                      // person pressing a key they cannot see for the label gets what they press.
+                      .passesTouchesThrough()
                       .accessibilityIdentifier("pixelEditor.tooltip");
     const auto bounds = *anchor;
     // A new text is a new bubble: the old one fades out as the new one fades in.

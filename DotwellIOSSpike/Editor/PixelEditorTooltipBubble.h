@@ -3,8 +3,9 @@
 // in a dark rounded 220 × 40 box placed above or below the control it explains, found among the
 // anchors the controls registered (`PixelEditorTooltipAnchorPreferenceKey`). The box is kept 12
 // points inside the overlay on every side, even when it then covers its control; a tooltip whose
-// control is not on screen shows nothing. A tap on the bubble hides it at once; otherwise the
-// model's timer does.
+// control is not on screen shows nothing. A tap on the bubble hides it at once and goes on to
+// the control beneath it (a retained view there, the canvas, does not get it); otherwise the
+// model's timer hides it.
 //
 // `pixelEditorTooltipLayer` lays the bubble over a screen's content: resolved from the anchors
 // the content registers, faded in and out over 0.2 s when the text changes, and taking touches

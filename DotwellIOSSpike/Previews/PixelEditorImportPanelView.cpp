@@ -154,8 +154,14 @@ decl::AnyView PixelEditorImportPanelView::body() const {
                     .accessibilityIdentifier("import.empty");
     } else {
       std::vector<decl::GridItem> columns(tablet ? 4 : 3, decl::GridItem::flexible(10, decl::kInfinity, 10 * s));
-      content = decl::ScrollView(decl::LazyVGrid(columns, std::move(cells), 10 * s))
+      // The scroll indicator stays up beside the grid: the region reaches into the card's
+      // trailing padding by a gutter the grid keeps clear, so the indicator runs there instead
+      // of over the last column's cells, which keep their size and place.
+      const double gutter = 8 * s;
+      content = decl::ScrollView(decl::LazyVGrid(columns, std::move(cells), 10 * s)
+                                     .padding(decl::Edges::only(decl::Edge::Trailing), gutter))
                     .frame(decl::FrameBounds{.maxHeight = 320 * s})
+                    .padding(decl::Edges::only(decl::Edge::Trailing), -gutter)
                     .accessibilityIdentifier("import.grid");
     }
   }

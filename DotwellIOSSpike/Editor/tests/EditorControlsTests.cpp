@@ -8,6 +8,8 @@
 
 #include <Overlay/OverlayStrings.h>
 
+#include <functional>
+
 namespace dotwell::test {
 namespace {
 
@@ -180,10 +182,8 @@ TEST_F(EditorControlsTest, ToolKeysSelectTheirToolAndTheOptionRowFollows) {
     for (const char* id : c.present) EXPECT_TRUE(has(id)) << c.key << " shows " << id;
     for (const char* id : c.absent) EXPECT_FALSE(has(id)) << c.key << " hides " << id;
   }
-  // The selection's tooltip is still up above its key, over the option row: a tap there would
-  // take it down instead of reaching the key.
-  model->tooltip = std::nullopt;
-  settle();
+  // The selection's tooltip is still up above its key, over the option row: the tap reaches the
+  // key under it.
   tap("pixelEditor.preview.confirm");
   EXPECT_EQ(model->activeTool.get(), PixelEditorToolType::brush) << "confirming a resize returns to the brush";
   EXPECT_FALSE(has("pixelEditor.preview.confirm"));
@@ -199,9 +199,7 @@ TEST_F(EditorControlsTest, SteppersStopAtTheirLimitsAndThicknessTurnsFillOff) {
   EXPECT_TRUE(host->findText("1 px"));
 
   tap("pixelEditor.tool.ellipse");
-  model->tooltip = std::nullopt;  // the ellipse's tooltip lies over the option row
-  settle();
-  tap("pixelEditor.fill.filled");
+  tap("pixelEditor.fill.filled");  // under the ellipse's tooltip
   EXPECT_TRUE(model->shapeFilled.get());
   EXPECT_TRUE(model->session->shapeOptions->filled);
   tap("pixelEditor.thickness.plus");
@@ -260,6 +258,40 @@ TEST_F(EditorControlsTest, ConfirmingALineKeepsTheLineTool) {
   tap("pixelEditor.preview.confirm");
   EXPECT_EQ(model->activeTool.get(), PixelEditorToolType::line);
   EXPECT_TRUE(model->canUndo.get());
+}
+
+TEST_F(EditorControlsTest, ATapOnAToolsBubbleReachesTheStepperUnderItAndHidesTheBubble) {
+  showRows();
+  struct Case {
+    const char* tool;
+    const char* key;
+    std::function<int()> value;
+    int expected;
+  };
+  const auto brush = [m = model] { return m->brushSize.get(); };
+  const auto thickness = [m = model] { return m->shapeThickness.get(); };
+  for (const auto& c : std::vector<Case>{{"pixelEditor.tool.brush", "pixelEditor.brushSize.plus", brush, 2},
+                                         {"pixelEditor.tool.brush", "pixelEditor.brushSize.minus", brush, 1},
+                                         {"pixelEditor.tool.line", "pixelEditor.brushSize.plus", brush, 2},
+                                         {"pixelEditor.tool.rect", "pixelEditor.thickness.plus", thickness, 2}}) {
+    tap(c.tool);
+    ASSERT_TRUE(has("pixelEditor.tooltip")) << c.tool;
+    // The bubble sits over the option row and covers the key whole.
+    const Rect bubble = frameOf("pixelEditor.tooltip"), key = frameOf(c.key);
+    ASSERT_TRUE(bubble.contains(key.center())) << c.tool << " " << c.key;
+    tap(c.key);
+    EXPECT_EQ(c.value(), c.expected) << c.tool << " " << c.key;
+    EXPECT_FALSE(tooltip()) << "the tap hides the bubble too";
+    advance(0.3);
+    EXPECT_FALSE(has("pixelEditor.tooltip"));
+  }
+  // Where no control lies under it the tap only hides the bubble.
+  tap("pixelEditor.tool.brush");
+  const Rect bubble = frameOf("pixelEditor.tooltip");
+  tap(Point{bubble.maxX() - 10, bubble.midY()});
+  EXPECT_FALSE(tooltip());
+  EXPECT_EQ(model->brushSize.get(), 2);
+  EXPECT_EQ(model->activeTool.get(), PixelEditorToolType::brush);
 }
 
 TEST_F(EditorControlsTest, ToolTooltipsTwoSecondsApartEachStayTheirFullTime) {

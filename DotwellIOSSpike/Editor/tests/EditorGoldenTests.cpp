@@ -142,6 +142,7 @@ TEST_F(EditorRowsGolden, TheRowsOverAModel) {
 }
 
 TEST_F(EditorRowsGolden, SettingsPageAndTooltip) {
+  const PackageTexts texts("en");
   const auto m = model;
   const auto chromeFlag = chromeBinding;
   EXPECT_TRUE(matchesEditorGolden(render({.screen = {375, 300}},

@@ -64,6 +64,18 @@ TEST_F(EditorSettingsTest, TheSwitchStoresTheChoiceAndTurningItOnSchedulesOneSav
   EXPECT_FALSE(next->autoSaveEnabled);
 }
 
+TEST_F(EditorSettingsTest, TheAutoSaveLabelKeepsToOneLineBesideItsSwitchInEveryLanguage) {
+  for (const auto& language : kPackageLanguages) {
+    const PackageTexts texts(language);
+    show(PixelEditorSettingsPanel(model, chromeBinding));
+    const decl::Node* label = host->findText(OverlayStrings::localized("settings_auto_save"));
+    ASSERT_TRUE(label) << language;
+    const Rect frame = host->windowFrame(*label), toggle = frameOf("pixelEditor.settings.autoSave");
+    EXPECT_LT(frame.height(), 17 * 1.6) << language << ": one line of 17 points";
+    EXPECT_LE(frame.maxX(), toggle.minX()) << language;
+  }
+}
+
 // ---- Tooltip bubble ---------------------------------------------------------------------------
 
 TEST(EditorTooltipPlacement, CentredOnItsControlAndKeptTwelveInsideTheEdges) {

@@ -6,12 +6,17 @@
 #include "OverlayTestSupport.h"
 
 #include <Content/MurraBridge.h>
+#include <Overlay/OverlayStrings.h>
 
 #include <Platform/TestSupport/GoldenImage.h>
 #include <Platform/TestSupport/SourcePath.h>
 #include <Platform/UI/Declarative/Node.h>
 
+#include <nlohmann/json.hpp>
+
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -43,6 +48,30 @@ class EditorViewFixture : public OverlayFixture {
   using OverlayFixture::tap;
   void tap(std::string_view id) { tap(frameOf(id).center()); }
 };
+
+/// The app package's string table of `language` ("en", "fr", ...) as the kit's lookup and language
+/// code, for as long as the value lives (then the built-in English texts again).
+class PackageTexts {
+ public:
+  explicit PackageTexts(const std::string& language) {
+    std::ifstream in(platform::test::sourceFolder(__FILE__) / "../../../Resources/strings" / (language + ".json"));
+    auto strings = std::make_shared<const nlohmann::json>(nlohmann::json::parse(in));
+    OverlayStrings::setLookup([strings](std::string_view key) -> std::string {
+      const auto it = strings->find(key);
+      return it != strings->end() && it->is_string() ? it->get<std::string>() : std::string(key);
+    });
+    OverlayStrings::setLanguageCode([language] { return language; });
+  }
+  ~PackageTexts() {
+    OverlayStrings::setLookup(nullptr);
+    OverlayStrings::setLanguageCode(nullptr);
+  }
+  PackageTexts(const PackageTexts&) = delete;
+  PackageTexts& operator=(const PackageTexts&) = delete;
+};
+
+/// The languages the app package has string tables for.
+inline const std::vector<std::string> kPackageLanguages{"en", "fr", "de", "es", "it", "pt", "ja", "ko"};
 
 /// Compares `actual` with tests/golden/<name>.png (text edges may move: a small share of pixels
 /// may differ more); writes what was rendered under the build folder, and

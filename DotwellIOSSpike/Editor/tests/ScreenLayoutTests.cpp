@@ -21,6 +21,10 @@
 #include <Platform/UI/Views/Window.h>
 #include <Platform/UI/Views/WindowStack.h>
 
+#include <cmath>
+#include <optional>
+#include <vector>
+
 namespace dotwell::test {
 namespace {
 
@@ -63,8 +67,8 @@ class EditorScreenTest : public ::testing::Test {
     PixelEditorStore::resetShared();
     PanelCenter::resetShared();
   }
-  void show(platform::ui::Size size) {
-    driver.emplace(loop, platform::ui::TestDriver::customDevice(size, 1));
+  void show(platform::ui::Size size, platform::ui::EdgeInsets safeArea = {}) {
+    driver.emplace(loop, platform::ui::TestDriver::customDevice(size, 1, safeArea));
     screen.emplace(PixelEditorArgs{platform::Uuid::random(),
                                    PixelEditorOpenMode::newDraft("Cat", 20, RGBA32::opaque(255, 255, 255))});
     host = std::make_shared<decl::HostingView>(
@@ -93,6 +97,57 @@ TEST_F(EditorScreenTest, NewDraftOnAPhoneAndATablet) {
   EXPECT_TRUE(matchesEditorGolden(driver->render(), "screen_phone"));
   show({820, 1180});
   EXPECT_TRUE(matchesEditorGolden(driver->render(), "screen_pad"));
+}
+
+TEST_F(EditorScreenTest, TheImportSheetsDraftGridWithItsScrollIndicatorOnAPhoneAndATablet) {
+  // Enough drafts of their own colours for the grid to scroll on both, so its indicator is up: it
+  // runs beside the last column, whose cells are drawn whole, as the editor shows the sheet on a
+  // device with its safe areas and texts. (The phone's own new draft is among the tablet's.)
+  const PackageTexts texts("en");
+  std::vector<std::shared_ptr<PixelEditorDraft>> drafts;
+  for (int i = 0; i < 13; ++i) {
+    const auto c = static_cast<std::uint8_t>(40 + 15 * i);
+    drafts.push_back(
+        PixelEditorStore::shared().createDraft("Draft " + std::to_string(i), 8, RGBA32::opaque(c, 255 - c, 200)));
+  }
+  const struct {
+    platform::ui::Size screen;
+    platform::ui::EdgeInsets safeArea;
+    const char* golden;
+  } cases[] = {{{390, 844}, {47, 0, 34, 0}, "screen_import_drafts_phone"},
+               {{820, 1180}, {24, 0, 20, 0}, "screen_import_drafts_pad"}};
+  for (const auto& c : cases) {
+    show(c.screen, c.safeArea);
+    for (const char* id : {"pixelEditor.import", "import.drafts"}) {
+      const decl::Node* n = host->findNode(id);
+      ASSERT_TRUE(n) << id;
+      driver->tap(host->windowFrame(*n).center());
+      driver->advance(0.6);
+    }
+    ASSERT_TRUE(host->findNode("import.grid"));
+    const Bitmap shot = driver->render();
+    EXPECT_TRUE(matchesEditorGolden(shot, c.golden)) << c.golden;
+    // The top row's last cell, beside the indicator's start: its fill reaches its trailing edge
+    // (where the indicator was drawn over it, it read darker there).
+    std::optional<Rect> last;
+    for (const auto& d : drafts) {
+      const decl::Node* n = host->findNode("import.draft." + d->id);
+      if (!n) continue;
+      const Rect f = host->windowFrame(*n);
+      const bool higher = !last || f.minY() < last->minY() - 1;
+      const bool further = last && std::abs(f.minY() - last->minY()) <= 1 && f.minX() > last->minX();
+      if (higher || further) last = f;
+    }
+    ASSERT_TRUE(last);
+    const Rect cell = *last;
+    const auto fill = shot.pixel(static_cast<int>(cell.midX()), static_cast<int>(cell.midY()));
+    for (const double inset : {2.5, 4.5, 6.5}) {
+      const auto edge = shot.pixel(static_cast<int>(cell.maxX() - inset), static_cast<int>(cell.midY()));
+      EXPECT_TRUE(std::abs(int{edge.r} - int{fill.r}) <= 2 && std::abs(int{edge.g} - int{fill.g}) <= 2 &&
+                  std::abs(int{edge.b} - int{fill.b}) <= 2)
+          << c.golden << ": " << inset << " inside the last column's trailing edge";
+    }
+  }
 }
 
 TEST_F(EditorScreenTest, ReportsItsDisplayWithTheDraftAndSavesInTheBackground) {

@@ -225,6 +225,10 @@ class ViewModifiers {
 
   // ---- Input --------------------------------------------------------------------------------
   AnyView allowsHitTesting(bool enabled) const;
+  /// A view whose touches also reach what lies beneath it: its own gestures act alongside those
+  /// of the views under the finger (as simultaneous ones) instead of taking the touch from them.
+  /// Retained views beneath it do not get the touch.
+  AnyView passesTouchesThrough() const;
   AnyView contentShape(const AnyShape& shape) const;
   AnyView gesture(const AnyGesture& gesture) const;
   AnyView simultaneousGesture(const AnyGesture& gesture) const;
@@ -366,6 +370,7 @@ AnyView anchorPreference(const AnyView& v, std::type_index key, AnchorTransform 
 using PreferenceObserver = std::function<void(Node& node, std::shared_ptr<void>& last)>;
 AnyView onPreferenceChange(const AnyView& v, PreferenceObserver observer);
 AnyView allowsHitTesting(const AnyView& v, bool enabled);
+AnyView passesTouchesThrough(const AnyView& v);
 AnyView contentShape(const AnyView& v, const AnyShape& shape);
 AnyView gesture(const AnyView& v, const AnyGesture& g, GesturePriority priority);
 AnyView onTapGesture(const AnyView& v, std::function<void()> action, int count);
@@ -644,6 +649,10 @@ AnyView ViewModifiers<S>::anchorPreference(std::function<typename K::Value(const
 template <typename S>
 AnyView ViewModifiers<S>::allowsHitTesting(bool e) const {
   return mod::allowsHitTesting(self(), e);
+}
+template <typename S>
+AnyView ViewModifiers<S>::passesTouchesThrough() const {
+  return mod::passesTouchesThrough(self());
 }
 template <typename S>
 AnyView ViewModifiers<S>::contentShape(const AnyShape& s) const {

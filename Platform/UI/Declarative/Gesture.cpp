@@ -199,14 +199,17 @@ AnyGesture MagnificationGesture::erased() const {
 GestureEngine::GestureEngine(HostingView& host) : host_(host) {}
 GestureEngine::~GestureEngine() = default;
 
-void GestureEngine::collect(Point p) {
-  exclusive_.clear();
-  simultaneous_.clear();
-  Node* root = host_.rootNode();
-  Node* hit = root ? root->hitTest(p) : nullptr;
+namespace {
+
+// The hit node and its ancestors, deepest first.
+std::vector<Node*> hitChain(Node* hit) {
   std::vector<Node*> chain;
   for (Node* n = hit; n; n = n->parent()) chain.push_back(n);
-  // Each node's layout space, from the root down: the effects of the nodes above it moved it.
+  return chain;
+}
+
+// Each node's layout space, from the root down: the effects of the nodes above it moved it.
+std::vector<AffineTransform> chainLayoutSpaces(const std::vector<Node*>& chain) {
   std::vector<AffineTransform> toLayout(chain.size());
   AffineTransform m;
   for (std::size_t i = chain.size(); i-- > 0;) {
@@ -215,12 +218,46 @@ void GestureEngine::collect(Point p) {
       if (const auto back = moved->inverted()) m = m.concatenating(*back);
     }
   }
+  return toLayout;
+}
+
+}  // namespace
+
+void GestureEngine::collect(Point p) {
+  exclusive_.clear();
+  simultaneous_.clear();
+  Node* root = host_.rootNode();
+  std::vector<Node*> chain = hitChain(root ? root->hitTest(p) : nullptr);
+  const auto slotFor = [this](Node* n, const GestureAttachment& a, const AffineTransform& toLayout) {
+    Slot slot{n->handle(), a.spec->makeRun(*this), toLayout};
+    slot.run->frame = n->frame();
+    return slot;
+  };
+  // A view that passes touches on: the gestures from the hit up to it act alongside the others,
+  // and the chain goes on from what lies beneath it.
+  const auto through = std::find_if(chain.begin(), chain.end(), [](const Node* n) { return n->passesTouches; });
+  if (through != chain.end()) {
+    const auto passed = static_cast<std::size_t>(through - chain.begin()) + 1;
+    const auto spaces = chainLayoutSpaces(chain);
+    for (std::size_t i = 0; i < passed; ++i) {
+      for (const auto& a : chain[i]->gestures) simultaneous_.push_back(slotFor(chain[i], a, spaces[i]));
+    }
+    Node* seeThrough = *through;
+    seeThrough->hitTestPaused = true;
+    Node* beneath = root->hitTest(p);
+    seeThrough->hitTestPaused = false;
+    if (beneath) {
+      chain = hitChain(beneath);
+    } else {
+      chain.erase(chain.begin(), chain.begin() + static_cast<std::ptrdiff_t>(passed));
+    }
+  }
+  const auto toLayout = chainLayoutSpaces(chain);
   std::vector<Slot> high, normal;
   for (std::size_t i = 0; i < chain.size(); ++i) {
     Node* n = chain[i];
     for (const auto& a : n->gestures) {
-      Slot slot{n->handle(), a.spec->makeRun(*this), toLayout[i]};
-      slot.run->frame = n->frame();
+      Slot slot = slotFor(n, a, toLayout[i]);
       switch (a.priority) {
         case GesturePriority::High:
           high.push_back(std::move(slot));

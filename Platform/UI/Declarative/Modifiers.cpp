@@ -867,6 +867,15 @@ class HitTestingModel final : public Wrapper<HitTestingModel> {
   bool enabled_;
 };
 
+class TouchesThroughModel final : public Wrapper<TouchesThroughModel> {
+ public:
+  using Wrapper::Wrapper;
+  void update(Node& node) const override {
+    node.passesTouches = true;
+    node.reconcileOne(content_);
+  }
+};
+
 class ContentShapeModel final : public Wrapper<ContentShapeModel> {
  public:
   ContentShapeModel(AnyView c, AnyShape s) : Wrapper(std::move(c)), shape_(std::move(s)) {}
@@ -996,6 +1005,7 @@ AnyView onPreferenceChange(const AnyView& v, PreferenceObserver observer) {
   return wrap<OnPreferenceChangeModel>(v, std::move(observer));
 }
 AnyView allowsHitTesting(const AnyView& v, bool enabled) { return wrap<HitTestingModel>(v, enabled); }
+AnyView passesTouchesThrough(const AnyView& v) { return wrap<TouchesThroughModel>(v); }
 AnyView contentShape(const AnyView& v, const AnyShape& shape) { return wrap<ContentShapeModel>(v, shape); }
 AnyView gesture(const AnyView& v, const AnyGesture& g, GesturePriority priority) {
   return wrap<GestureModel>(v, g, priority);

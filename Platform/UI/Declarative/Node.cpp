@@ -717,7 +717,7 @@ bool Node::drawKept(Canvas& canvas, DrawContext& ctx) {
 }
 
 Node* Node::hitTest(Point point) {
-  if (isLeaving()) return nullptr;
+  if (isLeaving() || hitTestPaused) return nullptr;
   return model().hitTest(*this, point);
 }
 

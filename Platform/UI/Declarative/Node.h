@@ -193,6 +193,10 @@ class Node {
   std::string accessibilityLabel;
   std::string coordinateSpaceName;
   std::vector<GestureAttachment> gestures;
+  /// Touches on this view go on to what lies beneath it as well (`passesTouchesThrough`).
+  bool passesTouches = false;
+  /// Set by the gesture engine while it looks for what lies beneath such a view.
+  bool hitTestPaused = false;
   /// Preference values this node sets, by key type.
   std::vector<std::pair<std::type_index, std::shared_ptr<const void>>> preferences;
   /// Preference values made from the node's laid-out frame (anchor preferences), by key type.

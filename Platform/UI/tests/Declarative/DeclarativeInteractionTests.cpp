@@ -164,6 +164,37 @@ TEST_F(DeclarativeInteractionTest, HighPrioritySimultaneousAndNormalGestures) {
   }
 }
 
+TEST_F(DeclarativeInteractionTest, ALabelPassingTouchesLetsTheButtonBeneathItActToo) {
+  // A label laid over a button and part of the card around it: a tap on it is the label's and
+  // also goes on to whatever lies beneath, the button winning over the card as without the label.
+  auto log = std::make_shared<std::vector<std::string>>();
+  const auto build = [&](bool passes) {
+    AnyView label = AnyView(Color::rgb(0, 255, 0)).frame(120, 30).onTapGesture([log] { log->push_back("label"); });
+    if (passes) label = label.passesTouchesThrough();
+    auto button = Button([log] { log->push_back("button"); }, AnyView(Color::black()).frame(60, 60));
+    return ZStack(
+        {AnyView(Color::whiteColor()).frame(200, 200).onTapGesture([log] { log->push_back("card"); }), button, label});
+  };
+  // The card spans (0, 50) to (200, 250), the button (70, 120) to (130, 180), the label (40, 135)
+  // to (160, 165).
+  const struct {
+    bool passes;
+    Point at;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {false, {100, 150}, {"label"}},       {true, {100, 150}, {"button", "label"}},
+      {true, {50, 150}, {"card", "label"}}, {true, {100, 125}, {"button"}},
+      {true, {100, 220}, {"card"}},
+  };
+  for (const auto& c : cases) {
+    log->clear();
+    show(build(c.passes));
+    driver.tap(c.at);
+    settle();
+    EXPECT_EQ(*log, c.expected) << c.passes << " at " << c.at.x << "," << c.at.y;
+  }
+}
+
 TEST_F(DeclarativeInteractionTest, AStrokedShapeTakesTouchesOnItsLineOnly) {
   // An outline over a card: the card keeps the taps inside it, the outline takes those on its line.
   auto log = std::make_shared<std::vector<std::string>>();
