@@ -163,9 +163,12 @@ decl::AnyView GiftCollectView::body() const {
                                         })
                                         .accessibilityIdentifier("giftCollect.backdrop"),
                                     std::move(panel)};
-  if (showsFireworks) layers.push_back(decl::AnyView(CelebrationFireworks()).allowsHitTesting(false));
   const auto upState = up;
-  return decl::ZStack(std::move(layers), tablet ? decl::Alignment() : decl::Alignment::bottom())
+  auto view = decl::ZStack(std::move(layers), tablet ? decl::Alignment() : decl::Alignment::bottom());
+  // The fireworks cover the whole screen over the view without taking part in its layout: as a
+  // layer they made it as tall as the screen, so under a tab bar the sheet's buttons went under it.
+  if (showsFireworks) view = view.overlay(decl::AnyView(CelebrationFireworks()).allowsHitTesting(false));
+  return view
       .onAppear([upState] {
         SFXPlayer::shared().playPop();
         decl::withAnimation(decl::Animation::spring(0.4, 0.85, 0), [&] { upState.set(true); });

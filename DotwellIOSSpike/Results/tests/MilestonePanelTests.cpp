@@ -21,6 +21,7 @@
 #include <Platform/TestSupport/TempDir.h>
 #include <Platform/UI/Declarative/HostingView.h>
 #include <Platform/UI/Declarative/Node.h>
+#include <Platform/UI/Declarative/Shape.h>
 #include <Platform/UI/Declarative/Stack.h>
 #include <Platform/UI/Hosts/TestDriver.h>
 
@@ -168,6 +169,29 @@ TEST_F(MilestonePanelTest, AGiftDrawingIsAnnouncedAndPlayedOrPutAside) {
   driver->advance(1.0);
   EXPECT_EQ(played, std::vector<std::string>{"gift-2"});
   EXPECT_EQ(closes, 0) << "closing is the presenter's answer to onPlay";
+}
+
+TEST_F(MilestonePanelTest, AGiftDrawingsButtonsStayAboveTheTabBarUnderTheCatalog) {
+  // The catalog's page ends at the tab bar; the won drawing's sheet opened from the panel keeps
+  // both its buttons above the bar, as the panel itself does.
+  infoSeen();
+  MilestoneStore::shared().setDailyPixelCounter(800);
+  GiftsStore::shared().giftPost.set(resultsPost("gift-1"));
+  constexpr double kBar = 120;
+  const platform::ui::Size size{390, 844};
+  auto page = decl::AnyView(MilestonePanelView([this] { ++closes; }, [](const CatalogPost&) {}))
+                  .frame(decl::FrameBounds{.maxWidth = decl::kInfinity, .maxHeight = decl::kInfinity});
+  auto bar = decl::AnyView(decl::Rectangle().fill(platform::ui::Color::whiteColor())).frame(std::nullopt, kBar);
+  showPanel(loop, decl::VStack({page, bar}, 0), size, size.height / 812);
+  driver->advance(0.5);
+  ASSERT_LE(host->windowFrame(*host->findNode("milestone.collect")).maxY(), size.height - kBar);
+  tap("milestone.collect");
+  driver->advance(0.8);
+  for (const auto& key : {"milestone_color_now_button", "button_not_now"}) {
+    auto* text = host->findText(localizedText(key));
+    ASSERT_NE(text, nullptr) << key;
+    EXPECT_LE(host->windowFrame(*text).maxY(), size.height - kBar) << key;
+  }
 }
 
 TEST_F(MilestonePanelTest, TheInfoOverlayOpensByItselfOnlyOnTheFirstAppearanceEver) {
