@@ -137,10 +137,10 @@ BENCHMARK(BM_Replay_Decode)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
+  // Repetitions interleaved: on a shared machine a block of one case's repetitions can meet a
+  // busier spell than its peer's.
   dotwell::bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
+  dotwell::bench::runInterleaved(argc, argv, reporter);
   for (const char* file : {"Board", "Preview", "Replay"}) {
     const std::string name = file;
     const std::string what = name + " decode against a raw inflate of its payload";

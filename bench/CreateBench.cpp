@@ -81,11 +81,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "the clustering's shortcut changed its result\n");
     return 1;
   }
-  benchmark::Initialize(&argc, argv);
   twelveMegapixels();
+  // Repetitions interleaved: on a shared machine a block of one case's repetitions can meet a
+  // busier spell than its peer's.
   dotwell::bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
+  dotwell::bench::runInterleaved(argc, argv, reporter);
   dotwell::bench::printRatio("128 x 128 noise photo clustering", reporter.cpuNs("BM_Clustering_StopsHopelessPasses"),
                              reporter.cpuNs("BM_Clustering_EveryPassToItsEnd"), 0.2);
   dotwell::bench::printRatio("12-megapixel JPEG thumbnail", reporter.cpuNs("BM_Thumbnail_Bounded"),

@@ -10,7 +10,7 @@
 //   Argon2id hash each) among N accounts; beside it the same request with nobody signing up, shown
 //   without a target (the hashes share the machine's cores with the request, not its lock).
 // The records of others are written straight into the state folder before the server starts, as
-// an earlier run would have left them. Every account call writes its row with a full sync, so the
+// an earlier run would have left them (a comment's likes are rows of their own, not in its row). Every account call writes its row with a full sync, so the
 // disk's own latency is in each figure; the repetitions of both sizes interleave (see main).
 #include <Platform/Core/Log.h>
 #include <Platform/Core/Uuid.h>
@@ -99,8 +99,7 @@ void seed(StateStore& store, int records, const std::string& post, const std::st
                         {"status", "published"},
                         {"created_at", 1700000000000 + i},
                         {"updated_at", 1700000000000 + i},
-                        {"tagged_profiles_ids", json::array()},
-                        {"likers", json::array()}});
+                        {"tagged_profiles_ids", json::array()}});
   }
   for (int i = 0; i < records; ++i) {
     const std::string user = randomId();
@@ -149,8 +148,7 @@ void seed(StateStore& store, int records, const std::string& post, const std::st
          {"status", "published"},
          {"created_at", 1700000001000 + i},
          {"updated_at", 1700000001000 + i},
-         {"tagged_profiles_ids", json::array()},
-         {"likers", json::array()}});
+         {"tagged_profiles_ids", json::array()}});
   }
   store.writeMembers(dotwell::services::AccountModule::kEntitiesFile, accounts);
   store.writeMembers("ledger_wallets.json", wallets);

@@ -109,3 +109,12 @@ BENCHMARK(BM_SettingsRowsBareRedrawPeer)->Unit(benchmark::kMillisecond);
 // The ratios printed at the end of the run.
 DOTWELL_BENCH_RATIO(.what = "settings screen first frame / bare redraw of its rows",
                     .ours = "BM_SettingsScreenFirstFrame", .peer = "BM_SettingsRowsBareRedrawPeer", .target = 1.5);
+
+// Repetitions (--benchmark_repetitions) interleaved: on a shared machine a block of one case's
+// repetitions can meet a busier spell than its peer's.
+int main(int argc, char** argv) {
+  dotwell::bench::RatioReporter reporter;
+  dotwell::bench::runInterleaved(argc, argv, reporter);
+  dotwell::bench::printDeclaredRatios(reporter);
+  return reporter.exitCode();
+}

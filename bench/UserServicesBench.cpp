@@ -187,10 +187,10 @@ BENCHMARK(BM_Arbitrate)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitio
 BENCHMARK(BM_EvaluateWithoutTimeLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
+  // Repetitions interleaved: on a shared machine a block of one case's repetitions can meet a
+  // busier spell (or a slower disk) than its peer's.
   dotwell::bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
+  dotwell::bench::runInterleaved(argc, argv, reporter);
   const double save = reporter.containing("BM_SurveySave").realNs;
   const double set = reporter.containing("BM_UserDefaultsSetDictionary").realNs;
   if (save > 0 && set > 0) {

@@ -140,3 +140,12 @@ BENCHMARK(BM_VideoDecoderToRGBA)->Unit(benchmark::kMillisecond)->MeasureProcessC
 DOTWELL_BENCH_RATIO(.what = "video player to RGBA / bare libavcodec loop",
                     .ours = "BM_VideoPlayerToRGBA/process_time/real_time",
                     .peer = "BM_BareLibavcodecToRGBA/process_time/real_time", .target = 1.2);
+
+// Repetitions (--benchmark_repetitions) interleaved: on a shared machine a block of one case's
+// repetitions can meet a busier spell than its peer's.
+int main(int argc, char** argv) {
+  dotwell::bench::RatioReporter reporter;
+  dotwell::bench::runInterleaved(argc, argv, reporter);
+  dotwell::bench::printDeclaredRatios(reporter);
+  return reporter.exitCode();
+}

@@ -348,6 +348,10 @@ inline bool placeEight(const std::uint8_t* p, std::uint64_t& row, std::uint32_t&
 // Widest row for placeSixteens: its columns and their distance from `width` then fit 16-bit lanes
 // (col + sixteen steps of at most 127 stays below 2^16, col - width fits a signed lane).
 constexpr std::uint32_t kMaxSixteenWidth = 32768;
+// Widest row for a block that crosses two row boundaries: its columns (below three rows) and their
+// distances from one and two rows then fit 16-bit lanes too. On narrow pictures (a 32-cell preview)
+// sixteen small steps often pass two boundaries.
+constexpr std::uint32_t kMaxTwoBoundaryWidth = 16383;
 
 bool haveAVX2() {
   static const bool have = __builtin_cpu_supports("avx2");
@@ -368,7 +372,8 @@ __attribute__((target("avx2"), always_inline)) inline void storeEight(PixelCellA
 }
 
 // Places as many blocks of sixteen diffs as follow one another at `position`, each block 32 bytes
-// of one-byte varints (all below 0x80) whose steps cross at most one row boundary; stops at the
+// of one-byte varints (all below 0x80) whose steps cross at most one row boundary (two on rows of
+// at most kMaxTwoBoundaryWidth); stops at the
 // first block that is not, at `limit` diffs, or when fewer than 32 bytes are left before `end`.
 // Returns the diffs placed; `position`, the row and the column move past them. `width` must be at
 // most kMaxSixteenWidth.
@@ -397,6 +402,9 @@ __attribute__((target("avx2"))) std::size_t placeSixteens(const std::uint8_t*& p
   const __m256i keyOrder = _mm256_setr_epi8(4, 5, 10, 11, 0, 1, 6, 7, 12, 13, 2, 3, 8, 9, 14, 15, 4, 5, 10, 11, 0, 1, 6,
                                             7, 12, 13, 2, 3, 8, 9, 14, 15);
   const std::uint32_t twoRows = 2 * width;
+  const std::uint32_t rowsPerBlock = width <= kMaxTwoBoundaryWidth ? 3 : 2;
+  const std::uint32_t blockSpan = rowsPerBlock * width;
+  const __m256i twoWidthsV = _mm256_set1_epi16(static_cast<short>(static_cast<std::uint16_t>(twoRows)));
   // Kept in registers for the loop: through the references, each block would store and reload them.
   const std::uint8_t* p = position;
   std::uint64_t row = rowInOut;
@@ -413,12 +421,23 @@ __attribute__((target("avx2"))) std::size_t placeSixteens(const std::uint8_t*& p
     const __m256i carry = _mm256_permute2x128_si256(_mm256_shuffle_epi8(sums, lastWord), sums, 0x08);
     sums = _mm256_add_epi16(sums, carry);
     const std::uint32_t last = col + static_cast<std::uint16_t>(_mm256_extract_epi16(sums, 15));
-    if (last >= twoRows) break;
+    if (last >= blockSpan) break;
+    // A second boundary needs the row after next to fit as well.
+    if (last >= twoRows && row + 1 >= kMaxRow) break;
 
     const __m256i cols = _mm256_add_epi16(sums, _mm256_set1_epi16(static_cast<short>(static_cast<std::uint16_t>(col))));
     const __m256i past = _mm256_sub_epi16(cols, widthV);
-    const __m256i wrapped = _mm256_cmpgt_epi16(past, minusOne);
-    const __m256i c16 = _mm256_shuffle_epi8(_mm256_blendv_epi8(cols, past, wrapped), colOrder);
+    __m256i wrapped = _mm256_cmpgt_epi16(past, minusOne);
+    __m256i colsInRow = _mm256_blendv_epi8(cols, past, wrapped);
+    if (last >= twoRows) {
+      // Lanes past the second boundary: one row further, two widths back; `wrapped` then counts
+      // the boundaries each lane passed (-1 or -2).
+      const __m256i pastTwo = _mm256_sub_epi16(cols, twoWidthsV);
+      const __m256i wrappedTwice = _mm256_cmpgt_epi16(pastTwo, minusOne);
+      colsInRow = _mm256_blendv_epi8(colsInRow, pastTwo, wrappedTwice);
+      wrapped = _mm256_add_epi16(wrapped, wrappedTwice);
+    }
+    const __m256i c16 = _mm256_shuffle_epi8(colsInRow, colOrder);
     const __m256i keys = _mm256_srli_epi16(bytes, 8);
     const __m256i k16 = _mm256_shuffle_epi8(
         _mm256_xor_si256(_mm256_srli_epi16(keys, 1), _mm256_sub_epi16(zero, _mm256_and_si256(keys, one16))), keyOrder);
@@ -437,7 +456,10 @@ __attribute__((target("avx2"))) std::size_t placeSixteens(const std::uint8_t*& p
       storeEight(dst + 8, _mm256_sub_epi32(rowV, _mm256_cvtepi16_epi32(_mm256_extracti128_si256(w16, 1))), cHigh,
                  kHigh);
     }
-    if (last >= width) {
+    if (last >= twoRows) {
+      col = last - twoRows;
+      row += 2;
+    } else if (last >= width) {
       col = last - width;
       ++row;
     } else {

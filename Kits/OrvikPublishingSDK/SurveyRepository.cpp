@@ -84,13 +84,16 @@ bool SurveyAnswerStorageImpl::write(const std::string& surveyId, const std::vect
     platform::DefaultsValue::Dictionary next;
     if (dictionary) {
       next = std::move(*stored).dictionaryValue().value();
-      std::erase_if(next, [&](const auto& entry) {
-        if (isAnswerList(entry.second)) return false;
-        if (entry.first != surveyId)
-          publishingLog().warning("[SurveyRepository] dropped the malformed stored answers of survey \"{}\"",
-                                  entry.first);
-        return true;
-      });
+      // A readable dictionary holds nothing malformed to drop: it was just checked entry by entry.
+      if (!readable) {
+        std::erase_if(next, [&](const auto& entry) {
+          if (isAnswerList(entry.second)) return false;
+          if (entry.first != surveyId)
+            publishingLog().warning("[SurveyRepository] dropped the malformed stored answers of survey \"{}\"",
+                                    entry.first);
+          return true;
+        });
+      }
     } else if (stored) {
       publishingLog().warning("[SurveyRepository] replaced stored survey answers that were not a dictionary");
     }

@@ -9,9 +9,7 @@
 #include <asio/bind_cancellation_slot.hpp>
 #include <asio/cancellation_signal.hpp>
 #include <asio/co_spawn.hpp>
-#include <asio/experimental/deferred.hpp>
 #include <asio/error.hpp>
-#include <asio/experimental/parallel_group.hpp>
 #include <asio/post.hpp>
 #include <asio/this_coro.hpp>
 #include <asio/use_awaitable.hpp>
@@ -30,6 +28,8 @@ namespace detail {
 // `executor` itself when it runs one job at a time (a run loop, a serial queue, a strand), else a
 // new strand on it.
 Executor oneJobAtATime(const Executor& executor);
+// True when `executor` itself runs one job at a time.
+bool runsOneJobAtATime(const Executor& executor);
 // Where a task spawned on `executor` runs: `oneJobAtATime(executor)`, except that a strand gives
 // a new strand on the strand's own executor, so a task started from a task on the pool runs
 // beside it rather than queued behind it.
@@ -363,24 +363,106 @@ Task<void> runOnVoid(Executor executor, Task<void> task) {
   if (error) std::rethrow_exception(error);
 }
 
-Task<void> raceTimeout(Clock& clock, Nanoseconds timeout, Task<void> task) {
-  // Both contenders run one job at a time, on one executor. The group stops the loser through
-  // its cancellation slot, and a slot must not be assigned on one thread while another emits on
-  // it: on a thread pool the timer's start could race the task's completion, the cancellation was
-  // lost, and the race waited for the whole timeout although the task had long finished.
-  auto executor = oneJobAtATime(co_await asio::this_coro::executor);
-  auto [order, taskError, timerError] = co_await asio::experimental::make_parallel_group(
-                                            asio::co_spawn(executor, std::move(task), asio::experimental::deferred),
-                                            asio::co_spawn(executor, sleep(clock, timeout),
-                                                           asio::experimental::deferred))
-                                            .async_wait(asio::experimental::wait_for_one(), asio::use_awaitable);
-  if (order[0] == 1 && !timerError) {
-    // The time ran out first; the task has been cancelled and has ended. A task that finished
-    // regardless keeps its value.
-    if (!taskError) co_return;
-    if (isCancellation(taskError)) throw TimeoutError();
+namespace {
+// One race of a task against a time limit. Touched only in jobs of the one-job-at-a-time
+// executor the race runs on (the task's steps, the timer's job, the caller's steps and the
+// cancellation the caller is sent there), so it needs no lock.
+struct Race {
+  explicit Race(Clock& c) : clock(c) {}
+  Clock& clock;
+  asio::cancellation_signal taskSignal;  // stops the task
+  TimerId timer = 0;                     // 0 while none is armed
+  bool ended = false;
+  bool timedOut = false;
+  std::exception_ptr taskError;
+  Completion resumeCaller;  // set while the caller waits for the end
+
+  void disarm() {
+    if (timer != 0) clock.cancel(std::exchange(timer, 0));
   }
-  if (taskError) std::rethrow_exception(taskError);
+  void stopTask(asio::cancellation_type type) {
+    if (!ended) taskSignal.emit(type);
+  }
+};
+
+// Runs the raced task and records how it ended once its frame, and what it held, is gone.
+Task<void> runRacer(std::shared_ptr<Race> race, Task<void> task) {
+  try {
+    co_await std::move(task);
+  } catch (...) {
+    race->taskError = std::current_exception();
+  }
+  race->ended = true;
+  race->disarm();
+  if (auto resume = std::move(race->resumeCaller)) resume(nullptr);
+}
+
+// The spawn's completion: nothing to do once the task has recorded its end. Destroyed before that
+// (the executor dropped the task unrun: its loop is gone), it ends the race as cancelled, so the
+// caller is not left waiting for an end that can no longer come.
+class RacerCompletion {
+ public:
+  explicit RacerCompletion(std::shared_ptr<Race> race) : race_(std::move(race)) {}
+  RacerCompletion(RacerCompletion&&) noexcept = default;
+  RacerCompletion& operator=(RacerCompletion&&) = delete;
+  ~RacerCompletion() {
+    if (!race_ || race_->ended) return;
+    race_->ended = true;
+    race_->taskError = std::make_exception_ptr(CancellationError());
+    race_->disarm();
+    if (auto resume = std::move(race_->resumeCaller)) resume(nullptr);
+  }
+  void operator()(const std::exception_ptr&) {}
+
+ private:
+  std::shared_ptr<Race> race_;
+};
+
+// Arms the timer and suspends the caller until the task has ended. The caller's cancellation is
+// passed on to the task (and disarms the timer, so a late limit cannot turn it into a timeout).
+Task<void> awaitRaceEnd(std::shared_ptr<Race> race, Executor executor, Nanoseconds timeout) {
+  // Named, not a temporary inside the co_await: GCC 12 destroys such temporaries twice.
+  auto initiation = [race, executor = std::move(executor), timeout](auto handler) {
+    auto slot = asio::get_associated_cancellation_slot(handler);
+    race->resumeCaller = postingCompletion(std::move(handler));
+    if (slot.is_connected()) {
+      slot.assign([race](asio::cancellation_type type) {
+        race->disarm();
+        race->stopTask(type);
+      });
+    }
+    race->timer = race->clock.schedule(timeout, executor, [weak = std::weak_ptr<Race>(race)] {
+      auto r = weak.lock();
+      if (!r || r->timer == 0) return;
+      r->timer = 0;
+      r->timedOut = true;
+      r->stopTask(asio::cancellation_type::terminal);
+    });
+  };
+  co_await asio::async_initiate<decltype(asio::use_awaitable), void(std::exception_ptr)>(std::move(initiation),
+                                                                                         asio::use_awaitable);
+}
+}  // namespace
+
+Task<void> raceTimeout(Clock& clock, Nanoseconds timeout, Task<void> task) {
+  const auto executor = co_await asio::this_coro::executor;
+  // The race's state lives on one executor that runs one job at a time: a task that is not on
+  // one (none of ours, but asio's own spawn may start one so) races from a strand.
+  if (!runsOneJobAtATime(executor)) {
+    co_await runOnVoid(oneJobAtATime(executor), raceTimeout(clock, timeout, std::move(task)));
+    co_return;
+  }
+  auto race = std::make_shared<Race>(clock);
+  // The task starts in this step where the executor lets a job run inline (a strand, a run loop),
+  // so work that needs no wait has ended before any timer is armed: most limits are never needed.
+  // Its end is recorded by the task's own last step, not by the completion the spawn posts after.
+  asio::co_spawn(executor, runRacer(race, std::move(task)),
+                 asio::bind_cancellation_slot(race->taskSignal.slot(), RacerCompletion(race)));
+  if (!race->ended) co_await awaitRaceEnd(race, executor, timeout);
+  // The time ran out first: the task has been stopped and has ended. A task that finished
+  // regardless keeps its value.
+  if (race->timedOut && isCancellation(race->taskError)) throw TimeoutError();
+  if (race->taskError) std::rethrow_exception(race->taskError);
 }
 
 bool claimResume(std::atomic<bool>& resumed, const char* what) {

@@ -80,10 +80,12 @@ struct VideoDecodeWork {
   bool ended = false;
   bool seekRequested = false;
   bool stop = false;
-  /// The main loop waits for frames (or the end): it is told once `framesAhead` frames are queued
-  /// or the end is reached, so a player held up by decoding takes up again with frames in hand,
-  /// and a main loop that outpaces decoding is woken once every few frames, not for each. Other
-  /// frames are found when the main loop's timer fires, without a hand-over each.
+  /// The main loop waits for frames (or the end): it is told once the queue is one frame short of
+  /// `framesAhead` or the end is reached, so a player held up by decoding takes up again with
+  /// frames in hand, and a main loop that outpaces decoding is woken once every few frames, not
+  /// for each. Told one frame early, the main loop wakes while the last frame decodes, so decoding
+  /// does not stop at a full queue for as long as the main loop takes to wake. Other frames are
+  /// found when the main loop's timer fires, without a hand-over each.
   bool wanted = true;
   std::shared_ptr<VideoSoundStream> sound;
   /// Hands a notice to the main loop; set before the thread starts.
@@ -142,7 +144,7 @@ void runVideoDecoding(const std::shared_ptr<VideoDecodeWork>& work) {
         if (!step.samples.empty() && work->sound) work->sound->push(step.samples);
         if (step.frame) work->frames.push_back(std::move(*step.frame));
         if (step.end) work->ended = true;
-        if (work->wanted && (work->ended || work->frames.size() >= work->framesAhead)) {
+        if (work->wanted && (work->ended || work->frames.size() + 1 >= work->framesAhead)) {
           work->wanted = false;
           tell = true;
         }

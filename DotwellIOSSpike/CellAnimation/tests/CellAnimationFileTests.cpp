@@ -391,34 +391,51 @@ TEST(CellAnimationFileTest, LongRunsOfOneByteDiffsLandOnTheirCells) {
 }
 
 TEST(CellAnimationFileTest, ARunIntoTheRowAfterTheLastThatFitsIsRefused) {
-  // A run of one-cell steps on a wide row, starting a row and a half before the last row that a
-  // diff can hold: the run that ends in that row decodes; one that goes on past it is refused,
-  // whether it ends one cell or a whole row later.
+  // A run of small steps ending on the last cell of the last row that a diff can hold decodes;
+  // one that goes on past it is refused, whether it ends a step or most of a row later. On a wide
+  // row the run starts a row and a half before that row; on a narrow one, with steps of two, it
+  // starts five rows before, so its blocks of sixteen diffs each cross two row boundaries.
   const auto maxRow = static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max());
-  const std::uint32_t width = 64;
-  auto run = [&](std::uint32_t length) {
-    PayloadWriter w = header(0, width, 1);
-    std::vector<std::uint32_t> jumps;
-    for (std::uint64_t left = (maxRow - 1) * width + width / 2; left > 0;) {
-      jumps.push_back(static_cast<std::uint32_t>(std::min<std::uint64_t>(left, 0xFFFFFFFF)));
-      left -= jumps.back();
-    }
-    w.varint(1).varint(0).varint(static_cast<std::uint32_t>(jumps.size()) + length);
-    for (auto jump : jumps) w.varint(jump).zigzag(1);
-    for (std::uint32_t i = 0; i < length; ++i) w.varint(1).zigzag(2);
-    // Ignored bytes after the frame, so that the run's last diffs are read like those before.
-    w.raw(std::string(16, '\0'));
-    return pxcaFile(w.bytes());
+  struct Run {
+    const char* name;
+    std::uint32_t width;
+    std::uint32_t step;
+    std::uint32_t fitting;  // steps from the run's start to the last cell that fits
+    std::uint32_t tooMany[2];
   };
-  const auto fits = decodeFile(run(width / 2 + width - 1)).frames.at(0).diffs;
-  EXPECT_EQ(fits.back(), (PixelCellAnimationDiff{std::numeric_limits<std::int32_t>::max(),
-                                                 static_cast<std::int32_t>(width) - 1, 2}));
-  EXPECT_EQ(fits[fits.size() - width], (PixelCellAnimationDiff{std::numeric_limits<std::int32_t>::max(), 0, 2}));
-  // Ten blocks of sixteen, the last ones wholly past the last row.
-  for (const std::uint32_t length : {width / 2 + 2 * width, width / 2 + width + 1}) {
-    const auto error = errorOf(run(length));
-    ASSERT_TRUE(error) << length;
-    EXPECT_EQ(error->kind(), Case::cellOutOfRange) << length;
+  const Run runs[] = {
+      {"one-cell steps on 64-cell rows", 64, 1, 32 + 63, {32 + 128, 32 + 64 + 1}},
+      {"two-cell steps on 16-cell rows", 16, 2, 40, {40 + 8, 40 + 1}},
+  };
+  for (const auto& r : runs) {
+    SCOPED_TRACE(r.name);
+    const std::uint64_t lastCell = maxRow * r.width + r.width - 1;
+    auto run = [&](std::uint32_t length) {
+      PayloadWriter w = header(0, static_cast<std::uint16_t>(r.width), 1);
+      std::vector<std::uint32_t> jumps;
+      for (std::uint64_t left = lastCell - std::uint64_t{r.fitting} * r.step; left > 0;) {
+        jumps.push_back(static_cast<std::uint32_t>(std::min<std::uint64_t>(left, 0xFFFFFFFF)));
+        left -= jumps.back();
+      }
+      w.varint(1).varint(0).varint(static_cast<std::uint32_t>(jumps.size()) + length);
+      for (auto jump : jumps) w.varint(jump).zigzag(1);
+      for (std::uint32_t i = 0; i < length; ++i) w.varint(r.step).zigzag(2);
+      // Ignored bytes after the frame, so that the run's last diffs are read like those before.
+      w.raw(std::string(16, '\0'));
+      return pxcaFile(w.bytes());
+    };
+    const auto fits = decodeFile(run(r.fitting)).frames.at(0).diffs;
+    const auto lastRow = std::numeric_limits<std::int32_t>::max();
+    EXPECT_EQ(fits.back(), (PixelCellAnimationDiff{lastRow, static_cast<std::int32_t>(r.width) - 1, 2}));
+    const std::size_t rowOfSteps = r.width / r.step;
+    EXPECT_EQ(fits[fits.size() - rowOfSteps],
+              (PixelCellAnimationDiff{lastRow,
+                                      static_cast<std::int32_t>(r.width - 1) % static_cast<std::int32_t>(r.step), 2}));
+    for (const std::uint32_t length : r.tooMany) {
+      const auto error = errorOf(run(length));
+      ASSERT_TRUE(error) << length;
+      EXPECT_EQ(error->kind(), Case::cellOutOfRange) << length;
+    }
   }
 }
 

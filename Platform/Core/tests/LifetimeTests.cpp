@@ -88,6 +88,25 @@ TEST(LifetimeTests, ATaskDroppedUnrunEndsAsCancelled) {
   }
 }
 
+// A race whose work was queued on a loop that then went away: the work is dropped unrun, and the
+// race ends as cancelled with its timer gone, so whoever awaits the racing task sees it end.
+TEST(LifetimeTests, ARaceWhoseWorkIsDroppedUnrunEndsAsCancelled) {
+  test::TestLoop t;
+  auto loop = std::make_unique<RunLoop>();
+  // Started here, the race's first step runs at once; the work it starts waits on the loop.
+  auto handle = spawnHere(loop->executor(), withTimeout(t.clock(), 1h, answer()));
+  EXPECT_FALSE(handle.isDone());
+  loop.reset();
+  EXPECT_TRUE(handle.isDone());
+  EXPECT_EQ(t.clock().pendingTimers(), 0u);
+  try {
+    t.await(handle.value());
+    ADD_FAILURE() << "a race whose work never ran gave a value";
+  } catch (const std::exception& e) {
+    EXPECT_TRUE(isCancellation(e)) << e.what();
+  }
+}
+
 // Waits for an hour of (virtual) time; records when its cleanup has run.
 Task<void> waitsLong(std::shared_ptr<std::atomic<bool>> cleanedUp) {
   struct Cleanup {

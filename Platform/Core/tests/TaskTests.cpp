@@ -4,12 +4,18 @@
 #include <Platform/Core/Task.h>
 #include <Platform/TestSupport/TestLoop.h>
 
+#include <asio/co_spawn.hpp>
+#include <asio/this_coro.hpp>
+#include <asio/use_future.hpp>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <future>
-#include <optional>
 #include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -89,6 +95,8 @@ TEST(TaskTests, CancellationStopsALoopThatOnlyYields) {
   EXPECT_LE(iterations, 6);
 }
 
+// On the main loop the raced work starts in the caller's own step; on a serial queue it starts in
+// a later job of the queue, after the caller has armed the timer.
 TEST(TaskTests, WithTimeoutTable) {
   struct Case {
     const char* name;
@@ -101,19 +109,132 @@ TEST(TaskTests, WithTimeoutTable) {
       {"timeout first", 3s, 2s, true},
       {"instant work", 0s, 1ms, false},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    TestLoop t;
-    const auto start = t.clock().monotonicNow();
-    if (c.timesOut) {
-      EXPECT_THROW(t.await(withTimeout(c.timeout, answerAfter(c.work, 5))), TimeoutError);
-      EXPECT_EQ(t.clock().monotonicNow() - start, c.timeout);
-    } else {
-      EXPECT_EQ(t.await(withTimeout(c.timeout, answerAfter(c.work, 5))), 5);
-      EXPECT_EQ(t.clock().monotonicNow() - start, c.work);
+  for (const bool onQueue : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (onQueue ? " on a serial queue" : " on the main loop"));
+      TestLoop t;
+      const Executor queue = limitedParallelism(t.executor(), 1, "com.velloro.dotwell.test.race");
+      auto raced = [&] {
+        auto race = withTimeout(c.timeout, answerAfter(c.work, 5));
+        return onQueue ? runOn(queue, std::move(race)) : std::move(race);
+      };
+      const auto start = t.clock().monotonicNow();
+      if (c.timesOut) {
+        EXPECT_THROW(t.await(raced()), TimeoutError);
+        EXPECT_EQ(t.clock().monotonicNow() - start, c.timeout);
+      } else {
+        EXPECT_EQ(t.await(raced()), 5);
+        EXPECT_EQ(t.clock().monotonicNow() - start, c.work);
+      }
+      EXPECT_EQ(t.clock().pendingTimers(), 0u) << "the loser's timer must be gone";
     }
-    EXPECT_EQ(t.clock().pendingTimers(), 0u) << "the loser's timer must be gone";
   }
+}
+
+// A clock that counts the timers armed on it, with the test loop's virtual clock behind it.
+class CountingClock final : public Clock {
+ public:
+  explicit CountingClock(Clock& inner) : inner_(inner) {}
+  WallTime now() const override { return inner_.now(); }
+  MonotonicTime monotonicNow() const override { return inner_.monotonicNow(); }
+  TimerId schedule(Nanoseconds delay, const Executor& executor, UniqueFunction<void()> fn) override {
+    ++armed;
+    return inner_.schedule(delay, executor, std::move(fn));
+  }
+  bool cancel(TimerId id) override { return inner_.cancel(id); }
+  std::atomic<int> armed{0};
+
+ private:
+  Clock& inner_;
+};
+
+// Most limits guard work that is already done when it is awaited (a cached value, a stored
+// answer): such work ends the race in the caller's step, with its value or its error, and no timer
+// is ever armed for it.
+TEST(TaskTests, WorkThatNeedsNoWaitEndsTheRaceWithoutATimer) {
+  auto work = [](bool fails) -> Task<int> {
+    if (fails) throw std::invalid_argument("bad");
+    co_return 7;
+  };
+  for (const bool onPool : {false, true}) {
+    SCOPED_TRACE(onPool ? "on the pool" : "on the main loop");
+    TestLoop t;
+    CountingClock clock(t.clock());
+    auto race = [&](Task<int> job) {
+      auto raced = withTimeout(clock, 1h, std::move(job));
+      return onPool ? runOn(ioPool(), std::move(raced)) : std::move(raced);
+    };
+    const auto start = t.clock().monotonicNow();
+    EXPECT_EQ(t.await(race(work(false))), 7);
+    EXPECT_THROW(t.await(race(work(true))), std::invalid_argument);
+    EXPECT_EQ(t.clock().monotonicNow(), start);
+    EXPECT_EQ(clock.armed.load(), 0);
+  }
+}
+
+TEST(TaskTests, WorkThatFinishesDespiteItsTimeRunningOutKeepsItsValue) {
+  TestLoop t;
+  auto stubborn = []() -> Task<int> {
+    try {
+      co_await sleep(1h);
+    } catch (const std::exception& e) {
+      if (!isCancellation(e)) throw;
+    }
+    co_return 9;
+  };
+  const auto start = t.clock().monotonicNow();
+  EXPECT_EQ(t.await(withTimeout(1s, stubborn())), 9);
+  EXPECT_EQ(t.clock().monotonicNow() - start, 1s);
+  EXPECT_EQ(t.clock().pendingTimers(), 0u);
+}
+
+// A caller cancelled while it races stops the work and gets the cancellation, never a timeout, even
+// when the work takes longer than the limit to stop.
+TEST(TaskTests, ACancelledRaceEndsAsCancelledHoweverLongTheWorkTakesToStop) {
+  TestLoop t;
+  auto slowToStop = []() -> Task<void> {
+    try {
+      co_await sleep(1h);
+    } catch (const std::exception& e) {
+      if (!isCancellation(e)) throw;
+    }
+    co_await asio::this_coro::reset_cancellation_state();
+    co_await sleep(2s);
+    throw CancellationError();
+  };
+  auto handle = spawn(t.executor(), withTimeout(1s, slowToStop()));
+  t.advance(500ms);
+  handle.cancel();
+  t.advance(3s);
+  ASSERT_TRUE(handle.isDone());
+  try {
+    t.await(handle.value());
+    FAIL() << "a cancelled race ended without an error";
+  } catch (const TimeoutError&) {
+    FAIL() << "a cancelled race ended as a timeout";
+  } catch (const std::exception& e) {
+    EXPECT_TRUE(isCancellation(e)) << e.what();
+  }
+  EXPECT_EQ(t.clock().pendingTimers(), 0u);
+}
+
+// Started by asio itself on the pool, a task runs on an executor that runs several jobs at once;
+// its race still ends with the work or with the time limit.
+TEST(TaskTests, ARaceOnAnExecutorOfSeveralJobsAtOnceEndsEitherWay) {
+  TestLoop t;
+  auto quick = []() -> Task<int> { co_return 7; };
+  auto ready = asio::co_spawn(ioPool(), withTimeout(t.clock(), 1h, quick()), asio::use_future);
+  ASSERT_EQ(ready.wait_for(10s), std::future_status::ready);
+  EXPECT_EQ(ready.get(), 7);
+
+  auto late = asio::co_spawn(ioPool(), withTimeout(t.clock(), 1s, answerAfter(1h, 7)), asio::use_future);
+  // Both timers armed (the work's and the limit's) before virtual time moves.
+  const auto giveUp = std::chrono::steady_clock::now() + 10s;
+  while (t.clock().pendingTimers() < 2 && std::chrono::steady_clock::now() < giveUp) std::this_thread::yield();
+  t.clock().advanceToNextTimer();
+  ASSERT_EQ(late.wait_for(10s), std::future_status::ready);
+  EXPECT_THROW(late.get(), TimeoutError);
+  EXPECT_EQ(t.clock().pendingTimers(), 0u);
 }
 
 TEST(TaskTests, TimedOutWorkHasReleasedWhatItHeldWhenTheTimeoutIsThrown) {

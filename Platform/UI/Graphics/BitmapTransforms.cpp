@@ -193,7 +193,7 @@ __attribute__((target_clones("avx2", "default"))) Bitmap scaledDownByArea(const 
         padded[o * static_cast<std::size_t>(maxTaps) + static_cast<std::size_t>(across.first[o] - first + i)] =
             across.weights[across.offset[o] + static_cast<std::size_t>(i)];
     }
-    Bitmap out(width, height);
+    Bitmap out(width, height, Bitmap::Uncleared{});  // every byte of every row is written below
     const double inverseTotal = 1.0 / static_cast<double>(total);
     std::vector<std::uint32_t> column(static_cast<std::size_t>(sw) * 4);
     const std::size_t lanes = column.size();
@@ -242,7 +242,7 @@ __attribute__((target_clones("avx2", "default"))) Bitmap scaledDownByArea(const 
     }
     return out;
   }
-  Bitmap out(width, height);
+  Bitmap out(width, height, Bitmap::Uncleared{});  // every byte of every row is written below
   std::vector<std::uint64_t> sums(static_cast<std::size_t>(width) * 4);
   std::vector<std::uint32_t> reduced(static_cast<std::size_t>(width) * 4);
   int reducedRow = -1;
