@@ -121,9 +121,14 @@ platform::Task<void> DailyModel::loadPosts(DailyMonth month) {
   if (const auto it = monthLoadTasks_.find(key); it != monthLoadTasks_.end()) {
     fetch = it->second.task;
   } else {
+    // Listed before it starts: a fetch that needs no wait ends inside the launch, and its end
+    // removes the entry it finds; listed after, the ended fetch would stay listed and every
+    // later call would wait on it instead of fetching again.
     const auto token = platform::Uuid::random();
+    monthLoadTasks_[key] = MonthLoad{token, {}};
     fetch = scope_.launch(dailyModelJob(shared_from_this(), fetchMonth(std::move(month), token)));
-    monthLoadTasks_[key] = MonthLoad{token, fetch};
+    if (const auto listed = monthLoadTasks_.find(key); listed != monthLoadTasks_.end() && listed->second.token == token)
+      listed->second.task = fetch;
   }
   try {
     co_await fetch.value();
