@@ -56,8 +56,15 @@ Point BonusTutorialOverlay::bubbleCenter(platform::ui::Size screen, double botto
   const double k = screen.height / 812;
   const Point phone{screen.width / 2, screen.height - bottomInset - 180 * k - 48 * k};
   if (!pad || buttonFrame.height() <= 0) return phone;
-  // 16k between the bubble's lip and the top of the button, never higher than the phone's place.
-  return {phone.x, std::max(phone.y, buttonFrame.minY() - 16 * k - 3 * k - 48 * k)};
+  // 16k between the bubble's lip and the top of the button.
+  const double above = buttonFrame.minY() - 16 * k - 3 * k - 48 * k;
+  // The card with its lip at the phone's place: on a pad the booster row reaches up into it, so a
+  // spotlit booster under it (its hole 4k wider) would be covered; the bubble then rises above it.
+  const Rect card(phone.x - 327 * k / 2, phone.y - 48 * k, 327 * k, 96 * k + 3 * k);
+  if (card.intersects(buttonFrame.insetBy(-4 * k, -4 * k))) return {phone.x, above};
+  // Otherwise (a palette swatch, below the board) it comes down to the button, never higher than
+  // the phone's place.
+  return {phone.x, std::max(phone.y, above)};
 }
 
 double BonusTutorialOverlay::handLift(Point centre, double screenHeight, double k) {

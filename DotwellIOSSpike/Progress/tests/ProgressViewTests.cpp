@@ -155,6 +155,12 @@ TEST(BonusTutorialGeometry, BubbleAndHandStayClearOfTheBoardAndTheEdge) {
       // ...but never higher than the phone's place, and not at all without a swatch frame.
       {{820, 1180}, 20, Rect(20, 500, 90, 90), true, 1180 - 20 - 228 * padK},
       {{820, 1180}, 20, Rect(), true, 1180 - 20 - 228 * padK},
+      // A pad's booster row reaches up into the phone's place: the bucket, left of the card, keeps
+      // it there; the magic finger, under the card, lifts it to just above the button.
+      {{820, 1180}, 20, Rect(12, 873, 71, 71), true, 1180 - 20 - 228 * padK},
+      {{820, 1180}, 20, Rect(171, 873, 71, 71), true, 873 - 67 * padK},
+      // A phone keeps its one place above its booster row too.
+      {{375, 812}, 34, Rect(75, 640, 54, 54), false, 812 - 34 - 228},
   };
   for (const auto& b : bubbles) {
     const auto centre = BonusTutorialOverlay::bubbleCenter(b.screen, b.inset, b.button, b.pad);
