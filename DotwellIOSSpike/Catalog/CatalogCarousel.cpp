@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <ctime>
 
 namespace dotwell {
 
@@ -50,16 +49,12 @@ decl::AnyView carouselBadge(const std::string& text, std::uint32_t colour, doubl
 
 }  // namespace
 
+std::string carouselDateText(platform::Date date, std::string_view language, std::string_view zone) {
+  return platform::formatDatePattern(date, "EEE d MMM", language, zone);
+}
+
 std::string carouselToday() {
-  const auto now = std::chrono::system_clock::to_time_t(platform::Clock::shared().now());
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[32];
-  std::strftime(text, sizeof text, "%a %d %b", &local);
-  std::string out(text);
-  // The day without a leading zero.
-  if (out.size() > 4 && out[4] == '0') out.erase(4, 1);
-  return out;
+  return carouselDateText(platform::Clock::shared().now(), OverlayStrings::languageCode());
 }
 
 Color packedCarouselColor(std::uint32_t colour, double alpha) {

@@ -10,6 +10,7 @@
 // Built and used on the main loop.
 #include <Content/ShortEvent.h>
 
+#include <Platform/Core/DateTime.h>
 #include <Platform/UI/Declarative/AnyView.h>
 #include <Platform/UI/Declarative/EnvironmentValues.h>
 #include <Platform/UI/Declarative/State.h>
@@ -21,6 +22,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace dotwell {
 
@@ -36,7 +38,11 @@ int carouselPageIndex(std::int64_t item, int pageCount);
 /// The time left until `end`, in days and hours, through `format` ("{0}" days, "{1}" hours).
 std::string carouselRemainingTimeText(const std::string& format, std::chrono::system_clock::time_point end,
                                       std::chrono::system_clock::time_point now);
-/// Today's date as the daily card shows it ("Thu 17 Dec"), in the device's zone on the shared clock.
+/// `date` as the daily card shows it, in `language` ("Thu 17 Dec", "jeu. 17 déc.") and `zone`
+/// (IANA; empty: the device's).
+std::string carouselDateText(platform::Date date, std::string_view language, std::string_view zone = {});
+/// Today's date as the daily card shows it, in the app's language and the device's zone on the
+/// shared clock.
 std::string carouselToday();
 /// The next item after an automatic advance: one further, never beyond 20000; unchanged when it
 /// may not advance.

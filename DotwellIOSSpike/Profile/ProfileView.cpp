@@ -240,6 +240,10 @@ decl::AnyView ProfileView::header(bool baby) const {
                                    .foregroundColor(kProfileInk)
                                    .lineLimit(1)
                                    .minimumScaleFactor(0.55)
+                                   // Ahead of the space after it: offered only an equal share of
+                                   // the label, a generated name ("RozudOvezid7XR43R") shrank to
+                                   // its smallest and was still cut off with room to spare.
+                                   .layoutPriority(1)
                                    .accessibilityIdentifier("profile.username"),
                                decl::Spacer(0)},
                               8 * s)

@@ -52,12 +52,21 @@ BonusTutorialOverlay::HandPose BonusTutorialOverlay::handPose(bool swiping, doub
   return {1 - 0.1 * p, -35 - 10 * p, (13 - 6 * p) * k, (13 - 6 * p) * k};
 }
 
-Point BonusTutorialOverlay::bubbleCenter(platform::ui::Size screen, double bottomInset, Rect buttonFrame, bool pad) {
+Point BonusTutorialOverlay::bubbleCenter(platform::ui::Size screen, double bottomInset, Rect buttonFrame, bool pad,
+                                         bool holeShown) {
   const double k = screen.height / 812;
   const Point phone{screen.width / 2, screen.height - bottomInset - 180 * k - 48 * k};
   if (!pad || buttonFrame.height() <= 0) return phone;
-  // 16k between the bubble's lip and the top of the button, never higher than the phone's place.
-  return {phone.x, std::max(phone.y, buttonFrame.minY() - 16 * k - 3 * k - 48 * k)};
+  // 16k between the bubble's lip and the top of the button.
+  const double above = buttonFrame.minY() - 16 * k - 3 * k - 48 * k;
+  // The card with its lip at the phone's place: on a pad the booster row reaches up into it, so a
+  // spotlit booster under it (its hole 4k wider) would be covered; the bubble then rises above it.
+  // Once the hole is gone (the next step, the HUD hidden) nothing is under the card to keep clear.
+  const Rect card(phone.x - 327 * k / 2, phone.y - 48 * k, 327 * k, 96 * k + 3 * k);
+  if (card.intersects(buttonFrame.insetBy(-4 * k, -4 * k))) return holeShown ? Point{phone.x, above} : phone;
+  // Otherwise (a palette swatch, below the board) it comes down to the button, never higher than
+  // the phone's place.
+  return {phone.x, std::max(phone.y, above)};
 }
 
 double BonusTutorialOverlay::handLift(Point centre, double screenHeight, double k) {
@@ -120,7 +129,8 @@ decl::AnyView BonusTutorialOverlay::body() const {
                                 .multilineTextAlignment(platform::ui::TextAlignment::Center)
                                 .minimumScaleFactor(0.5)
                                 .padding(16 * k)});
-  const Point bubble = bubbleCenter({w, h}, bottom, buttonFrame, device.idiom == platform::DeviceProfile::Idiom::Pad);
+  const Point bubble = bubbleCenter({w, h}, bottom, buttonFrame, device.idiom == platform::DeviceProfile::Idiom::Pad,
+                                    phase == 1);
   layers.push_back(card.frame(327 * k, 96 * k).position(bubble.x, bubble.y).allowsHitTesting(false));
 
   const Point centre = spotlightCenter(phase, buttonFrame, boardTarget);

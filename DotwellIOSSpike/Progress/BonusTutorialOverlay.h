@@ -53,9 +53,10 @@ struct BonusTutorialOverlay : platform::ui::decl::View<BonusTutorialOverlay> {
   static HandPose handPose(bool swiping, double elapsed, double k);
   /// The bubble's centre on a screen of `screen` size with bottom inset `bottomInset`. On a
   /// phone 228k above the inset; on a pad, where the fitted board reaches lower, just above the
-  /// button (or swatch) the overlay points at, so the bubble keeps off the board.
+  /// button (or swatch) the overlay points at, so the bubble keeps off the board, and above a
+  /// booster whose hole (`holeShown`: the first step) it would otherwise cover.
   static platform::ui::Point bubbleCenter(platform::ui::Size screen, double bottomInset, platform::ui::Rect buttonFrame,
-                                          bool pad);
+                                          bool pad, bool holeShown);
   /// How far the hand is lifted (≤ 0) so that it stays on screen at the lowest point of its
   /// motion: a spotlight near the bottom edge (a palette swatch) would leave it cut off.
   static double handLift(platform::ui::Point centre, double screenHeight, double k);

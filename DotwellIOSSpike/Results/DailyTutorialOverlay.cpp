@@ -45,7 +45,12 @@ struct DailyTutorialCard : decl::View<DailyTutorialCard> {
                                .font(AppFont::appRounded(16 * s, FontWeight::Bold))
                                .foregroundColor(grey)
                                .lineLimit(1)
-                               .minimumScaleFactor(0.6),
+                               .minimumScaleFactor(0.6)
+                               // Ahead of the space after it: offered only an equal share of the
+                               // row, a longer translation ("Une nouvelle image chaque jour") shrank
+                               // to its smallest and was still cut off.
+                               .layoutPriority(1)
+                               .accessibilityIdentifier(key),
                            decl::Spacer(0)},
                           8 * s);
     };

@@ -3,6 +3,7 @@
 // beside its artwork.
 #include <Catalog/CatalogCarousel.h>
 
+#include <Platform/Core/DateTime.h>
 #include <Platform/TestSupport/TestLoop.h>
 #include <Platform/UI/Declarative/HostingView.h>
 #include <Platform/UI/Hosts/TestDriver.h>
@@ -91,6 +92,20 @@ TEST(CatalogCarouselTest, TheAdvanceKeepsItsCadenceWhenItsPermissionChanges) {
   host->setRootView(decl::AnyView(carousel(true)));
   driver.advance(3.0);  // past the tick at 9 s
   EXPECT_EQ(shown.currentPosition.get(), CatalogCarousel::kMidpoint + 2);
+}
+
+TEST(CatalogCarouselTest, TheDailyDateIsInThePersonsLanguage) {
+  // Wednesday 30 December 2026 at noon in Paris; written by the C library it read "Wed 30 Dec"
+  // in every language.
+  const auto date = platform::fromUnixMillis(1798628400000);
+  struct Case {
+    const char* language;
+    const char* shown;
+  };
+  for (const auto& c : {Case{"en", "Wed 30 Dec"}, Case{"fr", "mer. 30 déc."}, Case{"de", "Mi. 30 Dez."}})
+    EXPECT_EQ(carouselDateText(date, c.language, "Europe/Paris"), c.shown) << c.language;
+  // The day of the month is the zone's: it is already the 31st in Tokyo.
+  EXPECT_EQ(carouselDateText(date + std::chrono::hours(11), "en", "Asia/Tokyo"), "Thu 31 Dec");
 }
 
 TEST(CatalogCarouselTest, TheDailyTitleKeepsToOneLineLeftOfTheArtwork) {

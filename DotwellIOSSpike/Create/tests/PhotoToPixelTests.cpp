@@ -1,12 +1,15 @@
 #include <Create/PhotoToPixel.h>
 
 #include <Platform/Core/Uuid.h>
+#include <Platform/Storage/Bundle.h>
 #include <Platform/TestSupport/JPEGFixture.h>
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <string>
+#include <string_view>
 
 namespace dotwell {
 namespace {
@@ -31,6 +34,28 @@ ui::Image halfTranslucent() {
   for (int y = 0; y < 8; ++y)
     for (int x = 0; x < 8; ++x) b.setPixel(x, y, {0, 0, 0, 0});
   return ui::Image(std::move(b), 1);
+}
+
+// The photo screen's placeholder is looked up by its English literal in the package's own
+// tables; without one for a language it stayed English there.
+TEST(PhotoToPixelTexts, ThePlaceholderReadsInEveryLanguageOfTheApp) {
+  const auto root = platform::Bundle::main().resourcePath();
+  platform::Bundle package(root);
+  constexpr std::string_view literal = "Import a photo below";
+  int languages = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(root / "strings")) {
+    const std::string language = entry.path().stem().string();
+    if (entry.path().extension() != ".json" || language == "en" || language == "debug_longest") continue;
+    SCOPED_TRACE(language);
+    ++languages;
+    package.setPreferredLanguage(language);
+    const std::string shown = package.localizedString(literal, literal);
+    EXPECT_FALSE(shown.empty());
+    EXPECT_NE(shown, literal);
+  }
+  EXPECT_GE(languages, 7);
+  package.setPreferredLanguage("en");
+  EXPECT_EQ(package.localizedString(literal, literal), literal);
 }
 
 TEST(PhotoToPixelSizes, GridAndTargetFollowTheResolution) {

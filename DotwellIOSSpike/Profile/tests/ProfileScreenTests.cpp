@@ -9,7 +9,10 @@
 
 #include <Platform/Storage/AtomicFile.h>
 #include <Platform/TestSupport/JPEGFixture.h>
+#include <Platform/UI/Graphics/Text.h>
+#include <Theme/AppFont.h>
 
+#include <algorithm>
 #include <set>
 #include <span>
 
@@ -124,6 +127,28 @@ TEST_F(ProfileScreenTest, TwoColumnsOnAPhoneAndFourOnATablet) {
   show(decl::AnyView(ProfileView()));
   advance(0.6);
   EXPECT_EQ(cellColumns().size(), 4u);
+}
+
+TEST_F(ProfileScreenTest, TheUsernameTakesTheLabelsRoomBeforeShrinking) {
+  // The name has the label but its avatar: a short one at full size, the longest the sign-up
+  // offers shrunk no further than it must, and never into less room than it needs at its smallest.
+  services->state = MyProfileStore::ProfileState::complete;
+  for (const char* name : {"Rozud1234", "RozudOvezid7XR43R"}) {
+    SCOPED_TRACE(name);
+    services->shownProfile->username = name;
+    show(decl::AnyView(ProfileView()));
+    advance(0.3);
+    const auto label = frameOf("profile.identity");
+    const auto text = frameOf("profile.username");
+    const double s = label.width() / 215;  // the label, 203s, after its leading padding of 12s
+    platform::ui::TextStyle style;
+    style.font = AppFont::appRounded(17 * s, platform::ui::FontWeight::Bold);
+    const double whole = platform::ui::TextLayout(name, style).size().width;
+    // Padding 12s, avatar 40s, spacing 8s: what is left of the label is the name's (shrinking
+    // to fit goes in small steps, so a little of it may stay free).
+    EXPECT_GE(text.width(), 0.9 * std::min(whole, label.width() - 60 * s))
+        << "the name was given less room than it has";
+  }
 }
 
 TEST_F(ProfileScreenTest, BabyModeHidesDraftsSettingsEditingAndTheCard) {

@@ -145,6 +145,7 @@ TEST(BonusTutorialGeometry, BubbleAndHandStayClearOfTheBoardAndTheEdge) {
     Rect button;
     bool pad;
     double centreY;
+    bool holeShown = true;
   };
   const double padK = 1180.0 / 812;
   const Bubble bubbles[] = {
@@ -155,9 +156,17 @@ TEST(BonusTutorialGeometry, BubbleAndHandStayClearOfTheBoardAndTheEdge) {
       // ...but never higher than the phone's place, and not at all without a swatch frame.
       {{820, 1180}, 20, Rect(20, 500, 90, 90), true, 1180 - 20 - 228 * padK},
       {{820, 1180}, 20, Rect(), true, 1180 - 20 - 228 * padK},
+      // A pad's booster row reaches up into the phone's place: the bucket, left of the card, keeps
+      // it there; the magic finger, under the card, lifts it to just above the button.
+      {{820, 1180}, 20, Rect(12, 873, 71, 71), true, 1180 - 20 - 228 * padK},
+      {{820, 1180}, 20, Rect(171, 873, 71, 71), true, 873 - 67 * padK},
+      // The next step has no hole and no HUD under the card: the phone's place again.
+      {{820, 1180}, 20, Rect(171, 873, 71, 71), true, 1180 - 20 - 228 * padK, false},
+      // A phone keeps its one place above its booster row too.
+      {{375, 812}, 34, Rect(75, 640, 54, 54), false, 812 - 34 - 228},
   };
   for (const auto& b : bubbles) {
-    const auto centre = BonusTutorialOverlay::bubbleCenter(b.screen, b.inset, b.button, b.pad);
+    const auto centre = BonusTutorialOverlay::bubbleCenter(b.screen, b.inset, b.button, b.pad, b.holeShown);
     EXPECT_NEAR(centre.x, b.screen.width / 2, 1e-9);
     EXPECT_NEAR(centre.y, b.centreY, 1e-9) << b.button.minY() << " pad " << b.pad;
   }

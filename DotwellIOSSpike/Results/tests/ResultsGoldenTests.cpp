@@ -7,6 +7,9 @@
 #include <Results/DailyWheelView.h>
 #include <Results/ResultView.h>
 
+#include <Overlay/OverlayStrings.h>
+#include <Theme/AppFont.h>
+
 #include <Platform/TestSupport/GoldenImage.h>
 #include <Platform/TestSupport/SourcePath.h>
 #include <Platform/UI/Declarative/HostingView.h>
@@ -94,6 +97,37 @@ TEST_F(ResultsGoldenTest, ViewsOnPhoneAndPad) {
     // Five seconds after the time-lapse ended: the confetti has fallen and the coins were raised.
     ResultViewInputs inputs{.completedId = "done-1", .canShowVisibility = true, .postPublished = true};
     EXPECT_TRUE(matchesGolden(renderAfterTimelapse(*screen, inputs, 5.0), "result_view" + suffix));
+  }
+}
+
+TEST_F(ResultsGoldenTest, TheDailyTutorialsPerksReadWholeInFrench) {
+  // Each perk text has the row but its check mark: offered only an equal share beside the space
+  // after it, "Une nouvelle image chaque jour" shrank to its smallest and was cut off anyway.
+  const std::pair<const char*, const char*> perks[] = {{"daily_perk_new_drawing", "Une nouvelle image chaque jour"},
+                                                       {"daily_perk_medals", "Une médaille chaque mois"},
+                                                       {"daily_perk_pro", "L’or pour un mois entier"}};
+  struct Restore {
+    ~Restore() { OverlayStrings::setLookup(nullptr); }
+  } restore;
+  OverlayStrings::setLookup([&perks](std::string_view key) {
+    for (const auto& [k, text] : perks)
+      if (key == k) return std::string(text);
+    return std::string(key);
+  });
+  for (const auto* screen : {&kResultsPhone, &kResultsPad}) {
+    SCOPED_TRACE(screen->name);
+    on(*screen);
+    render(*screen, DailyTutorialOverlay(), 0.5);
+    for (const auto& [key, text] : perks) {
+      SCOPED_TRACE(key);
+      const auto* node = host->findNode(key);
+      ASSERT_NE(node, nullptr);
+      // The width of the text on one line at the smallest size it may shrink to.
+      platform::ui::TextStyle style;
+      style.font = AppFont::appRounded(16 * screen->ds * 0.6, platform::ui::FontWeight::Bold);
+      const double smallest = platform::ui::TextLayout(text, style).size().width;
+      EXPECT_GE(host->windowFrame(*node).width() + 0.5, smallest);
+    }
   }
 }
 
