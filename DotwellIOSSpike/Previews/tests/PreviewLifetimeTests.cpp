@@ -45,7 +45,8 @@ struct PreviewList : decl::View<PreviewList> {
     const decl::AnyView rows = decl::ForEach(
         indices, [](int i) { return i; },
         [](int i) {
-          auto post = test::makePost("tile-" + std::to_string(i), {{1, 2}, {2, 1}}, {{"1", "#FF0000"}, {"2", "#0000FF"}});
+          auto post = test::makePost("tile-" + std::to_string(i), {{1, 2}, {2, 1}},
+                                     {{"1", "#FF0000"}, {"2", "#0000FF"}});
           return decl::AnyView(AnimatedDrawingPreview(post, PreviewSaveState::unstarted(), 0, false))
               .frame(kTileSide, kTileSide)
               .accessibilityIdentifier("tile-" + std::to_string(i));
