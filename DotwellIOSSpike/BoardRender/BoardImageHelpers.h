@@ -75,9 +75,13 @@ struct BoardImageHelpers {
                                const SnapshotOptions& options);
 
   /// Process-wide caches: tile images by "file#tiles"; finished-board images filled by the game
-  /// screen under its own keys, least recently used out past kGridSnapshotBudget bytes.
+  /// screen under its own keys, least recently used out past kGridSnapshotBudget bytes. An image
+  /// is asked for again only when the same board is finished again with the same texture, so the
+  /// budget keeps the latest one or two (a board of 56 cells a side makes 16 MiB at the phone's
+  /// scale); a larger image is drawn again should its board be finished again. With room for
+  /// dozens, every picture played left its image resident for the rest of the session.
   static std::map<std::string, Image>& textureTileCache();
-  static constexpr std::size_t kGridSnapshotBudget = 64u << 20;
+  static constexpr std::size_t kGridSnapshotBudget = 16u << 20;
   static ImageLRUCache& gridSnapshotCache();
 };
 

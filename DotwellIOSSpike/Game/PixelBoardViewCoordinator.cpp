@@ -8,6 +8,7 @@
 
 #include <Platform/Core/Clock.h>
 #include <Platform/Core/RunLoop.h>
+#include <Platform/UI/Graphics/KeptDrawingMemory.h>
 #include <Platform/UI/Input/Event.h>
 #include <Platform/UI/Input/PanGestureRecognizer.h>
 #include <Platform/UI/Input/PinchGestureRecognizer.h>
@@ -30,7 +31,12 @@ void bump(platform::Published<std::int64_t>& token) { token.set(token.get() + 1)
 
 }  // namespace
 
-PixelBoardView::Coordinator::~Coordinator() { releaseTintedParticleImages(); }
+PixelBoardView::Coordinator::~Coordinator() {
+  releaseTintedParticleImages();
+  // The board's number atlas and its view's screen-sized frames were drawn through memory kept
+  // for the next of their size; none comes once the board is closed.
+  platform::ui::releaseKeptDrawingMemory();
+}
 
 const char* toString(StrokeMode mode) {
   switch (mode) {

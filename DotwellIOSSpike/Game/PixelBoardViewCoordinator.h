@@ -54,7 +54,8 @@ class PixelBoardView::Coordinator final : public BoardTouchHandler,
  public:
   static constexpr double kSlideSlop = 5;
 
-  /// Lets go of the cached tinted particle sprites, which only a board on screen draws.
+  /// Lets go of the cached tinted particle sprites, which only a board on screen draws, and of the
+  /// drawing memory kept for frames of the board's sizes.
   ~Coordinator() override;
 
   std::shared_ptr<BoardRenderer> renderer;

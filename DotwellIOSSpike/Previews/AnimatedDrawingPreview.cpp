@@ -62,8 +62,21 @@ decl::AnyView AnimatedDrawingPreview::body() const {
   auto load = [loaded = animation, plays, postId = post.postId, fileId = post.animationFileId.value_or("")] {
     return loadPreviewCellAnimation(loaded, plays, postId, fileId);
   };
-  return decl::Hosted(held.view).task(animatedPreviewTaskId(post, state, animationsOn),
-                                      std::function<platform::Task<void>()>(load));
+  return decl::Hosted(held.view)
+      .task(animatedPreviewTaskId(post, state, animationsOn), std::function<platform::Task<void>()>(load))
+      .onDisappear([weak = std::weak_ptr<Slot>(*slot)] {
+        if (const auto left = weak.lock()) dismantle(*left);
+      });
+}
+
+void AnimatedDrawingPreview::dismantle(Slot& slot) {
+  // Built again when the view comes back: a tile scrolled out of a lazy grid keeps its view
+  // state, and with it its GPU view, for as long as the grid lives. A view shown again before
+  // this ran (a row rebuilt in a later layout pass of the same update) is attached once more and
+  // stays.
+  if (!slot.view || slot.view->superview() != nullptr) return;
+  slot.view.reset();
+  slot.preview.reset();
 }
 
 }  // namespace dotwell

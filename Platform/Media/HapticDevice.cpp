@@ -32,11 +32,12 @@ bool HapticDevice::engineStartFails() const {
 void HapticDevice::record(HapticRequest request) {
   std::lock_guard lock(mutex_);
   requests_.push_back(std::move(request));
+  if (requests_.size() > kRecordedRequests) requests_.pop_front();
 }
 
 std::vector<HapticRequest> HapticDevice::requests() const {
   std::lock_guard lock(mutex_);
-  return requests_;
+  return {requests_.begin(), requests_.end()};
 }
 
 std::vector<HapticRequest> HapticDevice::feedback() const {

@@ -1,7 +1,8 @@
 #pragma once
 // The haptic hardware as this machine has it: a switch saying whether it "supports haptics", and
-// a record of every request the generators, engines and pattern players made of it, in order.
-// Nothing is felt on a desktop; tests and diagnostics read the record instead.
+// a record of the requests the generators, engines and pattern players made of it, in order: the
+// latest kRecordedRequests, so a long session (a tap on the board asks for one) does not keep
+// every one it made. Nothing is felt on a desktop; tests and diagnostics read the record instead.
 //
 // Tests also act as the platform: they make engine starts fail, and stop or reset the running
 // engines, which calls the engines' handlers on the calling thread.
@@ -10,6 +11,7 @@
 #include <Platform/Media/HapticPattern.h>
 
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -38,6 +40,9 @@ class HapticDevice {
   /// While set, engine starts fail (as when the haptic server is unavailable).
   void setEngineStartFails(bool fails);
   bool engineStartFails() const;
+
+  /// Requests kept in the record; older ones go first.
+  static constexpr std::size_t kRecordedRequests = 4096;
 
   void record(HapticRequest request);
   std::vector<HapticRequest> requests() const;
@@ -68,7 +73,7 @@ class HapticDevice {
   mutable std::mutex mutex_;
   bool supports_ = true;
   bool startFails_ = false;
-  std::vector<HapticRequest> requests_;
+  std::deque<HapticRequest> requests_;
   std::vector<std::weak_ptr<EngineHooks>> engines_;
 };
 

@@ -249,6 +249,30 @@ TEST_F(GameCompletionTest, TheResultImageDrawsCellsInTheirColoursAndIsReusedPerT
   platform::DeviceProfile::setCurrent(platform::DeviceProfile::phone());
 }
 
+// Pictures finished one after another leave no more than the cache's budget of images resident,
+// the latest kept for the same board finished again.
+TEST_F(GameCompletionTest, FinishedBoardImagesStayWithinTheCachesBudgetKeepingTheLatest) {
+  auto profile = platform::DeviceProfile::current();
+  profile.scale = 2;
+  platform::DeviceProfile::setCurrent(profile);
+  auto& cache = BoardImageHelpers::gridSnapshotCache();
+  const std::vector<std::int64_t> line(40, 1);  // 40 cells a side: 1440 pixels, 8 MiB an image
+  for (int picture = 0; picture < 6; ++picture) {
+    SCOPED_TRACE(picture);
+    auto game = content({.drawing = drawing(std::vector<std::vector<std::int64_t>>(40, line), {"#FF8000"},
+                                            "big-" + std::to_string(picture))});
+    const auto image = game->renderResultImage();
+    ASSERT_EQ(image.bitmap().width(), 1440);
+    EXPECT_LE(cache.totalBytes(), BoardImageHelpers::kGridSnapshotBudget);
+    EXPECT_GE(cache.totalBytes(), std::size_t{1440} * 1440 * 4) << "the latest image is kept";
+    const auto count = cache.count();
+    (void)game->renderResultImage();
+    EXPECT_EQ(cache.count(), count) << "the same board finished again is served from the cache";
+  }
+  EXPECT_LT(cache.count(), 6u);
+  platform::DeviceProfile::setCurrent(platform::DeviceProfile::phone());
+}
+
 // The shared picture looks like the board under every texture: each cell's mean colour in the
 // exported PNG stays near the cell's own colour. The texture's relief may darken a cell (a gem's
 // facets do on the board too) or light it a little, never wash it out towards white.

@@ -11,6 +11,7 @@
 
 #include <Platform/Core/Random.h>
 #include <Platform/UI/Animation/Animation.h>
+#include <Platform/UI/Graphics/KeptDrawingMemory.h>
 #include <Platform/GPU/Device.h>
 #include <Platform/GPU/GPUView.h>
 #include <Platform/UI/Views/EmitterLayer.h>
@@ -122,6 +123,15 @@ TEST_F(PaintParticleTest, AClosedBoardLetsGoOfItsTintedSprites) {
   EXPECT_EQ(tintedParticleCacheCount(), 0u);
   EXPECT_TRUE(tinted.expired()) << "the sprite stayed alive after the board closed";
   EXPECT_NE(particleSprite(0), nullptr) << "the untinted sprite is kept";
+}
+
+// A board's number atlas (a bitmap of some megabytes) and its view's frames were drawn through
+// memory kept for the next of their size; once the board is closed nothing of that size comes.
+TEST_F(PaintParticleTest, AClosedBoardGivesBackTheDrawingMemoryKeptForItsSizes) {
+  { Bitmap atlas(1280, 1280); }
+  ASSERT_GT(platform::ui::detail::keptPixelBytes(), 0u);
+  coordinator.reset();
+  EXPECT_EQ(platform::ui::detail::keptPixelBytes(), 0u);
 }
 
 TEST_F(PaintParticleTest, TheTintedSpriteCacheKeepsTheMostRecentlyUsedUnderItsLimit) {

@@ -63,10 +63,7 @@ TEST(PreviewPixelScaleTest, APreviewsDrawableIsItsSizeAtTheScaleItIsShownAt) {
       }
     }
     platform::ui::DisplayScale::setHostScale(std::nullopt);
-    driver.install(platform::ui::View::make<platform::ui::View>());
-    host.reset();
-    PreviewGPU::shared().device().waitUntilIdle();
-    driver.settle();
+    test::takeDownShownPreviews(driver, host);
   }
   loop.runUntilIdle();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Shared by the preview tests: a PreviewGPU over the package shaders whose image folder is a
 // temporary one (so every tile, star and overlay image is the white fallback and colours come out
-// exactly), a texel reader, and a delegate that counts the frames a view asks for.
+// exactly), a texel reader, a delegate that counts the frames a view asks for, and the take-down
+// of a shown screen of previews.
 #include <Previews/PreviewGPU.h>
 #include <Previews/PreviewPost.h>
 
@@ -9,6 +10,8 @@
 #include <Platform/GPU/GPUView.h>
 #include <Platform/GPU/Library.h>
 #include <Platform/TestSupport/TempDir.h>
+#include <Platform/UI/Declarative/HostingView.h>
+#include <Platform/UI/Hosts/TestDriver.h>
 
 #include <array>
 #include <cstdint>
@@ -16,6 +19,16 @@
 #include <vector>
 
 namespace dotwell::test {
+
+/// Takes a screen of shown previews down: the screen goes, the GPU finishes the frames it was
+/// drawing, and the main loop runs what that let go of.
+inline void takeDownShownPreviews(platform::ui::TestDriver& driver,
+                                  std::shared_ptr<platform::ui::decl::HostingView>& host) {
+  driver.install(platform::ui::View::make<platform::ui::View>());
+  host.reset();
+  PreviewGPU::shared().device().waitUntilIdle();
+  driver.settle();
+}
 
 struct PlainPreviewGPU {
   // The GPU thread may still run a test's last frames; its pipelines and textures go only after.

@@ -27,6 +27,19 @@ TEST_F(HapticsFixture, GeneratorsRecordPrepareAndImpact) {
   EXPECT_EQ(HapticDevice::shared().feedback().size(), 1u);
 }
 
+// A long session's taps do not pile up: the record keeps the latest requests, in order.
+TEST_F(HapticsFixture, TheRecordKeepsTheLatestRequests) {
+  ImpactFeedbackGenerator light(ImpactStyle::Light);
+  ImpactFeedbackGenerator heavy(ImpactStyle::Heavy);
+  for (std::size_t i = 0; i < HapticDevice::kRecordedRequests; ++i) light.impactOccurred();
+  heavy.impactOccurred();
+  const auto requests = HapticDevice::shared().requests();
+  ASSERT_EQ(requests.size(), HapticDevice::kRecordedRequests);
+  EXPECT_EQ(requests.back(), (HapticRequest{Kind::Impact, ImpactStyle::Heavy, std::nullopt}));
+  EXPECT_EQ(requests.front(), (HapticRequest{Kind::Impact, ImpactStyle::Light, std::nullopt}));
+  EXPECT_EQ(HapticDevice::shared().feedback().size(), HapticDevice::kRecordedRequests);
+}
+
 TEST_F(HapticsFixture, PatternsAreChecked) {
   using T = HapticEvent::Type;
   const struct {

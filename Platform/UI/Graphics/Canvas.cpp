@@ -22,6 +22,7 @@
 
 #include <Platform/UI/Graphics/CairoBitmap.h>
 #include <Platform/UI/Graphics/FrameBuffer.h>
+#include <Platform/UI/Graphics/KeptDrawingMemory.h>
 #include <Platform/UI/Graphics/TextDrawing.h>
 
 #include <cairo.h>
@@ -475,8 +476,12 @@ class SurfacePool {
     }
   }
 
-  ~SurfacePool() {
+  ~SurfacePool() { clear(); }
+
+  void clear() {
     for (cairo_surface_t* s : kept_) cairo_surface_destroy(s);
+    kept_.clear();
+    bytes_ = 0;
   }
 
  private:
@@ -1997,6 +2002,11 @@ bool Canvas::compose(const CachedDrawing& drawing, Point moved, bool castsShadow
       },
       std::nullopt, true);
   return true;
+}
+
+void releaseKeptDrawingMemory() {
+  SurfacePool::forThisThread().clear();
+  detail::releaseKeptPixels();
 }
 
 }  // namespace platform::ui

@@ -1,5 +1,7 @@
 #include <Platform/UI/Graphics/PixelStorage.h>
 
+#include <Platform/UI/Graphics/KeptDrawingMemory.h>
+
 #include <sys/mman.h>
 
 #include <cstdlib>
@@ -95,6 +97,24 @@ void freePixels(void* memory, std::size_t bytes) noexcept {
     return;
   }
   munmap(memory, size);
+}
+
+void releaseKeptPixels() noexcept {
+  void* memory = nullptr;
+  std::size_t size = 0;
+  {
+    auto& kept = keptMapping();
+    std::lock_guard lock(kept.mutex);
+    memory = std::exchange(kept.memory, nullptr);
+    size = std::exchange(kept.size, 0);
+  }
+  if (memory) munmap(memory, size);
+}
+
+std::size_t keptPixelBytes() noexcept {
+  auto& kept = keptMapping();
+  std::lock_guard lock(kept.mutex);
+  return kept.memory ? kept.size : 0;
 }
 
 }  // namespace platform::ui::detail

@@ -1,7 +1,9 @@
 #include <Platform/Core/DeviceProfile.h>
 #include <Platform/Storage/Bundle.h>
 #include <Platform/TestSupport/TempDir.h>
+#include <Platform/UI/Graphics/Canvas.h>
 #include <Platform/UI/Graphics/Image.h>
+#include <Platform/UI/Graphics/KeptDrawingMemory.h>
 
 #include <gtest/gtest.h>
 
@@ -57,6 +59,33 @@ TEST(GraphicsBitmap, EverySizeStartsTransparentAndCopiesWhole) {
       EXPECT_EQ(moved.pixel(w - 1, h - 1), (Bitmap::RGBA{1, 2, 3, 255}));
     }
   }
+}
+
+// A large bitmap's mapping is kept for the next bitmap of its size until what is kept for drawings
+// to come is given back (a screen that closed does so); the next one then takes fresh memory,
+// cleared as ever, and a canvas draws into it alike.
+TEST(GraphicsBitmap, ALargeBitmapsMappingIsKeptUntilKeptMemoryIsGivenBack) {
+  constexpr int kSide = 1280;  // a board's number atlas
+  const std::size_t bytes = std::size_t{kSide} * kSide * 4;
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    {
+      Bitmap atlas(kSide, kSide);
+      Canvas c(atlas, 1);
+      c.fillRect({0, 0, kSide, kSide}, Color::rgb(255, 0, 0));
+    }
+    EXPECT_GE(detail::keptPixelBytes(), bytes) << "the bitmap's mapping is kept";
+    releaseKeptDrawingMemory();
+    EXPECT_EQ(detail::keptPixelBytes(), 0u);
+    releaseKeptDrawingMemory();  // nothing kept: nothing to do
+  }
+  Bitmap next(kSide, kSide);
+  EXPECT_EQ(std::count(next.data(), next.data() + bytes, std::uint8_t{0}), static_cast<std::ptrdiff_t>(bytes));
+  {
+    Canvas c(next, 1);
+    c.fillRect({0, 0, 1, 1}, Color::rgb(0, 255, 0));
+  }
+  EXPECT_EQ(next.pixel(0, 0), (Bitmap::RGBA{0, 255, 0, 255}));
 }
 
 TEST(GraphicsBitmap, PNGRoundTripKeepsPixelsAndAlpha) {
