@@ -201,7 +201,7 @@ struct LaunchWarmUps {
   std::vector<platform::ui::decl::RecordedTextLayout> layouts;
   std::size_t nextLayout = 0;
   // The warm-up pauses once the saves' wait is over (the preload's last steps, each a chain of
-  // posts, then run on the loop), and the layouts wait for the loader's fill; they are made from a
+  // posts, then run on the loop). The layouts the wait left go on in the loader's fill, from a
   // moment into it until well before it ends, so the hand-over to the app's content is never late.
   bool paused = false;
   bool layoutsDue = false;
@@ -267,15 +267,16 @@ void keepLaunchRecord(LaunchWarmUps& state, std::filesystem::path file, std::str
   });
 }
 
-// The fonts first, during the launch's timed waits, then, once the loader fills, the layouts
-// (which then find their fonts loaded). The steps between (the preload's last ones, a chain of
-// posts each) would otherwise wait a slice at every hop.
+// The fonts first, then the layouts (which then find their fonts loaded), during the saves' wait,
+// where the main loop mostly waits; what is left once the loader fills. The steps between (the
+// preload's last ones, a chain of posts each) would otherwise wait a slice at every hop.
 void warmLaunchText(LaunchWarmUps& state) {
   const auto until = std::chrono::steady_clock::now() + kTextWarmUpSlice;
   const auto more = [&state] {
     return !state.stop && !state.paused &&
-           (state.nextFont < state.fonts.size() || (state.layoutsDue && state.nextLayout < state.layouts.size() &&
-                                                    std::chrono::steady_clock::now() < state.layoutsUntil));
+           (state.nextFont < state.fonts.size() ||
+            (state.nextLayout < state.layouts.size() &&
+             (!state.layoutsDue || std::chrono::steady_clock::now() < state.layoutsUntil)));
   };
   while (more() && std::chrono::steady_clock::now() < until) {
     if (state.nextFont < state.fonts.size())
@@ -351,7 +352,7 @@ void warmLaunchLayouts() {
   state.layoutsDue = true;
   state.layoutsUntil = std::chrono::steady_clock::now() + kLayoutWarmUpEnd;
   if (state.textSlice) platform::Clock::shared().cancel(*std::exchange(state.textSlice, std::nullopt));
-  // The fonts not loaded yet come first, as before.
+  // What the saves' wait left, fonts not loaded yet first, as before.
   state.textSlice = platform::Clock::shared().schedule(kLayoutWarmUpStart, platform::mainExecutor(), [&state] {
     state.textSlice.reset();
     state.paused = false;
