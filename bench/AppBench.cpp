@@ -4,8 +4,11 @@
 //   that has launched before, against the local services this program runs; headless, and in a
 //   window when a display is set. The peer, in the same mode: a bare program that opens an SDL
 //   window and draws one Cairo frame (`bench_app_bare_frame`). Target:
-//   under 1.5 s; the ratio to the peer is printed, and the launch's steps in order with their
-//   share of it (medians of the repetitions).
+//   under 0.7 s; the ratio to the peer is printed, and the launch's steps in order with their
+//   share of it (medians of the repetitions). The container has launched before but holds no
+//   saved picture, so the preload's wait for the saves ends after its 0.6 s for an empty library,
+//   and the loader's fill takes its 0.3 s after the preload: those two spans are part of the figure
+//   whatever the rest takes.
 // - Long play: one process (this program again, `--long-play`) colours 20 pictures of the
 //   catalog to their end headless, each with its result, its coins, the ads that show and the
 //   return to the catalog, and reads its resident set at the catalog and after each picture.
@@ -57,7 +60,7 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr double kLaunchLimitMs = 1500;
+constexpr double kLaunchLimitMs = 700;
 constexpr int kLongPlayPictures = 20;
 /// The picture after which growth counts: the first ones fill the caches that are meant to fill.
 constexpr int kLongPlayBaseline = 5;

@@ -65,10 +65,14 @@
 #include <Platform/System/UserNotificationCenter.h>
 #include <Platform/UI/Declarative/TextLayoutWarmUp.h>
 #include <Platform/UI/Graphics/FontWarmUp.h>
+#include <Platform/UI/Graphics/ImageWarmUp.h>
 
 namespace dotwell {
 
 namespace {
+
+// The permissions have been asked: the layouts may be made in what is left of the saves' wait.
+void warmLayoutsAfterPermissions();
 
 // The tracking prompt, then the reminder permission; a yes to the second is stored for the
 // reminders. With no advertising facade there is no consent step to wait for.
@@ -95,6 +99,7 @@ platform::Task<void> askPermissions() {
   Analytics::notificationAuthorization(granted);
   if (granted) platform::UserDefaults::standard().setBool(LocalNotifications::ACCEPTED_KEY, true);
   markLaunchStep("notification-permission");
+  warmLayoutsAfterPermissions();
 }
 
 // The launch sequence's second step, after the permissions: the preload, then the drawing the
@@ -188,7 +193,8 @@ struct LaunchWarmUps {
   std::mutex mutex;
   std::condition_variable done;
   bool running = false;
-  int writing = 0;  // records of the launch's text being written on the I/O pool
+  int writing = 0;              // records of the launch's text and images being written on the I/O pool
+  bool decodingImages = false;  // the last launch's images being decoded on the I/O pool
   std::atomic<bool> stop{false};
   std::optional<platform::TimerId> previews;   // the main loop's part, while it is still to come
   std::optional<platform::TimerId> textSlice;  // the text's next slice, while one is to come
@@ -201,9 +207,12 @@ struct LaunchWarmUps {
   std::vector<platform::ui::decl::RecordedTextLayout> layouts;
   std::size_t nextLayout = 0;
   // The warm-up pauses once the saves' wait is over (the preload's last steps, each a chain of
-  // posts, then run on the loop), and the layouts wait for the loader's fill; they are made from a
+  // posts, then run on the loop). The layouts the wait left go on in the loader's fill, from a
   // moment into it until well before it ends, so the hand-over to the app's content is never late.
   bool paused = false;
+  // The layouts start in the saves' wait once the permissions have been asked: the consent's steps,
+  // a chain of posts too, then run without waiting a slice at each hop.
+  bool permissionsAsked = false;
   bool layoutsDue = false;
   std::chrono::steady_clock::time_point layoutsUntil;
   bool recordingText = false;
@@ -235,6 +244,7 @@ PLATFORM_MODULE_LOGGER(warmUpLog, "com.velloro.dotwell", "Lifecycle")
 
 std::filesystem::path launchFontsFile() { return platform::Container::shared().caches() / "LaunchFonts.txt"; }
 std::filesystem::path launchLayoutsFile() { return platform::Container::shared().caches() / "LaunchTextLayouts.txt"; }
+std::filesystem::path launchImagesFile() { return platform::Container::shared().caches() / "LaunchImages.txt"; }
 
 // A missing or unreadable record warms nothing: the text then is made as the screens need it.
 std::string readLaunchRecord(const std::filesystem::path& file) {
@@ -267,15 +277,16 @@ void keepLaunchRecord(LaunchWarmUps& state, std::filesystem::path file, std::str
   });
 }
 
-// The fonts first, during the launch's timed waits, then, once the loader fills, the layouts
-// (which then find their fonts loaded). The steps between (the preload's last ones, a chain of
-// posts each) would otherwise wait a slice at every hop.
+// The fonts first, then the layouts (which then find their fonts loaded), during the saves' wait,
+// where the main loop mostly waits; what is left once the loader fills. The steps between (the
+// preload's last ones, a chain of posts each) would otherwise wait a slice at every hop.
 void warmLaunchText(LaunchWarmUps& state) {
   const auto until = std::chrono::steady_clock::now() + kTextWarmUpSlice;
   const auto more = [&state] {
     return !state.stop && !state.paused &&
-           (state.nextFont < state.fonts.size() || (state.layoutsDue && state.nextLayout < state.layouts.size() &&
-                                                    std::chrono::steady_clock::now() < state.layoutsUntil));
+           (state.nextFont < state.fonts.size() ||
+            (state.nextLayout < state.layouts.size() &&
+             (state.layoutsDue ? std::chrono::steady_clock::now() < state.layoutsUntil : state.permissionsAsked)));
   };
   while (more() && std::chrono::steady_clock::now() < until) {
     if (state.nextFont < state.fonts.size())
@@ -304,6 +315,14 @@ platform::Task<void> waitForSavesThenPauseWarmUp(std::function<platform::Task<vo
   if (wait) co_await wait();
   pauseLaunchText();
 }
+
+void warmLayoutsAfterPermissions() {
+  auto& state = launchWarmUps();
+  if (state.permissionsAsked) return;
+  state.permissionsAsked = true;
+  // The warm-up not started yet (it starts itself), paused, stopped or between slices goes on as it is.
+  if (!state.previews && !state.textSlice && !state.paused && !state.stop && !state.layoutsDue) warmLaunchText(state);
+}
 }  // namespace
 
 void startLaunchWarmUps() {
@@ -319,19 +338,42 @@ void startLaunchWarmUps() {
   state.layouts = platform::ui::decl::parseTextLayouts(readLaunchRecord(launchLayoutsFile()));
   state.nextLayout = 0;
   state.layoutsDue = false;
+  state.permissionsAsked = false;
   state.paused = false;
+  auto images = platform::ui::parseImageNames(readLaunchRecord(launchImagesFile()));
   platform::ui::startRecordingFontUses();
   platform::ui::decl::startRecordingTextLayouts();
+  platform::ui::startRecordingImageNames();
   state.recordingText = true;
   // The previews' GPU objects (their shaders compiled, a few tens of milliseconds) and the tile
   // image most drawings use live on the main loop; made before the catalog is, they are not part
-  // of its first frame. The text follows, a slice at a time.
-  state.previews = platform::Clock::shared().schedule(kMainLoopWarmUpDelay, platform::mainExecutor(), [&state] {
-    state.previews.reset();
-    const auto& tiles = TileTextureDef::all();
-    PreviewGPU::shared().tileTexture(tiles[static_cast<std::size_t>(classicTileTextureIndex())].file);
-    warmLaunchText(state);
-  });
+  // of its first frame. The text follows, a slice at a time. The package images the last launch's
+  // screens showed up to the catalog's first frame are decoded into their shared cache meanwhile,
+  // on the I/O pool (once the window has opened: its scale picks the images' variants).
+  state.previews = platform::Clock::shared().schedule(
+      kMainLoopWarmUpDelay, platform::mainExecutor(), [&state, images = std::move(images)]() mutable {
+        state.previews.reset();
+        if (!images.empty()) {
+          {
+            std::lock_guard lock(state.mutex);
+            state.decodingImages = true;
+          }
+          platform::post(platform::ioPool(), [&state, images = std::move(images)] {
+            for (const auto& name : images) {
+              if (state.stop) break;
+              platform::ui::warmImageNamed(name);
+            }
+            {
+              std::lock_guard lock(state.mutex);
+              state.decodingImages = false;
+            }
+            state.done.notify_all();
+          });
+        }
+        const auto& tiles = TileTextureDef::all();
+        PreviewGPU::shared().tileTexture(tiles[static_cast<std::size_t>(classicTileTextureIndex())].file);
+        warmLaunchText(state);
+      });
   // Off the main loop, so the first frame never waits for a font scan or a shader compile: a board
   // opened before the warm-up ends compiles what it needs itself.
   platform::post(platform::ioPool(), [&state] {
@@ -351,7 +393,7 @@ void warmLaunchLayouts() {
   state.layoutsDue = true;
   state.layoutsUntil = std::chrono::steady_clock::now() + kLayoutWarmUpEnd;
   if (state.textSlice) platform::Clock::shared().cancel(*std::exchange(state.textSlice, std::nullopt));
-  // The fonts not loaded yet come first, as before.
+  // What the saves' wait left, fonts not loaded yet first, as before.
   state.textSlice = platform::Clock::shared().schedule(kLayoutWarmUpStart, platform::mainExecutor(), [&state] {
     state.textSlice.reset();
     state.paused = false;
@@ -369,6 +411,7 @@ void keepLaunchTextRecords() {
   state.nextLayout = 0;
   keepLaunchRecord(state, launchFontsFile(), platform::ui::stopRecordingFontUses());
   keepLaunchRecord(state, launchLayoutsFile(), platform::ui::decl::stopRecordingTextLayouts());
+  keepLaunchRecord(state, launchImagesFile(), platform::ui::stopRecordingImageNames());
 }
 
 void stopLaunchWarmUps() {
@@ -379,9 +422,10 @@ void stopLaunchWarmUps() {
   if (std::exchange(state.recordingText, false)) {
     platform::ui::stopRecordingFontUses();
     platform::ui::decl::stopRecordingTextLayouts();
+    platform::ui::stopRecordingImageNames();
   }
   std::unique_lock lock(state.mutex);
-  state.done.wait(lock, [&state] { return !state.running && state.writing == 0; });
+  state.done.wait(lock, [&state] { return !state.running && !state.decodingImages && state.writing == 0; });
 }
 
 namespace {

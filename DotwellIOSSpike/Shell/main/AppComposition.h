@@ -31,8 +31,8 @@ void installAppDelegate();
 /// made on the main loop while the launch waits. From here the fonts and layouts this launch's
 /// text uses on the main loop are recorded. Before the launch callback, on the main loop.
 void startLaunchWarmUps();
-/// Once the preload has ended (the loader fills): the text views' layouts of the last launch are
-/// made from here, when the launch's own steps are done. On the main loop.
+/// Once the preload has ended (the loader fills): the text views' layouts of the last launch that
+/// the saves' wait left are made from here, when the launch's own steps are done. On the main loop.
 void warmLaunchLayouts();
 /// At the catalog's first frame: ends the records of the launch's text and keeps them for the
 /// next launch (written on the I/O pool, atomically). Once; on the main loop.

@@ -1,10 +1,13 @@
 #include "CatalogFirstFrame.h"
 
 #include "AppComposition.h"
+#include "CatalogWiring.h"
 
 #include <Catalog/CatalogModel.h>
 #include <Shell/LaunchTrace.h>
 
+#include <Platform/Core/Clock.h>
+#include <Platform/Core/Executor.h>
 #include <Platform/Core/RunLoop.h>
 #include <Platform/UI/Declarative/Hosted.h>
 #include <Platform/UI/Declarative/HostingView.h>
@@ -14,7 +17,9 @@
 #include <Platform/UI/Views/WindowStack.h>
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace dotwell {
@@ -67,7 +72,62 @@ void scanTiles(const ui::View& view, const std::vector<std::string>& tiles, cons
   for (const auto& subview : view.subviews()) scanTiles(*subview, tiles, window, scan);
 }
 
+// The work that waits for the catalog's first frame, with the time limit of each piece.
+struct AfterFirstFrame {
+  bool shown = false;
+  struct Piece {
+    std::function<void()> work;
+    std::optional<platform::TimerId> limit;
+  };
+  std::vector<Piece> waiting;
+};
+
+AfterFirstFrame& afterFirstFrame() {
+  static AfterFirstFrame state;
+  return state;
+}
+
+// Runs the pieces waiting, in order, each without its time limit; a piece handed over meanwhile
+// joins them.
+void runWorkAfterFirstFrame() {
+  auto& state = afterFirstFrame();
+  while (!state.waiting.empty()) {
+    auto piece = std::move(state.waiting.front());
+    state.waiting.erase(state.waiting.begin());
+    if (piece.limit) platform::Clock::shared().cancel(*piece.limit);
+    if (piece.work) piece.work();
+  }
+}
+
 }  // namespace
+
+void afterCatalogFirstFrame(std::function<void()> work) {
+  platform::assertOnMainLoop();
+  auto& state = afterFirstFrame();
+  if (state.shown) {
+    platform::post(platform::mainExecutor(), std::move(work));
+    return;
+  }
+  // A time limit of its own: it runs the pieces handed over before it too, so the order holds.
+  const auto limit = platform::Clock::shared().schedule(
+      std::chrono::duration_cast<platform::Nanoseconds>(kAfterFirstFrameLongestWait), platform::mainExecutor(),
+      [] { runWorkAfterFirstFrame(); });
+  state.waiting.push_back({std::move(work), limit});
+}
+
+void catalogFirstFrameShown() {
+  platform::assertOnMainLoop();
+  auto& state = afterFirstFrame();
+  if (std::exchange(state.shown, true)) return;
+  runWorkAfterFirstFrame();
+}
+
+void dropWorkAfterCatalogFirstFrame() {
+  auto& state = afterFirstFrame();
+  for (auto& piece : state.waiting)
+    if (piece.limit) platform::Clock::shared().cancel(*piece.limit);
+  state = AfterFirstFrame{};
+}
 
 bool tilesShownWithDrawnPictures(const std::vector<std::string>& tileIdentifiers) {
   platform::assertOnMainLoop();
@@ -80,6 +140,9 @@ bool tilesShownWithDrawnPictures(const std::vector<std::string>& tileIdentifiers
 
 bool catalogShownWithDrawnTiles() {
   platform::assertOnMainLoop();
+  // Frames come before the launch has made the catalog's model (the loader's, a recovery screen's);
+  // looking must not make it.
+  if (!catalogFeedStarted()) return false;
   const auto model = CatalogModel::sharedPointer();
   const auto& posts = model->posts.get();
   std::vector<std::string> tiles;
@@ -95,6 +158,7 @@ std::function<void()> catalogFirstFrameWatcher() {
     *seen = true;
     markLaunchStep(kLaunchStepCatalogFirstFrame);
     keepLaunchTextRecords();
+    catalogFirstFrameShown();
   };
 }
 

@@ -29,6 +29,7 @@
 #include <Shell/AppTab.h>
 #include <Shell/Localization.h>
 
+#include <Platform/Core/RunLoop.h>
 #include <Platform/Core/Uuid.h>
 #include <Platform/UI/Declarative/ForwardedChanges.h>
 
@@ -174,6 +175,18 @@ platform::Task<void> waitForFirstCatalogPage() {
 }
 }  // namespace
 
+namespace {
+bool catalogFeedStartedFlag = false;
+}  // namespace
+
+void startCatalogFeed() {
+  platform::assertOnMainLoop();
+  catalogFeedStartedFlag = true;
+  CatalogModel::sharedPointer();
+}
+
+bool catalogFeedStarted() { return catalogFeedStartedFlag; }
+
 void installCatalogPreload(PreloadServices& preload) {
   preload.preloadShortEvent = &preloadShortEvent;
   preload.waitForFirstCatalogPage = &waitForFirstCatalogPage;
@@ -248,6 +261,7 @@ void shutDownCatalog() {
   EventTierStore::setShared(nullptr);
   DrawingPreviewServices::setShared(nullptr);
   CatalogModel::resetShared();
+  catalogFeedStartedFlag = false;
 }
 
 }  // namespace dotwell

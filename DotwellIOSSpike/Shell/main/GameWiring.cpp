@@ -1,5 +1,6 @@
 #include "GameWiring.h"
 
+#include "CatalogWiring.h"
 #include "GameResultWiring.h"
 
 #include <Game/GameServices.h>
@@ -133,6 +134,7 @@ void installSaves() {
 
 platform::Task<void> installSavesAndWait() {
   installSaves();
+  startCatalogFeed();
   if (const auto store = ProjectStore::shared()) co_await store->waitUntilLoaded(3);
 }
 

@@ -137,12 +137,15 @@ void pointCellAnimationsAtContentCDN() {
   animations.settings.rawFilesBaseURL = dotwell::ContentClient::shared().fastly() + "/";
   const auto settings = animations.settings;
   dotwell::PixelCellAnimationLibrary::shared().reconfigure(std::move(animations));
-  // Damaged files of the animations' disk cache are found now rather than when their picture
-  // opens: off the main loop, as it decodes each.
+  // Damaged files of the animations' disk cache are found at start-up rather than when their
+  // picture opens: off the main loop, as it reads and decodes each, and once the catalog's first
+  // frame is shown, so that its reads never compete with that frame's.
   try {
     const auto folder = platform::Container::shared().caches() / dotwell::PixelCellAnimationLibrary::kCacheFolderName;
-    platform::post(platform::ioPool(), [folder, settings] {
-      dotwell::PixelCellAnimationLibrary::removeDamagedCacheFiles(folder, settings);
+    dotwell::afterCatalogFirstFrame([folder, settings] {
+      platform::post(platform::ioPool(), [folder, settings] {
+        dotwell::PixelCellAnimationLibrary::removeDamagedCacheFiles(folder, settings);
+      });
     });
   } catch (const std::exception&) {
     // No caches folder: nothing cached to look at.
@@ -297,92 +300,102 @@ int main(int argc, char** argv) {
   std::unique_ptr<platform::ui::HeadlessHost> headlessHost;
   std::future<bool> firstShotWritten;
   std::optional<platform::TimerId> menuTune;
-  try {
-    if (headless) {
-      headlessHost = std::make_unique<platform::ui::HeadlessHost>();
-      headlessHost->setFrameShownHandler(dotwell::catalogFirstFrameWatcher());
-      // The menu tune starts when the root view first shows; the sound output it plays on opens
-      // meanwhile, off the main loop, instead of in the middle of the catalog's first frame. (In
-      // a window the tune itself starts during the launch's waits, below.)
-      dotwell::MusicPlayer::shared().openOutputAhead();
-      // Whether a frame's PNG was written, said once it was tried.
-      const auto writePNG = [shot](const platform::ui::FrameBuffer& frame) {
-        try {
-          frame.writePNG(shot);
-        } catch (const std::exception& e) {
-          std::fprintf(stderr, "dotwell: cannot write the screenshot: %s\n", e.what());
-          return false;
+  std::shared_ptr<void> inputPlay;
+  // The hosts start from the main loop, once the launch's first steps have run: the preload's
+  // community start and the start of its timed wait for the saves come first (both are short), so
+  // that the window's opening and its first frame fall inside that wait instead of before it. The
+  // window content, and with it the launch view, is built above, after the launch callback.
+  const auto showApp = [&] {
+    try {
+      if (headless) {
+        headlessHost = std::make_unique<platform::ui::HeadlessHost>();
+        headlessHost->setFrameShownHandler(dotwell::catalogFirstFrameWatcher());
+        // The menu tune starts when the root view first shows; the sound output it plays on opens
+        // meanwhile, off the main loop, instead of in the middle of the catalog's first frame. (In
+        // a window the tune itself starts during the launch's waits, below.)
+        dotwell::MusicPlayer::shared().openOutputAhead();
+        // Whether a frame's PNG was written, said once it was tried.
+        const auto writePNG = [shot](const platform::ui::FrameBuffer& frame) {
+          try {
+            frame.writePNG(shot);
+          } catch (const std::exception& e) {
+            std::fprintf(stderr, "dotwell: cannot write the screenshot: %s\n", e.what());
+            return false;
+          }
+          std::printf("screenshot: %s\n", shot.c_str());
+          std::fflush(stdout);
+          return true;
+        };
+        auto writeShot = [&headlessHost, writePNG, &exitCode] {
+          if (!writePNG(headlessHost->drawFrame())) exitCode = 1;
+        };
+        // The launch's first frame is encoded and written on the I/O pool from a copy: its encoding
+        // takes a tenth of a second the launch's work on the main loop would otherwise wait for. The
+        // process waits for it before it ends, and a failed write still ends it with 1.
+        const auto writeFirstShot = [&headlessHost, writePNG, &firstShotWritten] {
+          const auto& drawn = headlessHost->drawFrame();
+          auto copy = std::make_shared<platform::ui::FrameBuffer>(drawn.width(), drawn.height());
+          std::memcpy(copy->data(), drawn.data(), drawn.stride() * static_cast<std::size_t>(drawn.height()));
+          auto written = std::make_shared<std::promise<bool>>();
+          firstShotWritten = written->get_future();
+          platform::post(platform::ioPool(), [copy, written, writePNG] { written->set_value(writePNG(*copy)); });
+        };
+        if (options->screenshotAfter && !options->once) {
+          // The frame shown after that long, then the app ends as if closed.
+          headlessHost->start();
+          const auto delay = std::chrono::duration_cast<platform::Nanoseconds>(
+              std::chrono::duration<double>(*options->screenshotAfter));
+          platform::Clock::shared().schedule(delay, loop.executor(), [writeShot, &loop, &log] {
+            writeShot();
+            log.info("[Lifecycle] state=terminating reason=screenshot-taken");
+            passThroughBackground();
+            loop.stop();
+          });
+        } else {
+          writeFirstShot();
+          if (!options->once) headlessHost->start();
         }
-        std::printf("screenshot: %s\n", shot.c_str());
-        std::fflush(stdout);
-        return true;
-      };
-      auto writeShot = [&headlessHost, writePNG, &exitCode] {
-        if (!writePNG(headlessHost->drawFrame())) exitCode = 1;
-      };
-      // The launch's first frame is encoded and written on the I/O pool from a copy: its encoding
-      // takes a tenth of a second the launch's work on the main loop would otherwise wait for. The
-      // process waits for it before it ends, and a failed write still ends it with 1.
-      const auto writeFirstShot = [&headlessHost, writePNG, &firstShotWritten] {
-        const auto& drawn = headlessHost->drawFrame();
-        auto copy = std::make_shared<platform::ui::FrameBuffer>(drawn.width(), drawn.height());
-        std::memcpy(copy->data(), drawn.data(), drawn.stride() * static_cast<std::size_t>(drawn.height()));
-        auto written = std::make_shared<std::promise<bool>>();
-        firstShotWritten = written->get_future();
-        platform::post(platform::ioPool(), [copy, written, writePNG] { written->set_value(writePNG(*copy)); });
-      };
-      if (options->screenshotAfter && !options->once) {
-        // The frame shown after that long, then the app ends as if closed.
-        headlessHost->start();
-        const auto delay = std::chrono::duration_cast<platform::Nanoseconds>(
-            std::chrono::duration<double>(*options->screenshotAfter));
-        platform::Clock::shared().schedule(delay, loop.executor(), [writeShot, &loop, &log] {
-          writeShot();
-          log.info("[Lifecycle] state=terminating reason=screenshot-taken");
+      } else {
+        windowHost = std::make_unique<platform::ui::WindowHost>(platform::ui::WindowHost::Options{});
+        windowHost->setCloseHandler([&] {
+          log.info("[Lifecycle] state=terminating reason=window-closed");
           passThroughBackground();
           loop.stop();
         });
-      } else {
-        writeFirstShot();
-        if (!options->once) headlessHost->start();
+        windowHost->setFrameShownHandler(dotwell::catalogFirstFrameWatcher());
+        windowHost->start();
+        // A person at a desktop reads the settings' pages in their browser; headless runs only
+        // record what was opened.
+        platform::system::URLOpener::shared().setOpensWebURLsOnDesktop(true);
+        // The menu tune plays under the app's screens, as the root view starts it when shown. It
+        // starts once the launch's first steps have run: opening the sound device can take a tenth
+        // of a second on the main loop, which the launch's timed waits then cover instead of
+        // following (the community's start, which the waits come after, takes a few milliseconds).
+        menuTune = platform::Clock::shared().schedule(kMenuTuneDelay, loop.executor(), [&log] {
+          try {
+            dotwell::MusicPlayer::shared().updatePlayback();
+          } catch (const std::exception& e) {
+            log.warning("[Music] the menu tune cannot play: {}", e.what());
+          }
+        });
       }
-    } else {
-      windowHost = std::make_unique<platform::ui::WindowHost>(platform::ui::WindowHost::Options{});
-      windowHost->setCloseHandler([&] {
-        log.info("[Lifecycle] state=terminating reason=window-closed");
-        passThroughBackground();
-        loop.stop();
-      });
-      windowHost->setFrameShownHandler(dotwell::catalogFirstFrameWatcher());
-      windowHost->start();
-      // A person at a desktop reads the settings' pages in their browser; headless runs only
-      // record what was opened.
-      platform::system::URLOpener::shared().setOpensWebURLsOnDesktop(true);
-      // The menu tune plays under the app's screens, as the root view starts it when shown. It
-      // starts once the launch's first steps have run: opening the sound device can take a tenth
-      // of a second on the main loop, which the launch's timed waits then cover instead of
-      // following (the community's start, which the waits come after, takes a few milliseconds).
-      menuTune = platform::Clock::shared().schedule(kMenuTuneDelay, loop.executor(), [&log] {
-        try {
-          dotwell::MusicPlayer::shared().updatePlayback();
-        } catch (const std::exception& e) {
-          log.warning("[Music] the menu tune cannot play: {}", e.what());
-        }
-      });
+    } catch (const std::exception& e) {
+      // The launch has started the kits' work: the app still stops through the steps below, or
+      // their threads would meet the statics going away at exit.
+      std::fprintf(stderr, "dotwell: cannot show the app: %s\n", e.what());
+      exitCode = 1;
     }
-  } catch (const std::exception& e) {
-    // The launch has started the kits' work: the app still stops through the steps below, or
-    // their threads would meet the statics going away at exit.
-    std::fprintf(stderr, "dotwell: cannot show the app: %s\n", e.what());
-    exitCode = 1;
-  }
 
-  if (exitCode == 0) {
+    if (exitCode != 0) {
+      loop.stop();
+      return;
+    }
     dotwell::markLaunchStep("shown");
     log.info("[Lifecycle] state=active");
-  }
-  // Scripted gestures reach the screen as a person's would, in a window or headless.
-  std::shared_ptr<void> inputPlay = options->input ? options->input->play() : nullptr;
+    // Scripted gestures reach the screen as a person's would, in a window or headless.
+    if (options->input) inputPlay = options->input->play();
+  };
+  loop.post(showApp);
   if (options->once) loop.post([&] { loop.stop(); });
   if (!signalled && !dotwell::startDrawingFailed() && exitCode == 0) loop.run();
   if (dotwell::startDrawingFailed()) exitCode = 2;
@@ -407,6 +420,7 @@ int main(int argc, char** argv) {
   dotwell::AppPreloader::shutdown();
   dotwell::stopWatchingMemoryPressure();
   dotwell::stopLaunchWarmUps();
+  dotwell::dropWorkAfterCatalogFirstFrame();
   dotwell::MusicPlayer::setShared(nullptr);
   windowHost.reset();
   headlessHost.reset();

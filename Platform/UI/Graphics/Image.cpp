@@ -6,6 +6,7 @@
 #include <Platform/UI/Graphics/Image.h>
 
 #include <Platform/UI/Graphics/DisplayScale.h>
+#include <Platform/UI/Graphics/ImageWarmUp.h>
 #include <Platform/Storage/AtomicFile.h>
 #include <Platform/Storage/Bundle.h>
 #include <Platform/UI/Graphics/CairoBitmap.h>
@@ -251,6 +252,7 @@ class ImageNamedCache {
 
 std::optional<Image> Image::named(std::string_view name) {
   if (name.empty()) return std::nullopt;
+  detail::recordImageName(name);
   // The variant closest to the screen's scale first, then the sharper ones, then the softer.
   const double deviceScale = DisplayScale::current();
   std::vector<int> order{1, 2, 3};

@@ -1,6 +1,7 @@
 // The frame that ends a launch: the catalog's first tile on screen with the pictures of its tiles
 // drawn. Only the tiles' own pictures count, so a screen kept mounted under the catalog (its
-// previews paused, never drawing) cannot hold the launch back for ever.
+// previews paused, never drawing) cannot hold the launch back for ever. Work the launch hands over
+// for after that frame waits for it, in order, and for a bounded time only.
 #include <Shell/main/CatalogFirstFrame.h>
 
 #include <Platform/TestSupport/TestLoop.h>
@@ -14,6 +15,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace dotwell::test {
 namespace {
@@ -70,6 +72,48 @@ TEST(CatalogFirstFrameTest, CountsOnlyThePicturesOfTheTilesOnScreen) {
     driver.render();
     EXPECT_EQ(tilesShownWithDrawnPictures({"catalog.tile.first", "catalog.tile.second"}), c.shown);
   }
+}
+
+// What waits for the first frame runs once it is shown, in the order it was handed over, and what
+// comes after it runs at once; a launch that never shows the catalog (the onboarding, a drawing
+// opened at start) still runs it, at the time limit and not before.
+TEST(CatalogFirstFrameTest, WorkAfterTheFirstFrameWaitsForItInOrderAndForABoundedTime) {
+  for (const bool frameShown : {true, false}) {
+    SCOPED_TRACE(frameShown ? "the catalog's first frame shown" : "no catalog frame");
+    platform::test::TestLoop loop;
+    dropWorkAfterCatalogFirstFrame();
+    std::vector<int> ran;
+    afterCatalogFirstFrame([&ran] { ran.push_back(1); });
+    afterCatalogFirstFrame([&ran] { ran.push_back(2); });
+    loop.advance(kAfterFirstFrameLongestWait - std::chrono::seconds(1));
+    EXPECT_TRUE(ran.empty()) << "it waits for the frame";
+    if (frameShown) {
+      catalogFirstFrameShown();
+      EXPECT_EQ(ran, (std::vector<int>{1, 2}));
+      afterCatalogFirstFrame([&ran] { ran.push_back(3); });
+      loop.runUntilIdle();
+      EXPECT_EQ(ran, (std::vector<int>{1, 2, 3})) << "after the frame, at once";
+    } else {
+      loop.advance(std::chrono::seconds(1));
+      EXPECT_EQ(ran, (std::vector<int>{1, 2})) << "at the time limit";
+    }
+    loop.advance(kAfterFirstFrameLongestWait);
+    catalogFirstFrameShown();
+    loop.runUntilIdle();
+    EXPECT_EQ(ran.size(), frameShown ? 3u : 2u) << "each piece once";
+    dropWorkAfterCatalogFirstFrame();
+  }
+}
+
+// At quit the work still waiting is dropped: its time limit does not fire on a loop that is gone.
+TEST(CatalogFirstFrameTest, WorkStillWaitingAtQuitIsDropped) {
+  platform::test::TestLoop loop;
+  dropWorkAfterCatalogFirstFrame();
+  bool ran = false;
+  afterCatalogFirstFrame([&ran] { ran = true; });
+  dropWorkAfterCatalogFirstFrame();
+  loop.advance(kAfterFirstFrameLongestWait * 2);
+  EXPECT_FALSE(ran);
 }
 
 }  // namespace

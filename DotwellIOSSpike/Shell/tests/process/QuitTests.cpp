@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fcntl.h>
 #include <memory>
@@ -190,6 +191,22 @@ TEST(QuitTests, AFileInTheScreenshotsFoldersPlaceIsSetAside) {
   for (const auto& entry : std::filesystem::directory_iterator(screenshots.parent_path()))
     setAside = setAside || entry.path().filename().string().starts_with("screenshots.damaged-");
   EXPECT_TRUE(setAside) << "the file kept aside beside the folder";
+}
+
+// The launch's steps as its log tells them: the preload's community start and the start of its
+// wait for the saves come before the window (here its headless stand-in) opens and draws, so that
+// the opening falls inside that timed wait instead of before it; the delegate's steps still come
+// first, and the window still opens.
+TEST(QuitTests, TheWindowOpensOnceThePreloadsWaitHasBegun) {
+  platform::test::TempDir root;
+  const auto exit = runAndSignal(root / "app", 0, "", std::nullopt, {"--once"});
+  EXPECT_EQ(exit.status, 0) << exit.err.substr(exit.err.size() > 4000 ? exit.err.size() - 4000 : 0);
+  std::vector<std::size_t> at;
+  for (const char* step : {"step=launched ", "step=community-bootstrap ", "step=import-phase-two ", "step=shown "}) {
+    at.push_back(exit.err.find(step));
+    EXPECT_NE(at.back(), std::string::npos) << step << " is logged";
+  }
+  EXPECT_TRUE(std::is_sorted(at.begin(), at.end())) << exit.err.substr(0, 6000);
 }
 
 // The option before a value-taking one's missing value is refused by name before anything runs:

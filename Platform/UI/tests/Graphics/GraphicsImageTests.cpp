@@ -3,12 +3,17 @@
 #include <Platform/TestSupport/TempDir.h>
 #include <Platform/UI/Graphics/Canvas.h>
 #include <Platform/UI/Graphics/Image.h>
+#include <Platform/UI/Graphics/ImageWarmUp.h>
 #include <Platform/UI/Graphics/KeptDrawingMemory.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace platform::ui {
 namespace {
@@ -205,6 +210,34 @@ TEST_F(GraphicsImageNamed, AnImageAskedForAgainSharesItsPixelsUntilItsFileIsRepl
   EXPECT_NE(replaced->sharedBitmap(), first->sharedBitmap());
   EXPECT_EQ(replaced->bitmap().pixel(0, 0), (Bitmap::RGBA{200, 0, 0, 255}));
   EXPECT_EQ(first->bitmap().pixel(0, 0), (Bitmap::RGBA{10, 20, 30, 255}));
+}
+
+// The names asked for while recording, each once in the order first asked, read back from their
+// record; an image warmed from it on another thread is the one the next `named` finds.
+TEST_F(GraphicsImageNamed, TheNamesAskedForAreRecordedAndAWarmedImageIsTheOneFound) {
+  setScale(3);
+  writeImage("badge@3x.png", 6);
+  writeImage("coin@3x.png", 6);
+  Image::named("before");
+  startRecordingImageNames();
+  Image::named("coin");
+  std::thread([] { Image::named("badge"); }).join();
+  Image::named("coin");
+  Image::named("absent");
+  const auto record = stopRecordingImageNames();
+  Image::named("after");
+  EXPECT_EQ(parseImageNames(record), (std::vector<std::string>{"coin", "badge", "absent"}));
+  EXPECT_EQ(parseImageNames("coin\n\nbadge"), (std::vector<std::string>{"coin", "badge"}));
+
+  writeImage("shield@3x.png", 6);
+  std::optional<Image> warmed;
+  std::thread([&warmed] {
+    warmImageNamed("shield");
+    warmed = Image::named("shield");
+  }).join();
+  const auto shield = Image::named("shield");
+  ASSERT_TRUE(shield && warmed);
+  EXPECT_EQ(shield->sharedBitmap(), warmed->sharedBitmap());
 }
 
 TEST_F(GraphicsImageNamed, MissingBadOrEscapingNamesGiveNothing) {
