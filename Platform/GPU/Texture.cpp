@@ -1,5 +1,5 @@
 // Texture uploads hand a tight copy of the rows to the GPU thread, so the caller's memory is free
-// as soon as `replace` returns.
+// as soon as `replace` returns; rows shared with the upload (`SharedRows`) go as they are.
 #include <Platform/GPU/Texture.h>
 
 #include <Platform/GPU/detail/DeviceCore.h>
@@ -8,6 +8,8 @@
 // After gl3.h: the extension header needs its types.
 #include <GLES2/gl2ext.h>
 
+#include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -43,12 +45,114 @@ void Texture::check(const Region& r) const {
                                 std::to_string(width_) + " x " + std::to_string(height_) + " texture");
 }
 
-void Texture::replace(const Region& region, const void* bytes, std::size_t bytesPerRow) {
+SharedRows::SharedRows() : rows_(std::make_shared<std::vector<std::uint8_t>>()) {}
+
+std::vector<std::uint8_t>& SharedRows::forWriting() {
+  // An upload still waiting to read the rows holds a second reference, dropped on the GPU thread
+  // once they are in the texture. The count is read relaxed: the fence orders that thread's reads
+  // before the writes that follow here (the drop is a release).
+  if (rows_.use_count() == 1) {
+    std::atomic_thread_fence(std::memory_order_acquire);
+    return *rows_;
+  }
+  rows_ = std::make_shared<std::vector<std::uint8_t>>();
+  return *rows_;
+}
+
+std::size_t Texture::checkedRowBytes(const Region& region, std::size_t bytesPerRow) const {
   check(region);
   const std::size_t rowBytes = static_cast<std::size_t>(region.width) * bytesPerTexel(format_);
   if (bytesPerRow < rowBytes)
     throw std::invalid_argument("texture row stride " + std::to_string(bytesPerRow) + " is below " +
                                 std::to_string(rowBytes) + " bytes");
+  return rowBytes;
+}
+
+namespace {
+
+// Rows `count` from `first` (row 0 of the region at `region.y`), `bytesPerRow` apart (GPU thread).
+void uploadRows(const Region& region, int first, int count, GLenum type, const std::uint8_t* rows,
+                std::size_t bytesPerRow, std::size_t rowBytes) {
+  if (bytesPerRow == rowBytes) {
+    glTexSubImage2D(GL_TEXTURE_2D, 0, region.x, region.y + first, region.width, count, GL_RGBA, type, rows);
+    return;
+  }
+  for (int y = 0; y < count; ++y)
+    glTexSubImage2D(GL_TEXTURE_2D, 0, region.x, region.y + first + y, region.width, 1, GL_RGBA, type,
+                    rows + bytesPerRow * static_cast<std::size_t>(y));
+}
+
+// A replace's bands written so far, with kStopped set once its writer gave up.
+constexpr int kStopped = 1 << 30;
+
+// Waits on the GPU thread until band `band` is written (true) or its writer stopped before it
+// (false). No spin of its own beyond the wait's: the writer may share this thread's core.
+bool awaitBand(const std::atomic<int>& written, int band) {
+  int seen = written.load(std::memory_order_acquire);
+  while ((seen & ~kStopped) <= band) {
+    if (seen & kStopped) return false;
+    written.wait(seen, std::memory_order_acquire);
+    seen = written.load(std::memory_order_acquire);
+  }
+  return true;
+}
+
+}  // namespace
+
+void Texture::replace(const Region& region, const SharedRows& rows, std::size_t bytesPerRow) {
+  const std::size_t rowBytes = checkedRowBytes(region, bytesPerRow);
+  const std::size_t spanned = bytesPerRow * static_cast<std::size_t>(region.height - 1) + rowBytes;
+  if (rows.bytes().size() < spanned)
+    throw std::invalid_argument("texture replace from " + std::to_string(rows.bytes().size()) + " bytes, below the " +
+                                std::to_string(spanned) + " its rows span");
+  core_->post([core = core_.get(), name = name_, region, type = glType(format_), bytesPerRow, rowBytes,
+               held = std::shared_ptr<const std::vector<std::uint8_t>>(rows.rows_)]() mutable {
+    core->clearedAround(name).reset();
+    glBindTexture(GL_TEXTURE_2D, name);
+    uploadRows(region, 0, region.height, type, held->data(), bytesPerRow, rowBytes);
+    // Let go at once: the owner may write the rows again from here on.
+    held.reset();
+  });
+}
+
+void Texture::replace(const Region& region, SharedRows& rows, std::size_t bytesPerRow,
+                      const std::function<void(int first, int count, std::uint8_t* at)>& write) {
+  const std::size_t rowBytes = checkedRowBytes(region, bytesPerRow);
+  auto& bytes = rows.forWriting();
+  bytes.resize(bytesPerRow * static_cast<std::size_t>(region.height - 1) + rowBytes);
+  // Two bands, the upload posted once the first is written: while the rest is written, the GPU
+  // thread wakes (the larger share of a small upload's time) and uploads the first band, so by
+  // the time it needs the second, that is mostly there and it seldom sleeps again for it.
+  const int firstRows = (region.height + 1) / 2;
+  write(0, firstRows, bytes.data());
+  if (firstRows == region.height) {
+    replace(region, rows, bytesPerRow);
+    return;
+  }
+  auto written = std::make_shared<std::atomic<int>>(1);
+  core_->post([core = core_.get(), name = name_, region, type = glType(format_), bytesPerRow, rowBytes, firstRows,
+               written, held = std::shared_ptr<const std::vector<std::uint8_t>>(rows.rows_)]() mutable {
+    core->clearedAround(name).reset();
+    glBindTexture(GL_TEXTURE_2D, name);
+    uploadRows(region, 0, firstRows, type, held->data(), bytesPerRow, rowBytes);
+    if (awaitBand(*written, 1))
+      uploadRows(region, firstRows, region.height - firstRows, type,
+                 held->data() + bytesPerRow * static_cast<std::size_t>(firstRows), bytesPerRow, rowBytes);
+    held.reset();
+  });
+  try {
+    write(firstRows, region.height - firstRows, bytes.data() + bytesPerRow * static_cast<std::size_t>(firstRows));
+  } catch (...) {
+    written->fetch_or(kStopped, std::memory_order_release);
+    written->notify_one();
+    throw;
+  }
+  written->store(2, std::memory_order_release);
+  written->notify_one();
+}
+
+void Texture::replace(const Region& region, const void* bytes, std::size_t bytesPerRow) {
+  const std::size_t rowBytes = checkedRowBytes(region, bytesPerRow);
   if (!bytes) throw std::invalid_argument("texture replace without bytes");
   const std::size_t size = rowBytes * static_cast<std::size_t>(region.height);
   const auto* source = static_cast<const std::uint8_t*>(bytes);

@@ -27,7 +27,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <future>
 #include <numeric>
+#include <stdexcept>
 #include <thread>
 
 namespace platform::gpu {
@@ -178,6 +180,93 @@ TEST(GPUTextureTest, QueuedUploadsFromAnyOffsetLandWholeAndInOrderThoughTheCalle
     texture->replace({x, y, width, height}, rows, stride);
     std::fill(source.begin(), source.end(), std::uint8_t{0xEE});  // the caller's memory is free again
   }
+  EXPECT_EQ(texture->readBytes(), expected);
+}
+
+// Shared rows are read in place when the upload runs: while one still waits (the GPU thread held
+// up here), the owner writing again gets new storage and the waiting upload keeps the rows it was
+// given; once it has run, the owner gets the same storage back. Strided sub-regions land in their
+// place, and rows too few for the region are refused.
+TEST(GPUTextureTest, SharedRowsAreUploadedInPlaceAndRenewedOnlyWhileAnUploadWaits) {
+  auto& device = Device::shared();
+  auto texture = device.makeTexture({4, 3});
+  ASSERT_TRUE(texture);
+  SharedRows rows;
+  auto& first = rows.forWriting();
+  first.assign(3 * 24, 0);
+  for (std::size_t i = 0; i < first.size(); ++i) first[i] = static_cast<std::uint8_t>(i);
+  const std::uint8_t* storage = first.data();
+
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  device.core()->post([released] { released.wait(); });
+  texture->replace({0, 0, 4, 3}, rows, 24);  // 8 bytes a row past the region's 16
+  auto& second = rows.forWriting();
+  EXPECT_NE(second.data(), storage) << "the waiting upload still reads the first rows";
+  second.assign(3 * 24, 0xEE);
+  release.set_value();
+  std::vector<std::uint8_t> expected;
+  for (int y = 0; y < 3; ++y)
+    for (int b = 0; b < 16; ++b) expected.push_back(static_cast<std::uint8_t>(y * 24 + b));
+  EXPECT_EQ(texture->readBytes(), expected);
+
+  // Rows 1 … 2, columns 1 … 2 from the second rows; nothing waits any more, so they are reused.
+  texture->replace({1, 1, 2, 2}, rows, 24);
+  device.waitUntilIdle();
+  const std::uint8_t* secondStorage = rows.bytes().data();
+  EXPECT_EQ(rows.forWriting().data(), secondStorage);
+  for (int y = 1; y < 3; ++y)
+    for (int b = 4; b < 12; ++b) expected[static_cast<std::size_t>(y * 16 + b)] = 0xEE;
+  EXPECT_EQ(texture->readBytes(), expected);
+
+  rows.forWriting().resize(24 * 2);
+  EXPECT_THROW(texture->replace({0, 0, 4, 3}, rows, 24), std::invalid_argument);
+  EXPECT_THROW(texture->replace({0, 0, 4, 2}, rows, 8), std::invalid_argument);
+}
+
+// Rows written band by band while the upload is under way land whole, the caller never waiting
+// for the GPU thread (held up here until the writing is done); a writer that throws leaves the
+// bands it wrote replaced and the rest as they were, and its exception reaches the caller.
+TEST(GPUTextureTest, RowsWrittenDuringTheirUploadLandWholeOrUpToAWriterThatThrows) {
+  auto& device = Device::shared();
+  auto texture = device.makeTexture({3, 5});
+  ASSERT_TRUE(texture);
+  SharedRows rows;
+  std::vector<std::pair<int, int>> bands;
+  const auto pattern = [&](std::uint8_t base) {
+    return [&bands, base](int first, int count, std::uint8_t* at) {
+      bands.emplace_back(first, count);
+      for (int y = 0; y < count; ++y)
+        for (int b = 0; b < 12; ++b) at[y * 16 + b] = static_cast<std::uint8_t>(base + (first + y) * 12 + b);
+    };
+  };
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  device.core()->post([released] { released.wait(); });
+  texture->replace({0, 0, 3, 5}, rows, 16, pattern(0));  // returns with the GPU thread still held
+  release.set_value();
+  std::vector<std::uint8_t> expected(60);
+  for (std::size_t i = 0; i < expected.size(); ++i) expected[i] = static_cast<std::uint8_t>(i);
+  EXPECT_EQ(texture->readBytes(), expected);
+  ASSERT_FALSE(bands.empty());
+  int next = 0;
+  for (const auto& [first, count] : bands) {
+    EXPECT_EQ(first, next);
+    next += count;
+  }
+  EXPECT_EQ(next, 5);
+
+  bands.clear();
+  auto writeThenFail = pattern(100);
+  EXPECT_THROW(texture->replace({0, 0, 3, 5}, rows, 16,
+                                [&](int first, int count, std::uint8_t* at) {
+                                  if (first > 0) throw std::runtime_error("no more rows");
+                                  writeThenFail(first, count, at);
+                                }),
+               std::runtime_error);
+  ASSERT_EQ(bands.size(), 1u);
+  for (int i = 0; i < bands.front().second * 12; ++i)
+    expected[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(100 + i);
   EXPECT_EQ(texture->readBytes(), expected);
 }
 
