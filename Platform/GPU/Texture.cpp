@@ -1,7 +1,9 @@
 // Texture uploads hand a tight copy of the rows to the GPU thread, so the caller's memory is free
-// as soon as `replace` returns; rows shared with the upload (`SharedRows`) go as they are.
+// as soon as `replace` returns; rows shared with the upload (`SharedRows`) go as they are. Large
+// ones go in two bands, the first on its way while the second is copied or written.
 #include <Platform/GPU/Texture.h>
 
+#include <Platform/Core/UniqueFunction.h>
 #include <Platform/GPU/detail/DeviceCore.h>
 
 #include <GLES3/gl3.h>
@@ -13,8 +15,11 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace platform::gpu {
 
@@ -97,6 +102,43 @@ bool awaitBand(const std::atomic<int>& written, int band) {
   return true;
 }
 
+// From this many bytes an upload is sent in two bands, the first once it is written: while the
+// rest is written, the GPU thread wakes (the larger share of a small upload's time) and uploads the
+// first band, so by the time it needs the second that is mostly there and it seldom sleeps again.
+constexpr std::size_t kOverlappedBytes = std::size_t{64} << 10;
+
+// Uploads `region` from `rows` (`stride` apart) that `write(first, count)` writes on the calling
+// thread, a band at a time; `release` runs on the GPU thread once the rows are in the texture.
+// When `write` throws, the bands before are uploaded and the exception goes on.
+void uploadWhileWriting(detail::DeviceCore& core, unsigned name, const Region& region, GLenum type,
+                        const std::uint8_t* rows, std::size_t stride, std::size_t rowBytes,
+                        UniqueFunction<void()> release, const std::function<void(int first, int count)>& write) {
+  const bool split = region.height > 1 && rowBytes * static_cast<std::size_t>(region.height) >= kOverlappedBytes;
+  const int firstRows = split ? (region.height + 1) / 2 : region.height;
+  write(0, firstRows);
+  auto written = split ? std::make_shared<std::atomic<int>>(1) : nullptr;
+  core.post([core = &core, name, region, type, rows, stride, rowBytes, firstRows, written,
+             release = std::move(release)]() mutable {
+    core->clearedAround(name).reset();
+    glBindTexture(GL_TEXTURE_2D, name);
+    uploadRows(region, 0, firstRows, type, rows, stride, rowBytes);
+    if (written && awaitBand(*written, 1))
+      uploadRows(region, firstRows, region.height - firstRows, type,
+                 rows + stride * static_cast<std::size_t>(firstRows), stride, rowBytes);
+    release();
+  });
+  if (!written) return;
+  try {
+    write(firstRows, region.height - firstRows);
+  } catch (...) {
+    written->fetch_or(kStopped, std::memory_order_release);
+    written->notify_one();
+    throw;
+  }
+  written->store(2, std::memory_order_release);
+  written->notify_one();
+}
+
 }  // namespace
 
 void Texture::replace(const Region& region, const SharedRows& rows, std::size_t bytesPerRow) {
@@ -120,35 +162,11 @@ void Texture::replace(const Region& region, SharedRows& rows, std::size_t bytesP
   const std::size_t rowBytes = checkedRowBytes(region, bytesPerRow);
   auto& bytes = rows.forWriting();
   bytes.resize(bytesPerRow * static_cast<std::size_t>(region.height - 1) + rowBytes);
-  // Two bands, the upload posted once the first is written: while the rest is written, the GPU
-  // thread wakes (the larger share of a small upload's time) and uploads the first band, so by
-  // the time it needs the second, that is mostly there and it seldom sleeps again for it.
-  const int firstRows = (region.height + 1) / 2;
-  write(0, firstRows, bytes.data());
-  if (firstRows == region.height) {
-    replace(region, rows, bytesPerRow);
-    return;
-  }
-  auto written = std::make_shared<std::atomic<int>>(1);
-  core_->post([core = core_.get(), name = name_, region, type = glType(format_), bytesPerRow, rowBytes, firstRows,
-               written, held = std::shared_ptr<const std::vector<std::uint8_t>>(rows.rows_)]() mutable {
-    core->clearedAround(name).reset();
-    glBindTexture(GL_TEXTURE_2D, name);
-    uploadRows(region, 0, firstRows, type, held->data(), bytesPerRow, rowBytes);
-    if (awaitBand(*written, 1))
-      uploadRows(region, firstRows, region.height - firstRows, type,
-                 held->data() + bytesPerRow * static_cast<std::size_t>(firstRows), bytesPerRow, rowBytes);
-    held.reset();
-  });
-  try {
-    write(firstRows, region.height - firstRows, bytes.data() + bytesPerRow * static_cast<std::size_t>(firstRows));
-  } catch (...) {
-    written->fetch_or(kStopped, std::memory_order_release);
-    written->notify_one();
-    throw;
-  }
-  written->store(2, std::memory_order_release);
-  written->notify_one();
+  std::uint8_t* const at = bytes.data();
+  uploadWhileWriting(
+      *core_, name_, region, glType(format_), at, bytesPerRow, rowBytes,
+      [held = std::shared_ptr<const std::vector<std::uint8_t>>(rows.rows_)]() mutable { held.reset(); },
+      [&](int first, int count) { write(first, count, at + bytesPerRow * static_cast<std::size_t>(first)); });
 }
 
 void Texture::replace(const Region& region, const void* bytes, std::size_t bytesPerRow) {
@@ -165,19 +183,18 @@ void Texture::replace(const Region& region, const void* bytes, std::size_t bytes
                                               reinterpret_cast<std::uintptr_t>(rows.bytes.get())) %
                      kLine;
   std::uint8_t* const copy = rows.bytes.get() + start;
-  if (bytesPerRow == rowBytes) {
-    std::memcpy(copy, source, size);
-  } else {
-    for (int y = 0; y < region.height; ++y)
-      std::memcpy(copy + rowBytes * static_cast<std::size_t>(y), source + bytesPerRow * static_cast<std::size_t>(y),
-                  rowBytes);
-  }
-  core_->post(
-      [core = core_.get(), name = name_, region, type = glType(format_), rows = std::move(rows), copy]() mutable {
-        core->clearedAround(name).reset();
-        glBindTexture(GL_TEXTURE_2D, name);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, region.x, region.y, region.width, region.height, GL_RGBA, type, copy);
-        core->giveBackStaging(std::move(rows));
+  // The rows go tight, copied a band at a time while the GPU thread takes the first.
+  uploadWhileWriting(
+      *core_, name_, region, glType(format_), copy, rowBytes, rowBytes,
+      [core = core_.get(), rows = std::move(rows)]() mutable { core->giveBackStaging(std::move(rows)); },
+      [&](int first, int count) {
+        const auto y0 = static_cast<std::size_t>(first);
+        if (bytesPerRow == rowBytes) {
+          std::memcpy(copy + rowBytes * y0, source + rowBytes * y0, rowBytes * static_cast<std::size_t>(count));
+          return;
+        }
+        for (std::size_t y = y0; y < y0 + static_cast<std::size_t>(count); ++y)
+          std::memcpy(copy + rowBytes * y, source + bytesPerRow * y, rowBytes);
       });
 }
 
