@@ -53,13 +53,20 @@ void Texture::check(const Region& r) const {
 SharedRows::SharedRows() : rows_(std::make_shared<std::vector<std::uint8_t>>()) {}
 
 std::vector<std::uint8_t>& SharedRows::forWriting() {
-  // An upload still waiting to read the rows holds a second reference, dropped on the GPU thread
-  // once they are in the texture. The count is read relaxed: the fence orders that thread's reads
+  // An upload still waiting to read rows holds a second reference, dropped on the GPU thread once
+  // they are in the texture. The count is read relaxed: the fence orders that thread's reads
   // before the writes that follow here (the drop is a release).
-  if (rows_.use_count() == 1) {
+  const auto free = [](const std::shared_ptr<std::vector<std::uint8_t>>& rows) {
+    if (rows.use_count() != 1) return false;
     std::atomic_thread_fence(std::memory_order_acquire);
+    return true;
+  };
+  if (free(rows_)) return *rows_;
+  if (spare_ && free(spare_)) {
+    std::swap(rows_, spare_);
     return *rows_;
   }
+  spare_ = std::move(rows_);
   rows_ = std::make_shared<std::vector<std::uint8_t>>();
   return *rows_;
 }

@@ -44,12 +44,13 @@ struct Region {
 /// Rows of texels a texture uploads in place, for a caller that rebuilds them whole before every
 /// upload (a board's cell looks): the upload reads them on the GPU thread, with no copy, and holds
 /// them until then. `forWriting` gives storage no upload still waits to read: the same rows when
-/// none does (the common case, so their pages stay mapped and warm), else new ones. One owner
-/// thread; the uploads may run on another.
+/// none does (the common case, so their pages stay mapped and warm), else the rows before them
+/// once their upload has run, else new ones; so uploads that lag one behind the writes alternate
+/// between two. One owner thread; the uploads may run on another.
 class SharedRows {
  public:
   SharedRows();
-  /// The rows to rebuild, their contents unspecified (the last ones written, or none).
+  /// The rows to rebuild, their contents unspecified (rows written earlier, or none).
   std::vector<std::uint8_t>& forWriting();
   const std::vector<std::uint8_t>& bytes() const { return *rows_; }
   /// Read as the bytes last written (for code that takes the rows as a vector).
@@ -58,6 +59,7 @@ class SharedRows {
  private:
   friend class Texture;
   std::shared_ptr<std::vector<std::uint8_t>> rows_;
+  std::shared_ptr<std::vector<std::uint8_t>> spare_;  // the rows before, maybe still being uploaded
 };
 
 class Texture {

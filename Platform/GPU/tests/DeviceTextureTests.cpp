@@ -217,8 +217,9 @@ TEST(GPUTextureTest, LargeUploadsLandWholeInOrderThoughTheCallerReusesItsMemory)
 
 // Shared rows are read in place when the upload runs: while one still waits (the GPU thread held
 // up here), the owner writing again gets new storage and the waiting upload keeps the rows it was
-// given; once it has run, the owner gets the same storage back. Strided sub-regions land in their
-// place, and rows too few for the region are refused.
+// given; once it has run, the owner gets the same storage back, and while the next one waits, the
+// rows before (long uploaded) rather than new ones. Strided sub-regions land in their place, and
+// rows too few for the region are refused.
 TEST(GPUTextureTest, SharedRowsAreUploadedInPlaceAndRenewedOnlyWhileAnUploadWaits) {
   auto& device = Device::shared();
   auto texture = device.makeTexture({4, 3});
@@ -247,6 +248,18 @@ TEST(GPUTextureTest, SharedRowsAreUploadedInPlaceAndRenewedOnlyWhileAnUploadWait
   device.waitUntilIdle();
   const std::uint8_t* secondStorage = rows.bytes().data();
   EXPECT_EQ(rows.forWriting().data(), secondStorage);
+  // An upload of them waiting again: the first rows, long uploaded, are taken back instead of new.
+  {
+    std::promise<void> hold;
+    std::shared_future<void> held = hold.get_future().share();
+    device.core()->post([held] { held.wait(); });
+    texture->replace({1, 1, 2, 2}, rows, 24);
+    EXPECT_EQ(rows.forWriting().data(), storage);
+    rows.forWriting().assign(3 * 24, 0xEE);
+    hold.set_value();
+    device.waitUntilIdle();
+    EXPECT_EQ(rows.forWriting().data(), storage) << "the rows last written, free again";
+  }
   for (int y = 1; y < 3; ++y)
     for (int b = 4; b < 12; ++b) expected[static_cast<std::size_t>(y * 16 + b)] = 0xEE;
   EXPECT_EQ(texture->readBytes(), expected);
