@@ -6,7 +6,7 @@
 // board frame within 2x the bare quad; the upload within 2x the bare call (it rebuilds the cell
 // looks from the model's cells first). The same frame drawn by the full-view shader alone (a
 // shader folder without the cell-quad shaders, as every frame was drawn before them) shows what
-// the cell quads gain.
+// the cell quads gain; the cell looks' rebuild alone shows the upload's share of the CPU.
 #include "BenchBoards.h"
 
 #include <BoardModel/BoardModel.h>
@@ -201,6 +201,19 @@ void BM_SolutionUpload256_Renderer(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SolutionUpload256_Renderer)->Unit(benchmark::kMicrosecond);
+
+// The rebuild alone, into storage of its own that nothing else touches.
+void BM_SolutionBytes256(benchmark::State& state) {
+  auto model = board(256);
+  std::vector<std::uint8_t> bytes;
+  std::int64_t col = 0;
+  for (auto _ : state) {
+    model->markPaintedForReplay(col++ % 256, 200);
+    dotwell::BoardRenderer::solutionBytes(*model, bytes);
+    benchmark::DoNotOptimize(bytes.data());
+  }
+}
+BENCHMARK(BM_SolutionBytes256)->Unit(benchmark::kMicrosecond);
 
 void BM_SolutionUpload256_BareTexSubImage(benchmark::State& state) {
   auto& gpu = device();

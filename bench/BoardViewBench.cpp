@@ -2,9 +2,10 @@
 // hosted in the declarative tree with the touch feedback layers over it (the magic-finger gauge
 // and a paint touch circle), composed by the headless host at 1170 x 2532 pixels, against one
 // frame of the renderer alone into its GPU view, read back (the bare board of BoardGPUBench plus
-// the read-back every shown frame needs). The picture: a 200 x 200 board zoomed so labels and
-// tiles are drawn. Limit: the hosted frame within 1.5x the bare one. The hosted board without
-// the layers is measured too, to tell the composition's cost from the layers'.
+// the read-back every shown frame needs). The hosted frame is the host's own frame buffer, as a
+// window presents it. The picture: a 200 x 200 board zoomed so labels and tiles are drawn.
+// Limit: the hosted frame within 1.5x the bare one. The hosted board without the layers is
+// measured too, to tell the composition's cost from the layers'.
 #include "BenchBoards.h"
 
 #include <BoardModel/BoardModel.h>
@@ -127,7 +128,11 @@ void hostedBoardFrames(benchmark::State& state, bool touchLayers) {
     gpu->draw();
     gpu->device().waitUntilIdle();
     loop.runUntilIdle();
-    benchmark::DoNotOptimize(driver.render());
+    // The frame as the host draws it and a window shows it (as the game screen's bench takes
+    // it), not the test driver's bitmap of it: that converts and copies the whole screen once
+    // more, work no hosted frame does.
+    driver.settle();
+    benchmark::DoNotOptimize(&driver.host().drawFrame());
   }
 }
 

@@ -35,6 +35,9 @@
 #include <iterator>
 #include <set>
 #include <stdexcept>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace dotwell {
 
@@ -59,6 +62,164 @@ constexpr int kLookPlain = 232;
 constexpr int kNoLabelSlot = 100;
 // Below this many pixels a cell, the shader's labels have faded out completely (they start at 7).
 constexpr double kLabelCellPixels = 6.0;
+
+// The look of a cell from its four bytes as one little-endian word (colour byte, paintable 255,
+// painted 255, unused): the table's index is the colour byte, the paintable flag's top bit at 8
+// and the painted flag's at 9.
+using CellWordLooks = std::array<std::uint32_t, 1024>;
+
+// Texture rows first … first + count − 1 of a board's cells: texture row y is model row
+// rows − 1 − y, `cols` cells of four bytes each.
+struct CellRows {
+  const std::uint8_t* cells;
+  std::size_t cols, rows, first, count;
+  /// The cells of the y-th of these texture rows.
+  const std::uint8_t* of(std::size_t y) const { return cells + (rows - 1 - (first + y)) * cols * 4; }
+};
+
+inline std::uint32_t cellWordIndex(std::uint32_t word) {
+  return (word & 0xFFu) | ((word >> 7) & 0x100u) | ((word >> 14) & 0x200u);
+}
+
+void looksOfCellWordsPlain(const CellWordLooks& table, const std::uint8_t* cells, std::uint8_t* out,
+                           std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    std::uint32_t word;
+    std::memcpy(&word, cells + i * 4, 4);
+    std::memcpy(out + i * 4, &table[cellWordIndex(word)], 4);
+  }
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// Eight cells at a time: the index of each lane from its word, the looks gathered from the table.
+__attribute__((target("avx2"))) void looksOfCellWordsAVX2(const CellWordLooks& table, const std::uint8_t* cells,
+                                                          std::uint8_t* out, std::size_t count) {
+  const __m256i colour = _mm256_set1_epi32(0xFF), paintable = _mm256_set1_epi32(0x100),
+                painted = _mm256_set1_epi32(0x200);
+  const auto* entries = reinterpret_cast<const int*>(table.data());
+  std::size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const __m256i words = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cells + i * 4));
+    const __m256i index = _mm256_or_si256(_mm256_and_si256(words, colour),
+                                          _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(words, 7), paintable),
+                                                          _mm256_and_si256(_mm256_srli_epi32(words, 14), painted)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i * 4), _mm256_i32gather_epi32(entries, index, 4));
+  }
+  looksOfCellWordsPlain(table, cells + i * 4, out + i * 4, count - i);
+}
+#endif
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// A palette of up to kRegisterSlots slots (white included) fits a few registers, and 32 cells are
+// looked up at once without a gather: the cells' bytes are sorted into planes (colour bytes,
+// paintable flags, painted flags), each of R, G, B and the unpainted code is read from a 64-entry
+// plane of the table by byte shuffles over four 16-entry chunks, the plain code is worked out from
+// the flags, and the four planes are woven back into looks. The planes' cell order (lanes of four
+// cells) is the order the weave undoes. The cells' looks are exactly the table's.
+constexpr std::int64_t kRegisterSlots = 63;
+
+// `Chunks` of 16 entries hold the colour bytes up to the white slot's and one past it.
+template <int Chunks>
+__attribute__((target("avx2"))) void looksOfFewColoursAVX2(const CellWordLooks& table, std::uint32_t white,
+                                                           const CellRows& cells, std::uint8_t* out) {
+  // Colour bytes past the last entry read it: one past the white slot's, it is the white slot's
+  // look like theirs.
+  constexpr int kEntries = Chunks * 16;
+  alignas(16) std::uint8_t planes[4][kEntries];
+  for (std::size_t colour = 0; colour < kEntries; ++colour) {
+    const std::uint32_t look = table[colour | 0x100];
+    for (std::size_t plane = 0; plane < 4; ++plane)
+      planes[plane][colour] = static_cast<std::uint8_t>(look >> (8 * plane));
+  }
+  __m256i chunks[4][Chunks];
+  for (std::size_t plane = 0; plane < 4; ++plane)
+    for (std::size_t chunk = 0; chunk < Chunks; ++chunk)
+      chunks[plane][chunk] = _mm256_broadcastsi128_si256(
+          _mm_load_si128(reinterpret_cast<const __m128i*>(&planes[plane][chunk * 16])));
+  const __m256i byPlane = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15, 0, 4, 8, 12, 1, 5, 9,
+                                           13, 2, 6, 10, 14, 3, 7, 11, 15);
+  const __m256i lastEntry = _mm256_set1_epi8(static_cast<char>(std::min<std::uint32_t>(white + 1, kEntries - 1))),
+                nibble = _mm256_set1_epi8(0x0F), zero = _mm256_setzero_si256();
+  const __m256i chunk1 = _mm256_set1_epi8(1), chunk2 = _mm256_set1_epi8(2), chunk3 = _mm256_set1_epi8(3);
+  const __m256i plain = _mm256_set1_epi8(static_cast<char>(kLookPlain)), two = _mm256_set1_epi8(2),
+                one = _mm256_set1_epi8(1), pastWhite = _mm256_set1_epi8(static_cast<char>(white + 1));
+  const std::size_t cols = cells.cols;
+  for (std::size_t y = 0; y < cells.count; ++y) {
+    const std::uint8_t* from = cells.of(y);
+    std::uint8_t* to = out + y * cols * 4;
+    std::size_t x = 0;
+    for (; x + 32 <= cols; x += 32) {
+      __m256i w[4];
+      for (int i = 0; i < 4; ++i)
+        w[i] = _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + (x + 8 * i) * 4)),
+                                   byPlane);
+      const __m256i low01 = _mm256_unpacklo_epi32(w[0], w[1]), low23 = _mm256_unpacklo_epi32(w[2], w[3]);
+      const __m256i high01 = _mm256_unpackhi_epi32(w[0], w[1]), high23 = _mm256_unpackhi_epi32(w[2], w[3]);
+      const __m256i colour = _mm256_unpacklo_epi64(low01, low23);
+      const __m256i paintable = _mm256_unpackhi_epi64(low01, low23);
+      const __m256i painted = _mm256_unpacklo_epi64(high01, high23);
+
+      const __m256i entry = _mm256_min_epu8(colour, lastEntry);
+      const __m256i chunk = _mm256_and_si256(_mm256_srli_epi16(entry, 4), nibble);
+      const __m256i in[3] = {_mm256_cmpeq_epi8(chunk, chunk1), _mm256_cmpeq_epi8(chunk, chunk2),
+                             _mm256_cmpeq_epi8(chunk, chunk3)};
+      __m256i read[4];
+      for (std::size_t plane = 0; plane < 4; ++plane) {
+        read[plane] = _mm256_shuffle_epi8(chunks[plane][0], entry);
+        for (int c = 1; c < Chunks; ++c)
+          read[plane] = _mm256_blendv_epi8(read[plane], _mm256_shuffle_epi8(chunks[plane][c], entry), in[c - 1]);
+      }
+      const __m256i red = read[0], green = read[1], blue = read[2], unpaintedCode = read[3];
+      // The white slot's: colour byte 0 or past the palette.
+      const __m256i background = _mm256_or_si256(_mm256_cmpeq_epi8(colour, zero),
+                                                 _mm256_cmpeq_epi8(_mm256_max_epu8(colour, pastWhite), colour));
+      const __m256i paintedTile = _mm256_and_si256(_mm256_srli_epi16(_mm256_and_si256(paintable, painted), 7), one);
+      const __m256i plainCode = _mm256_add_epi8(_mm256_add_epi8(plain, _mm256_and_si256(background, two)), paintedTile);
+      const __m256i code = _mm256_blendv_epi8(plainCode, unpaintedCode, _mm256_andnot_si256(painted, paintable));
+
+      const __m256i redGreenLow = _mm256_unpacklo_epi8(red, green), redGreenHigh = _mm256_unpackhi_epi8(red, green);
+      const __m256i blueCodeLow = _mm256_unpacklo_epi8(blue, code), blueCodeHigh = _mm256_unpackhi_epi8(blue, code);
+      auto* looks = reinterpret_cast<__m256i*>(to + x * 4);
+      _mm256_storeu_si256(looks + 0, _mm256_unpacklo_epi16(redGreenLow, blueCodeLow));
+      _mm256_storeu_si256(looks + 1, _mm256_unpackhi_epi16(redGreenLow, blueCodeLow));
+      _mm256_storeu_si256(looks + 2, _mm256_unpacklo_epi16(redGreenHigh, blueCodeHigh));
+      _mm256_storeu_si256(looks + 3, _mm256_unpackhi_epi16(redGreenHigh, blueCodeHigh));
+    }
+    looksOfCellWordsPlain(table, from + x * 4, to + x * 4, cols - x);
+  }
+}
+#endif
+
+// The looks of `cells` into `out`, by the table.
+void looksOfCells(const CellWordLooks& table, std::int64_t white, const CellRows& cells, std::uint8_t* out) {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2 && white < kRegisterSlots) {
+    // The fewest chunks that hold the entries up to one past the white slot's.
+    const auto few = static_cast<std::uint32_t>(white);
+    switch ((white + 2 + 15) / 16) {
+      case 1:
+        return looksOfFewColoursAVX2<1>(table, few, cells, out);
+      case 2:
+        return looksOfFewColoursAVX2<2>(table, few, cells, out);
+      case 3:
+        return looksOfFewColoursAVX2<3>(table, few, cells, out);
+      default:
+        return looksOfFewColoursAVX2<4>(table, few, cells, out);
+    }
+  }
+#endif
+  for (std::size_t y = 0; y < cells.count; ++y) {
+    std::uint8_t* to = out + y * cells.cols * 4;
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    if (avx2) {
+      looksOfCellWordsAVX2(table, cells.of(y), to, cells.cols);
+      continue;
+    }
+#endif
+    looksOfCellWordsPlain(table, cells.of(y), to, cells.cols);
+  }
+}
 
 std::filesystem::path packageFolder(const std::filesystem::path& given, const char* name) {
   return given.empty() ? platform::Bundle::main().resourcePath() / name : given;
@@ -624,63 +785,107 @@ std::vector<std::uint8_t> BoardRenderer::solutionBytes(const BoardModel& model) 
   return out;
 }
 
+namespace {
+
+// The looks of a board's cells as they are now, built row by row from the cells' bytes.
+class CellLooks {
+ public:
+  explicit CellLooks(const BoardModel& model)
+      : model_(model),
+        cols_(static_cast<std::size_t>(model.cols())),
+        rows_(static_cast<std::size_t>(model.rows())),
+        white_(std::min(model.paletteCount(), kMaxSlots - 1)),
+        looks_((static_cast<std::size_t>(white_) + 1) * 4) {
+    // Per slot, the look of a cell of that slot in each of its states (index: slot × 4 +
+    // paintable × 2 + painted): its colour as the palette texture holds it (so a cell's look is
+    // exactly what the palette read used to give), and for an unpainted paintable cell its label
+    // slot (none past the atlas, +128 for the selected colour), else plain +1 with the tile +2 for
+    // the background. The whole texture is rebuilt at every stroke, so every cell then costs one
+    // lookup and one store, without a branch.
+    const std::int64_t selectedSlot = model.selectedIndex.get() - 1;
+    const auto& rgb = model.paletteRGB();
+    for (std::int64_t i = 0; i <= white_; ++i) {
+      const auto slot = static_cast<std::size_t>(i);
+      std::uint32_t colour = 0x00FFFFFFu;
+      if (i < white_ && i < static_cast<std::int64_t>(rgb.size())) {
+        const auto& c = rgb[slot];
+        colour = std::uint32_t{channel(c.red)} | std::uint32_t{channel(c.green)} << 8 |
+                 std::uint32_t{channel(c.blue)} << 16;
+      }
+      const std::uint32_t background = i == white_ ? 2 : 0;
+      const auto code = static_cast<std::uint32_t>(std::min<std::int64_t>(i, BoardRenderer::kMaxLabels) +
+                                                   (i == selectedSlot ? 128 : 0));
+      const std::uint32_t plain = colour | (kLookPlain + background) << 24;
+      looks_[slot * 4 + 0] = plain;
+      looks_[slot * 4 + 1] = plain;
+      looks_[slot * 4 + 2] = colour | code << 24;
+      looks_[slot * 4 + 3] = colour | (kLookPlain + 1 + background) << 24;
+    }
+    if (byWord()) {
+      // Every colour number fits the cell's colour byte, so the cell's four bytes alone give its
+      // look: one table of every colour byte in every state, read with the word's bits as index.
+      const auto lastSlot = static_cast<std::uint64_t>(white_);
+      for (std::size_t colour = 0; colour < 256; ++colour) {
+        const std::size_t slot = std::min<std::uint64_t>(colour - 1, lastSlot);
+        for (std::size_t state = 0; state < 4; ++state)
+          table_[colour | (state & 2) << 7 | (state & 1) << 9] = looks_[slot * 4 + state];
+      }
+    }
+  }
+
+  /// Texture rows `first` … `first` + `count` − 1 into `out`, 4 × cols bytes a row.
+  void rows(std::size_t first, std::size_t count, std::uint8_t* out) const {
+    const std::uint8_t* cells = model_.bytes().data();
+    if (byWord()) {
+      looksOfCells(table_, white_, {cells, cols_, rows_, first, count}, out);
+      return;
+    }
+    const auto& matrix = model_.matrix();
+    const auto lastSlot = static_cast<std::uint64_t>(white_);
+    for (std::size_t y = first; y < first + count; ++y) {
+      const std::size_t row = rows_ - 1 - y;
+      std::uint8_t* line = out + (y - first) * cols_ * 4;
+      const auto* values = &matrix[row * cols_];
+      const std::uint8_t* cell = cells + row * cols_ * 4;
+      for (std::size_t x = 0; x < cols_; ++x, cell += 4) {
+        const std::int64_t v = values[x];
+        // The slot is taken from the matrix, not from the cell's 8-bit colour byte, so colours
+        // past 255 keep their own entry. Background (0, or a number past the palette) is the white
+        // slot: 0 - 1 wraps past every slot.
+        const auto magnitude = static_cast<std::uint64_t>(v < 0 ? -v : v);
+        const std::size_t slot = std::min(magnitude - 1, lastSlot);
+        const std::size_t state = (cell[1] > 127 ? 2u : 0u) | (cell[2] >> 7);
+        std::memcpy(line + x * 4, &looks_[slot * 4 + state], 4);
+      }
+    }
+  }
+
+ private:
+  bool byWord() const { return model_.paletteCount() < 256; }
+
+  const BoardModel& model_;
+  std::size_t cols_, rows_;
+  std::int64_t white_;
+  std::vector<std::uint32_t> looks_;
+  CellWordLooks table_{};
+};
+
+}  // namespace
+
 void BoardRenderer::solutionBytes(const BoardModel& model, std::vector<std::uint8_t>& out) {
   static_assert(std::endian::native == std::endian::little, "a look is stored as its bytes R, G, B, A");
-  const auto cols = static_cast<std::size_t>(model.cols());
-  const auto rows = static_cast<std::size_t>(model.rows());
-  const std::int64_t white = std::min(model.paletteCount(), kMaxSlots - 1);
-  // Per slot, built once, the look of a cell of that slot in each of its states (index: slot × 4
-  // + paintable × 2 + painted): its colour as the palette texture holds it (so a cell's look is
-  // exactly what the palette read used to give), and for an unpainted paintable cell its label
-  // slot (none past the atlas, +128 for the selected colour), else plain +1 with the tile +2 for
-  // the background. The whole texture is rebuilt at every stroke, so every cell then costs one
-  // lookup and one store, without a branch.
-  const std::int64_t selectedSlot = model.selectedIndex.get() - 1;
-  const auto& rgb = model.paletteRGB();
-  std::vector<std::uint32_t> looks((static_cast<std::size_t>(white) + 1) * 4);
-  for (std::int64_t i = 0; i <= white; ++i) {
-    const auto slot = static_cast<std::size_t>(i);
-    std::uint32_t colour = 0x00FFFFFFu;
-    if (i < white && i < static_cast<std::int64_t>(rgb.size())) {
-      const auto& c = rgb[slot];
-      colour = std::uint32_t{channel(c.red)} | std::uint32_t{channel(c.green)} << 8 |
-               std::uint32_t{channel(c.blue)} << 16;
-    }
-    const std::uint32_t background = i == white ? 2 : 0;
-    const auto code = static_cast<std::uint32_t>(std::min<std::int64_t>(i, kMaxLabels) + (i == selectedSlot ? 128 : 0));
-    const std::uint32_t plain = colour | (kLookPlain + background) << 24;
-    looks[slot * 4 + 0] = plain;
-    looks[slot * 4 + 1] = plain;
-    looks[slot * 4 + 2] = colour | code << 24;
-    looks[slot * 4 + 3] = colour | (kLookPlain + 1 + background) << 24;
-  }
-  out.resize(cols * rows * 4);
-  const auto& matrix = model.matrix();
-  const std::uint8_t* cells = model.bytes().data();
-  const auto lastSlot = static_cast<std::uint64_t>(white);
-  for (std::size_t y = 0; y < rows; ++y) {
-    const std::size_t row = rows - 1 - y;
-    std::uint8_t* line = &out[y * cols * 4];
-    const auto* values = &matrix[row * cols];
-    const std::uint8_t* cell = cells + row * cols * 4;
-    for (std::size_t x = 0; x < cols; ++x, cell += 4) {
-      const std::int64_t v = values[x];
-      // The slot is taken from the matrix, not from the cell's 8-bit colour byte, so colours past
-      // 255 keep their own entry. Background (0, or a number past the palette) is the white slot:
-      // 0 - 1 wraps past every slot.
-      const auto magnitude = static_cast<std::uint64_t>(v < 0 ? -v : v);
-      const std::size_t slot = std::min(magnitude - 1, lastSlot);
-      const std::size_t state = (cell[1] > 127 ? 2u : 0u) | (cell[2] >> 7);
-      std::memcpy(line + x * 4, &looks[slot * 4 + state], 4);
-    }
-  }
+  out.resize(static_cast<std::size_t>(model.cols() * model.rows()) * 4);
+  CellLooks(model).rows(0, static_cast<std::size_t>(model.rows()), out.data());
 }
 
 void BoardRenderer::uploadSolution() {
   if (!solTex_) return;
-  solutionBytes(*model, looks_);
-  solTex_->replace({0, 0, static_cast<int>(model->cols()), static_cast<int>(model->rows())}, looks_.data(),
-                   static_cast<std::size_t>(model->cols()) * 4);
+  // Written band by band while the bands before are already being uploaded.
+  const CellLooks looks(*model);
+  solTex_->replace({0, 0, static_cast<int>(model->cols()), static_cast<int>(model->rows())}, looks_,
+                   static_cast<std::size_t>(model->cols()) * 4, [&looks](int first, int count, std::uint8_t* rows) {
+                     looks.rows(static_cast<std::size_t>(first), static_cast<std::size_t>(count), rows);
+                   });
   uploadedSelection_ = model->selectedIndex.get();
 }
 

@@ -28,6 +28,7 @@
 #include <BoardRender/BoardCamera.h>
 
 #include <Platform/GPU/GPUView.h>
+#include <Platform/GPU/Texture.h>
 #include <Platform/UI/Graphics/Geometry.h>
 
 #include <array>
@@ -368,8 +369,9 @@ class BoardRenderer : public platform::gpu::GPUViewDelegate, public std::enable_
   std::shared_ptr<platform::gpu::Function> cellVertexFunction_;
   std::shared_ptr<platform::gpu::Function> cellFragmentFunction_;
   std::map<unsigned, std::shared_ptr<platform::gpu::RenderPipelineState>> cellPipelines_;
-  // The cell looks last uploaded (what the texture holds), for the CPU's share of a frame.
-  std::vector<std::uint8_t> looks_;
+  // The cell looks last uploaded (what the texture holds), for the CPU's share of a frame; the
+  // texture reads them in place, so a rebuild while that upload still waits takes new storage.
+  platform::gpu::SharedRows looks_;
   // The selection the cell looks were built for.
   std::int64_t uploadedSelection_ = -1;
   std::shared_ptr<platform::gpu::Texture> solTex_;

@@ -1,18 +1,25 @@
 // Texture uploads hand a tight copy of the rows to the GPU thread, so the caller's memory is free
-// as soon as `replace` returns.
+// as soon as `replace` returns; rows shared with the upload (`SharedRows`) go as they are. Large
+// ones go in two bands, the first on its way while the second is copied or written.
 #include <Platform/GPU/Texture.h>
 
+#include <Platform/Core/UniqueFunction.h>
 #include <Platform/GPU/detail/DeviceCore.h>
 
 #include <GLES3/gl3.h>
 // After gl3.h: the extension header needs its types.
 #include <GLES2/gl2ext.h>
 
+#include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace platform::gpu {
 
@@ -43,12 +50,134 @@ void Texture::check(const Region& r) const {
                                 std::to_string(width_) + " x " + std::to_string(height_) + " texture");
 }
 
-void Texture::replace(const Region& region, const void* bytes, std::size_t bytesPerRow) {
+SharedRows::SharedRows() : rows_(std::make_shared<std::vector<std::uint8_t>>()) {}
+
+std::vector<std::uint8_t>& SharedRows::forWriting() {
+  // An upload still waiting to read rows holds a second reference, dropped on the GPU thread once
+  // they are in the texture. The count is read relaxed: the fence orders that thread's reads
+  // before the writes that follow here (the drop is a release).
+  const auto free = [](const std::shared_ptr<std::vector<std::uint8_t>>& rows) {
+    if (rows.use_count() != 1) return false;
+    std::atomic_thread_fence(std::memory_order_acquire);
+    return true;
+  };
+  if (free(rows_)) return *rows_;
+  if (spare_ && free(spare_)) {
+    std::swap(rows_, spare_);
+    return *rows_;
+  }
+  spare_ = std::move(rows_);
+  rows_ = std::make_shared<std::vector<std::uint8_t>>();
+  return *rows_;
+}
+
+std::size_t Texture::checkedRowBytes(const Region& region, std::size_t bytesPerRow) const {
   check(region);
   const std::size_t rowBytes = static_cast<std::size_t>(region.width) * bytesPerTexel(format_);
   if (bytesPerRow < rowBytes)
     throw std::invalid_argument("texture row stride " + std::to_string(bytesPerRow) + " is below " +
                                 std::to_string(rowBytes) + " bytes");
+  return rowBytes;
+}
+
+namespace {
+
+// Rows `count` from `first` (row 0 of the region at `region.y`), `bytesPerRow` apart (GPU thread).
+void uploadRows(const Region& region, int first, int count, GLenum type, const std::uint8_t* rows,
+                std::size_t bytesPerRow, std::size_t rowBytes) {
+  if (bytesPerRow == rowBytes) {
+    glTexSubImage2D(GL_TEXTURE_2D, 0, region.x, region.y + first, region.width, count, GL_RGBA, type, rows);
+    return;
+  }
+  for (int y = 0; y < count; ++y)
+    glTexSubImage2D(GL_TEXTURE_2D, 0, region.x, region.y + first + y, region.width, 1, GL_RGBA, type,
+                    rows + bytesPerRow * static_cast<std::size_t>(y));
+}
+
+// A replace's bands written so far, with kStopped set once its writer gave up.
+constexpr int kStopped = 1 << 30;
+
+// Waits on the GPU thread until band `band` is written (true) or its writer stopped before it
+// (false). No spin of its own beyond the wait's: the writer may share this thread's core.
+bool awaitBand(const std::atomic<int>& written, int band) {
+  int seen = written.load(std::memory_order_acquire);
+  while ((seen & ~kStopped) <= band) {
+    if (seen & kStopped) return false;
+    written.wait(seen, std::memory_order_acquire);
+    seen = written.load(std::memory_order_acquire);
+  }
+  return true;
+}
+
+// From this many bytes an upload is sent in two bands, the first once it is written: while the
+// rest is written, the GPU thread wakes (the larger share of a small upload's time) and uploads the
+// first band, so by the time it needs the second that is mostly there and it seldom sleeps again.
+constexpr std::size_t kOverlappedBytes = std::size_t{64} << 10;
+
+// Uploads `region` from `rows` (`stride` apart) that `write(first, count)` writes on the calling
+// thread, a band at a time; `release` runs on the GPU thread once the rows are in the texture.
+// When `write` throws, the bands before are uploaded and the exception goes on.
+void uploadWhileWriting(detail::DeviceCore& core, unsigned name, const Region& region, GLenum type,
+                        const std::uint8_t* rows, std::size_t stride, std::size_t rowBytes,
+                        UniqueFunction<void()> release, const std::function<void(int first, int count)>& write) {
+  const bool split = region.height > 1 && rowBytes * static_cast<std::size_t>(region.height) >= kOverlappedBytes;
+  const int firstRows = split ? (region.height + 1) / 2 : region.height;
+  write(0, firstRows);
+  auto written = split ? std::make_shared<std::atomic<int>>(1) : nullptr;
+  core.post([core = &core, name, region, type, rows, stride, rowBytes, firstRows, written,
+             release = std::move(release)]() mutable {
+    core->clearedAround(name).reset();
+    glBindTexture(GL_TEXTURE_2D, name);
+    uploadRows(region, 0, firstRows, type, rows, stride, rowBytes);
+    if (written && awaitBand(*written, 1))
+      uploadRows(region, firstRows, region.height - firstRows, type,
+                 rows + stride * static_cast<std::size_t>(firstRows), stride, rowBytes);
+    release();
+  });
+  if (!written) return;
+  try {
+    write(firstRows, region.height - firstRows);
+  } catch (...) {
+    written->fetch_or(kStopped, std::memory_order_release);
+    written->notify_one();
+    throw;
+  }
+  written->store(2, std::memory_order_release);
+  written->notify_one();
+}
+
+}  // namespace
+
+void Texture::replace(const Region& region, const SharedRows& rows, std::size_t bytesPerRow) {
+  const std::size_t rowBytes = checkedRowBytes(region, bytesPerRow);
+  const std::size_t spanned = bytesPerRow * static_cast<std::size_t>(region.height - 1) + rowBytes;
+  if (rows.bytes().size() < spanned)
+    throw std::invalid_argument("texture replace from " + std::to_string(rows.bytes().size()) + " bytes, below the " +
+                                std::to_string(spanned) + " its rows span");
+  core_->post([core = core_.get(), name = name_, region, type = glType(format_), bytesPerRow, rowBytes,
+               held = std::shared_ptr<const std::vector<std::uint8_t>>(rows.rows_)]() mutable {
+    core->clearedAround(name).reset();
+    glBindTexture(GL_TEXTURE_2D, name);
+    uploadRows(region, 0, region.height, type, held->data(), bytesPerRow, rowBytes);
+    // Let go at once: the owner may write the rows again from here on.
+    held.reset();
+  });
+}
+
+void Texture::replace(const Region& region, SharedRows& rows, std::size_t bytesPerRow,
+                      const std::function<void(int first, int count, std::uint8_t* at)>& write) {
+  const std::size_t rowBytes = checkedRowBytes(region, bytesPerRow);
+  auto& bytes = rows.forWriting();
+  bytes.resize(bytesPerRow * static_cast<std::size_t>(region.height - 1) + rowBytes);
+  std::uint8_t* const at = bytes.data();
+  uploadWhileWriting(
+      *core_, name_, region, glType(format_), at, bytesPerRow, rowBytes,
+      [held = std::shared_ptr<const std::vector<std::uint8_t>>(rows.rows_)]() mutable { held.reset(); },
+      [&](int first, int count) { write(first, count, at + bytesPerRow * static_cast<std::size_t>(first)); });
+}
+
+void Texture::replace(const Region& region, const void* bytes, std::size_t bytesPerRow) {
+  const std::size_t rowBytes = checkedRowBytes(region, bytesPerRow);
   if (!bytes) throw std::invalid_argument("texture replace without bytes");
   const std::size_t size = rowBytes * static_cast<std::size_t>(region.height);
   const auto* source = static_cast<const std::uint8_t*>(bytes);
@@ -61,19 +190,18 @@ void Texture::replace(const Region& region, const void* bytes, std::size_t bytes
                                               reinterpret_cast<std::uintptr_t>(rows.bytes.get())) %
                      kLine;
   std::uint8_t* const copy = rows.bytes.get() + start;
-  if (bytesPerRow == rowBytes) {
-    std::memcpy(copy, source, size);
-  } else {
-    for (int y = 0; y < region.height; ++y)
-      std::memcpy(copy + rowBytes * static_cast<std::size_t>(y), source + bytesPerRow * static_cast<std::size_t>(y),
-                  rowBytes);
-  }
-  core_->post(
-      [core = core_.get(), name = name_, region, type = glType(format_), rows = std::move(rows), copy]() mutable {
-        core->clearedAround(name).reset();
-        glBindTexture(GL_TEXTURE_2D, name);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, region.x, region.y, region.width, region.height, GL_RGBA, type, copy);
-        core->giveBackStaging(std::move(rows));
+  // The rows go tight, copied a band at a time while the GPU thread takes the first.
+  uploadWhileWriting(
+      *core_, name_, region, glType(format_), copy, rowBytes, rowBytes,
+      [core = core_.get(), rows = std::move(rows)]() mutable { core->giveBackStaging(std::move(rows)); },
+      [&](int first, int count) {
+        const auto y0 = static_cast<std::size_t>(first);
+        if (bytesPerRow == rowBytes) {
+          std::memcpy(copy + rowBytes * y0, source + rowBytes * y0, rowBytes * static_cast<std::size_t>(count));
+          return;
+        }
+        for (std::size_t y = y0; y < y0 + static_cast<std::size_t>(count); ++y)
+          std::memcpy(copy + rowBytes * y, source + bytesPerRow * y, rowBytes);
       });
 }
 

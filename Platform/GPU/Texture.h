@@ -3,10 +3,12 @@
 // float (values a pass computes for a later pass to read exactly; a render target too). Rows are stored in
 // the order they are given: row 0 is the first row of every upload and of every read-back, and
 // is texture coordinate t = 0 in shaders (and the bottom row of a render target in GL's window
-// coordinates). Region replaces copy the bytes at once; the GPU applies them in order with the
-// command buffers committed around them. Lives on any thread (the GL work runs on the GPU thread).
+// coordinates). Region replaces copy the bytes at once (or, from `SharedRows`, read them in place
+// when the upload runs); the GPU applies them in order with the command buffers committed around
+// them. Lives on any thread (the GL work runs on the GPU thread).
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -39,6 +41,27 @@ struct Region {
   friend bool operator==(const Region&, const Region&) = default;
 };
 
+/// Rows of texels a texture uploads in place, for a caller that rebuilds them whole before every
+/// upload (a board's cell looks): the upload reads them on the GPU thread, with no copy, and holds
+/// them until then. `forWriting` gives storage no upload still waits to read: the same rows when
+/// none does (the common case, so their pages stay mapped and warm), else the rows before them
+/// once their upload has run, else new ones; so uploads that lag one behind the writes alternate
+/// between two. One owner thread; the uploads may run on another.
+class SharedRows {
+ public:
+  SharedRows();
+  /// The rows to rebuild, their contents unspecified (rows written earlier, or none).
+  std::vector<std::uint8_t>& forWriting();
+  const std::vector<std::uint8_t>& bytes() const { return *rows_; }
+  /// Read as the bytes last written (for code that takes the rows as a vector).
+  operator const std::vector<std::uint8_t>&() const { return *rows_; }
+
+ private:
+  friend class Texture;
+  std::shared_ptr<std::vector<std::uint8_t>> rows_;
+  std::shared_ptr<std::vector<std::uint8_t>> spare_;  // the rows before, maybe still being uploaded
+};
+
 class Texture {
  public:
   Texture(std::shared_ptr<detail::DeviceCore> core, unsigned name, int width, int height,
@@ -55,6 +78,17 @@ class Texture {
   /// native floats for RGBA32Float). Throws std::invalid_argument for a region outside the texture
   /// or a short row stride.
   void replace(const Region& region, const void* bytes, std::size_t bytesPerRow);
+  /// The same from `rows` (their first bytes, `bytesPerRow` apart), read in place when the upload
+  /// runs instead of copied now. Also std::invalid_argument when `rows` hold too few bytes.
+  void replace(const Region& region, const SharedRows& rows, std::size_t bytesPerRow);
+  /// A replace of `region` from `rows` written while the upload is under way: `write(first, count,
+  /// at)` fills the region's rows first … first + count − 1 at `at` (`bytesPerRow` apart), called
+  /// for bands of rows in order on the calling thread, and a band goes to the GPU once it is
+  /// written, while the next is being written. The bands land as one upload: no other GPU work
+  /// runs between them. `write` must not wait for the GPU. When it throws, the bands written so far
+  /// are uploaded and the exception reaches the caller.
+  void replace(const Region& region, SharedRows& rows, std::size_t bytesPerRow,
+               const std::function<void(int first, int count, std::uint8_t* at)>& write);
   /// The texels of `region`, rows tight (width × the texel's bytes), row 0 first; waits for the GPU.
   std::vector<std::uint8_t> readBytes(const Region& region) const;
   std::vector<std::uint8_t> readBytes() const { return readBytes({0, 0, width_, height_}); }
@@ -73,6 +107,8 @@ class Texture {
 
  private:
   void check(const Region& region) const;
+  /// The bytes a region's rows span, checking the stride.
+  std::size_t checkedRowBytes(const Region& region, std::size_t bytesPerRow) const;
 
   std::shared_ptr<detail::DeviceCore> core_;
   unsigned name_;

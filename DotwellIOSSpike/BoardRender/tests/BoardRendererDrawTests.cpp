@@ -10,6 +10,8 @@
 #include <Platform/GPU/Texture.h>
 #include <Platform/UI/Views/GPUContentSource.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -147,6 +149,68 @@ TEST_F(BoardRendererTest, PalettesPastSixtyFourColoursKeepEveryColour) {
       const auto p = pixelAt(cellCentre(col, row));
       EXPECT_TRUE(near(p.r, int(c.red * 255)) && near(p.g, int(c.green * 255)) && near(p.b, int(c.blue * 255)))
           << "cell " << col << "," << row << " colour " << v;
+    }
+  }
+}
+
+// Each cell's look, as the header describes it, worked out cell by cell from the model.
+std::vector<std::uint8_t> expectedLooks(const BoardModel& m) {
+  const std::int64_t white = m.paletteCount();
+  const std::int64_t selected = m.selectedIndex.get() - 1;
+  std::vector<std::uint8_t> looks;
+  for (std::int64_t y = 0; y < m.rows(); ++y) {
+    const std::int64_t row = m.rows() - 1 - y;
+    for (std::int64_t col = 0; col < m.cols(); ++col) {
+      const std::int64_t v = m.value(col, row);
+      const std::int64_t slot = v == 0 || std::abs(v) > white ? white : std::abs(v) - 1;
+      const auto* cell = &m.bytes()[static_cast<std::size_t>(row * m.cols() + col) * 4];
+      const bool paintable = cell[1] == 255, painted = cell[2] == 255;
+      std::uint8_t rgb[3] = {255, 255, 255};
+      if (slot < white) {
+        const auto& c = m.paletteRGB()[static_cast<std::size_t>(slot)];
+        const float channels[3] = {c.red, c.green, c.blue};
+        for (int i = 0; i < 3; ++i)
+          rgb[i] = static_cast<std::uint8_t>(std::clamp(std::floor(255.0f * channels[i]), 0.0f, 255.0f));
+      }
+      const int background = slot == white ? 2 : 0;
+      const int code = paintable && !painted
+                           ? static_cast<int>(std::min<std::int64_t>(slot, 100)) + (slot == selected ? 128 : 0)
+                       : paintable ? 233 + background
+                                   : 232 + background;
+      looks.insert(looks.end(), {rgb[0], rgb[1], rgb[2], static_cast<std::uint8_t>(code)});
+    }
+  }
+  return looks;
+}
+
+// Looks are built by different routes for small palettes, palettes up to 255 colours and larger
+// ones: every route gives every cell its look, whatever its state and the selection, on rows that
+// end mid-way through a block of cells; and the uploaded texture holds them.
+TEST_F(BoardRendererTest, EveryCellShowsItsLookForPalettesOfAnySize) {
+  constexpr std::int64_t kRows = 5, kCols = 77;
+  for (const int colours : {1, 13, 14, 15, 30, 46, 47, 61, 62, 63, 64, 200, 255, 256, 300}) {
+    std::vector<std::vector<std::int64_t>> matrix(kRows, std::vector<std::int64_t>(kCols));
+    std::vector<std::string> hex;
+    for (int i = 0; i < colours; ++i) {
+      char text[8];
+      std::snprintf(text, sizeof text, "#%02X%02X%02X", (i * 53) % 256, (i * 97) % 256, (i * 31) % 256);
+      hex.emplace_back(text);
+    }
+    for (std::int64_t i = 0; i < kRows * kCols; ++i) {
+      // Every colour once, then a mix with background; every fifth cell pre-coloured.
+      const std::int64_t number = i < colours ? i + 1 : (i * 7) % (colours + 1);
+      matrix[static_cast<std::size_t>(i / kCols)][static_cast<std::size_t>(i % kCols)] = i % 5 == 0 ? -number : number;
+    }
+    makeRenderer(drawing(matrix, hex));
+    for (std::int64_t i = 0; i < kRows * kCols; i += 3) model->paintCell(i % kCols, i / kCols);
+    model->afterPaint();
+    for (const std::int64_t selection :
+         {std::int64_t{0}, std::int64_t{1}, model->paletteCount() / 2 + 1, model->paletteCount()}) {
+      model->selectedIndex.set(selection);
+      const auto expected = expectedLooks(*model);
+      EXPECT_EQ(BoardRenderer::solutionBytes(*model), expected) << colours << " colours, selection " << selection;
+      renderer->uploadSolution();
+      EXPECT_EQ(renderer->solutionTexture()->readBytes(), expected) << colours << " colours, selection " << selection;
     }
   }
 }

@@ -27,7 +27,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <future>
 #include <numeric>
+#include <stdexcept>
 #include <thread>
 
 namespace platform::gpu {
@@ -179,6 +181,150 @@ TEST(GPUTextureTest, QueuedUploadsFromAnyOffsetLandWholeAndInOrderThoughTheCalle
     std::fill(source.begin(), source.end(), std::uint8_t{0xEE});  // the caller's memory is free again
   }
   EXPECT_EQ(texture->readBytes(), expected);
+}
+
+// Uploads large enough to go in two bands (the first on its way while the second is copied) land
+// whole and in order, from tight and strided sources the caller scribbles over at once, and queued
+// behind a held GPU thread as well as sent to an idle one.
+TEST(GPUTextureTest, LargeUploadsLandWholeInOrderThoughTheCallerReusesItsMemory) {
+  auto& device = Device::shared();
+  constexpr int kWidth = 160, kHeight = 130;  // 83,200 bytes a whole upload
+  auto texture = device.makeTexture({kWidth, kHeight});
+  ASSERT_TRUE(texture);
+  std::vector<std::uint8_t> expected(static_cast<std::size_t>(kWidth) * kHeight * 4, 0);
+  std::vector<std::uint8_t> source(expected.size() * 2);
+  for (const bool held : {false, true}) {
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    if (held) device.core()->post([released] { released.wait(); });
+    for (int pass = 0; pass < 3; ++pass) {
+      const bool strided = pass == 1;
+      const int height = pass == 2 ? kHeight - 1 : kHeight;  // odd: bands of unequal rows
+      const std::size_t stride = static_cast<std::size_t>(kWidth) * 4 + (strided ? 36 : 0);
+      for (int r = 0; r < height; ++r)
+        for (int b = 0; b < kWidth * 4; ++b) {
+          const auto value = static_cast<std::uint8_t>(pass * 41 + r * 7 + b + (held ? 5 : 0));
+          source[static_cast<std::size_t>(r) * stride + static_cast<std::size_t>(b)] = value;
+          expected[static_cast<std::size_t>(r) * kWidth * 4 + static_cast<std::size_t>(b)] = value;
+        }
+      texture->replace({0, 0, kWidth, height}, source.data(), stride);
+      std::fill(source.begin(), source.end(), std::uint8_t{0xEE});
+    }
+    release.set_value();
+    EXPECT_EQ(texture->readBytes(), expected) << (held ? "behind a held GPU thread" : "to an idle GPU thread");
+  }
+}
+
+// Shared rows are read in place when the upload runs: while one still waits (the GPU thread held
+// up here), the owner writing again gets new storage and the waiting upload keeps the rows it was
+// given; once it has run, the owner gets the same storage back, and while the next one waits, the
+// rows before (long uploaded) rather than new ones. Strided sub-regions land in their place, and
+// rows too few for the region are refused.
+TEST(GPUTextureTest, SharedRowsAreUploadedInPlaceAndRenewedOnlyWhileAnUploadWaits) {
+  auto& device = Device::shared();
+  auto texture = device.makeTexture({4, 3});
+  ASSERT_TRUE(texture);
+  SharedRows rows;
+  auto& first = rows.forWriting();
+  first.assign(3 * 24, 0);
+  for (std::size_t i = 0; i < first.size(); ++i) first[i] = static_cast<std::uint8_t>(i);
+  const std::uint8_t* storage = first.data();
+
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  device.core()->post([released] { released.wait(); });
+  texture->replace({0, 0, 4, 3}, rows, 24);  // 8 bytes a row past the region's 16
+  auto& second = rows.forWriting();
+  EXPECT_NE(second.data(), storage) << "the waiting upload still reads the first rows";
+  second.assign(3 * 24, 0xEE);
+  release.set_value();
+  std::vector<std::uint8_t> expected;
+  for (int y = 0; y < 3; ++y)
+    for (int b = 0; b < 16; ++b) expected.push_back(static_cast<std::uint8_t>(y * 24 + b));
+  EXPECT_EQ(texture->readBytes(), expected);
+
+  // Rows 1 … 2, columns 1 … 2 from the second rows; nothing waits any more, so they are reused.
+  texture->replace({1, 1, 2, 2}, rows, 24);
+  device.waitUntilIdle();
+  const std::uint8_t* secondStorage = rows.bytes().data();
+  EXPECT_EQ(rows.forWriting().data(), secondStorage);
+  // An upload of them waiting again: the first rows, long uploaded, are taken back instead of new.
+  {
+    std::promise<void> hold;
+    std::shared_future<void> held = hold.get_future().share();
+    device.core()->post([held] { held.wait(); });
+    texture->replace({1, 1, 2, 2}, rows, 24);
+    EXPECT_EQ(rows.forWriting().data(), storage);
+    rows.forWriting().assign(3 * 24, 0xEE);
+    hold.set_value();
+    device.waitUntilIdle();
+    EXPECT_EQ(rows.forWriting().data(), storage) << "the rows last written, free again";
+  }
+  for (int y = 1; y < 3; ++y)
+    for (int b = 4; b < 12; ++b) expected[static_cast<std::size_t>(y * 16 + b)] = 0xEE;
+  EXPECT_EQ(texture->readBytes(), expected);
+
+  rows.forWriting().resize(24 * 2);
+  EXPECT_THROW(texture->replace({0, 0, 4, 3}, rows, 24), std::invalid_argument);
+  EXPECT_THROW(texture->replace({0, 0, 4, 2}, rows, 8), std::invalid_argument);
+}
+
+// Rows written band by band while the upload is under way land whole, the caller never waiting
+// for the GPU thread (held up here until the writing is done); a writer that throws leaves the
+// bands it wrote replaced and the rest as they were, and its exception reaches the caller. Small
+// uploads are written in one band.
+TEST(GPUTextureTest, RowsWrittenDuringTheirUploadLandWholeOrUpToAWriterThatThrows) {
+  auto& device = Device::shared();
+  constexpr int kWidth = 160, kHeight = 130;  // 83,200 bytes: two bands
+  constexpr std::size_t kStride = kWidth * 4 + 16;
+  auto texture = device.makeTexture({kWidth, kHeight});
+  ASSERT_TRUE(texture);
+  SharedRows rows;
+  std::vector<std::pair<int, int>> bands;
+  const auto pattern = [&](std::uint8_t base) {
+    return [&bands, base](int first, int count, std::uint8_t* at) {
+      bands.emplace_back(first, count);
+      for (int y = 0; y < count; ++y)
+        for (int b = 0; b < kWidth * 4; ++b)
+          at[static_cast<std::size_t>(y) * kStride + static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(
+              base + (first + y) * 3 + b);
+    };
+  };
+  const auto expectedRows = [](std::uint8_t base, int rowCount, std::vector<std::uint8_t> into) {
+    for (int y = 0; y < rowCount; ++y)
+      for (int b = 0; b < kWidth * 4; ++b)
+        into[static_cast<std::size_t>(y * kWidth * 4 + b)] = static_cast<std::uint8_t>(base + y * 3 + b);
+    return into;
+  };
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  device.core()->post([released] { released.wait(); });
+  texture->replace({0, 0, kWidth, kHeight}, rows, kStride, pattern(0));  // returns, the GPU thread still held
+  release.set_value();
+  auto expected = expectedRows(0, kHeight, std::vector<std::uint8_t>(kWidth * kHeight * 4));
+  EXPECT_EQ(texture->readBytes(), expected);
+  EXPECT_EQ(bands, (std::vector<std::pair<int, int>>{{0, 65}, {65, 65}}));
+
+  bands.clear();
+  auto writeThenFail = pattern(100);
+  EXPECT_THROW(texture->replace({0, 0, kWidth, kHeight}, rows, kStride,
+                                [&](int first, int count, std::uint8_t* at) {
+                                  if (first > 0) throw std::runtime_error("no more rows");
+                                  writeThenFail(first, count, at);
+                                }),
+               std::runtime_error);
+  ASSERT_EQ(bands.size(), 1u);
+  expected = expectedRows(100, bands.front().second, expected);
+  EXPECT_EQ(texture->readBytes(), expected);
+
+  auto small = device.makeTexture({3, 5});
+  bands.clear();
+  small->replace({0, 0, 3, 5}, rows, kStride, pattern(0));
+  EXPECT_EQ(bands, (std::vector<std::pair<int, int>>{{0, 5}}));
+  std::vector<std::uint8_t> smallExpected;
+  for (int y = 0; y < 5; ++y)
+    for (int b = 0; b < 12; ++b) smallExpected.push_back(static_cast<std::uint8_t>(y * 3 + b));
+  EXPECT_EQ(small->readBytes(), smallExpected);
 }
 
 // The words a canvas draws from equal what the bitmap route made of the same texels (rows read
