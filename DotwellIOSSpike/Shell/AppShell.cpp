@@ -9,6 +9,7 @@
 #include <Platform/UI/Declarative/Animation.h>
 #include <Platform/UI/Declarative/Hosted.h>
 #include <Platform/UI/Declarative/Presentation.h>
+#include <Platform/UI/Declarative/SafeArea.h>
 #include <Platform/UI/Declarative/Stack.h>
 #include <Platform/UI/Declarative/Text.h>
 #include <Platform/UI/Input/Responder.h>
@@ -127,9 +128,13 @@ decl::AnyView tabScreen(AppTab tab) {
 struct RootNavBar : decl::View<RootNavBar> {
   decl::ObservedObject<RouterObserver> router;
   decl::ObservedObject<decl::ObservableObject> dotChanges;
+  decl::ObservedObject<BannerVisibilityCenter> banner{BannerVisibilityCenter::sharedPointer()};
+  decl::Environment<decl::SafeAreaInsetsKey> safeArea;
+  /// The banner's slot lies under the bar.
+  bool slotBelow = false;
 
-  RootNavBar(std::shared_ptr<RouterObserver> r, std::shared_ptr<decl::ObservableObject> dot)
-      : router(std::move(r)), dotChanges(std::move(dot)) {}
+  RootNavBar(std::shared_ptr<RouterObserver> r, std::shared_ptr<decl::ObservableObject> dot, bool slot)
+      : router(std::move(r)), dotChanges(std::move(dot)), slotBelow(slot) {}
   decl::AnyView body() const {
     const auto& r = router->router;
     const auto current = r.tab.get();
@@ -140,9 +145,16 @@ struct RootNavBar : decl::View<RootNavBar> {
                        .iconAsset = iconAsset(tab),
                        .selected = tab == current,
                        .showDot = tab == AppTab::daily && dot && dot()});
-    return NavBarView(std::move(items), [](int raw) {
-      if (const auto tab = appTabFromRawValue(raw)) AppRouter::shared().select(*tab);
-    });
+    // With the banner's room between the bar and the screen's edge the bar does not reach down
+    // through the bottom safe area: it is drawn above the banner, and would cover it. (The same
+    // structure either way, so the bar keeps its node and slides when the room comes and goes.)
+    auto insets = *safeArea;
+    if (slotBelow && banner->canShowBanner.get() && !banner->isSuppressed.get()) insets.bottom = 0;
+    return decl::AnyView(NavBarView(std::move(items),
+                                    [](int raw) {
+                                      if (const auto tab = appTabFromRawValue(raw)) AppRouter::shared().select(*tab);
+                                    }))
+        .environment<decl::SafeAreaInsetsKey>(insets);
   }
 };
 
@@ -288,14 +300,16 @@ decl::AnyView RootView::body() const {
 
   std::vector<decl::AnyView> column{pager.frame(decl::FrameBounds{.maxWidth = infinity, .maxHeight = infinity})};
   // The bar slides in from the bottom edge while it fades in, and out the same way. The ids keep
-  // the bar and the banner apart when one of them comes or goes.
+  // the bar and the banner apart when one of them comes or goes. On its way it passes over the
+  // banner's room, so it is drawn above the banner: the banner never covers the moving bar.
+  const bool bannerSlot = router.showsBanner() && !router.dailyTutorialVisible.get();
   if (!router.navBarHidden.get())
-    column.push_back(decl::AnyView(RootNavBar(observer.get(), dailyDotChanges()))
+    column.push_back(decl::AnyView(RootNavBar(observer.get(), dailyDotChanges(), bannerSlot))
                          .transition(decl::Transition::move(decl::Edge::Bottom).combined(decl::Transition::opacity()))
+                         .zIndex(1)
                          .id(std::string("root.navbar")));
   // The banner's room below the bar, unless the admin override hides it or the daily tutorial runs.
-  if (router.showsBanner() && !router.dailyTutorialVisible.get())
-    column.push_back(decl::AnyView(BannerSlot()).id(std::string("root.banner")));
+  if (bannerSlot) column.push_back(decl::AnyView(BannerSlot()).id(std::string("root.banner")));
   auto root = bannerSuppressed(decl::VStack(std::move(column), 0)
                                    .animation(decl::Animation::easeOut(kNavBarDuration), router.navBarHidden.get()),
                                BannerSuppressionReason::dailyTutorial, router.dailyTutorialVisible.get(), false);

@@ -6,6 +6,7 @@
 #include <Platform/Media/MediaError.h>
 
 #include <Platform/Core/Log.h>
+#include <Platform/Core/RunLoop.h>
 
 #include <SDL.h>
 
@@ -27,6 +28,21 @@ std::mutex& sdlMutex() {
   static std::mutex m;
   return m;
 }
+
+// SDL keeps state for each thread that calls it (its last error), released only on that thread
+// and not when the thread ends. The engine is opened and closed from pool threads (a cue played
+// on its queue retries a device that would not open), which the pool ends at exit: each would
+// leave that state behind. So a thread other than the main one gives it back once its SDL calls
+// are done (what an error said has been read by then); the main thread keeps it, since its window
+// lives on SDL too.
+struct SdlThreadStateRelease {
+  SdlThreadStateRelease() = default;
+  SdlThreadStateRelease(const SdlThreadStateRelease&) = delete;
+  SdlThreadStateRelease& operator=(const SdlThreadStateRelease&) = delete;
+  ~SdlThreadStateRelease() {
+    if (!platform::RunLoop::main().isCurrent()) SDL_TLSCleanup();
+  }
+};
 
 float clampVolume(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
@@ -118,6 +134,7 @@ struct AudioEngine::Impl {
 
   // Called with controlMutex held.
   void openDevice() {
+    const SdlThreadStateRelease release;
     std::lock_guard sdl(sdlMutex());
     if (!subsystemUp) {
       if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -158,6 +175,7 @@ struct AudioEngine::Impl {
 
   // Called with controlMutex held. Closing waits for a running callback to finish.
   void closeDevice() {
+    const SdlThreadStateRelease release;
     std::lock_guard sdl(sdlMutex());
     if (device != 0) {
       SDL_CloseAudioDevice(device);
@@ -216,9 +234,6 @@ std::shared_future<void> AudioEngine::openPausedInBackground() {
     } catch (const MediaError& e) {
       mediaLog().notice("the audio output did not open ahead: {}", e.what());
     }
-    // SDL keeps state for each thread that calls it (its last error), released only on that
-    // thread: this one ends here.
-    SDL_TLSCleanup();
     done->set_value();
   });
   return impl_->opened;

@@ -2,6 +2,7 @@
 // the oldest voice taken when all are busy, buffers of another format refused, pause and restart;
 // and the whole path through SDL's disk driver to a file.
 #include <Platform/Media/AudioEngine.h>
+#include <Platform/Media/MediaError.h>
 #include <Platform/TestSupport/TempDir.h>
 
 #include <gtest/gtest.h>
@@ -170,4 +171,28 @@ TEST(AudioEngineDevice, APlayedBufferReachesTheDiskDriversOutput) {
     EXPECT_TRUE(heard);
     EXPECT_GT(engine.renderedFrames(), 0u);
   }
+}
+
+// A device that will not open (the silent driver has room for one only), tried from threads that
+// then end, as a cue's retry on a pool thread is: the threads leave none of SDL's per-thread state
+// behind, which the leak checker would report when the program ends.
+TEST(AudioEngineDevice, AFailedOpenOnAnotherThreadLeavesNothingOfThatThreadBehind) {
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  AudioEngine first({{22050, 1}, 2, 256, false});
+  first.start();
+  AudioEngine second({{22050, 1}, 2, 256, false});
+  for (int i = 0; i < 3; ++i) {
+    bool refused = false;
+    std::thread([&] {
+      try {
+        second.start();
+      } catch (const MediaError&) {
+        refused = true;
+      }
+    }).join();
+    EXPECT_TRUE(refused);
+    EXPECT_FALSE(second.isRunning());
+  }
+  first.stop();
+  ::unsetenv("SDL_AUDIODRIVER");
 }

@@ -25,6 +25,10 @@ constexpr double kDecelerationRate = 2.0;
 constexpr double kStopSpeed = 8;
 // A finger's speed is measured over its moves in this last stretch of time.
 constexpr double kVelocityWindow = 0.1;
+// The indicators show while the content moves (or a finger holds it), stay this long after it
+// came to rest and then fade out over kIndicatorFade: at rest nothing is drawn over the content.
+constexpr double kIndicatorHold = 0.5;
+constexpr double kIndicatorFade = 0.3;
 
 struct Glide {
   Point from;
@@ -39,7 +43,8 @@ struct ScrollData : NodeData {
   Size content;
   double insetTop = 0, insetBottom = 0;  // kept clear of bars laid over the region
   ScrollPhase phase = ScrollPhase::Idle;
-  std::optional<Point> lastBound;  // the binding's value last seen
+  double movedAt = -kIndicatorHold - kIndicatorFade;  // media time of the last move or phase change
+  std::optional<Point> lastBound;                     // the binding's value last seen
   ScrollOptions options;
   std::optional<Glide> glide;
   std::unique_ptr<DisplayLink> frames;
@@ -50,9 +55,28 @@ Point clampOffset(const ScrollData& d, Size viewport) {
           std::clamp(d.offset.y, 0.0, std::max(0.0, d.content.height + d.insetTop + d.insetBottom - viewport.height))};
 }
 
+/// The content moved (or the finger took or left it): the indicators show, and frames keep
+/// coming until they have faded.
+void showIndicators(Node& node) {
+  auto& d = node.data<ScrollData>();
+  if (!d.options.showsIndicators) return;
+  d.movedAt = node.host().now();
+  // A frame past the end of the fade, so the drawing kept afterwards has no indicator.
+  node.keepDrawingUntil(d.movedAt + kIndicatorHold + kIndicatorFade + 0.05);
+}
+
+/// How opaque the indicators are at `now`: 1 while the content moves or is held, then fading.
+double indicatorOpacity(const ScrollData& d, double now) {
+  if (d.phase != ScrollPhase::Idle) return 1;
+  const double rested = now - d.movedAt;
+  if (rested <= kIndicatorHold) return 1;
+  return std::clamp(1 - (rested - kIndicatorHold) / kIndicatorFade, 0.0, 1.0);
+}
+
 void setPhase(Node& node, ScrollPhase phase) {
   auto& d = node.data<ScrollData>();
   if (d.phase == phase) return;
+  showIndicators(node);
   const ScrollPhase old = d.phase;
   d.phase = phase;
   if (d.options.onPhaseChange) d.options.onPhaseChange(old, phase);
@@ -60,11 +84,14 @@ void setPhase(Node& node, ScrollPhase phase) {
 
 /// Writes the offset (kept inside the content) to the node and its binding, and places the
 /// content again. Nothing is rebuilt: the content only moves, and rebuilding it (a whole grid of
-/// tiles) every frame of a glide cost more than placing it.
-void moveTo(Node& n, Point offset) {
+/// tiles) every frame of a glide cost more than placing it. A move the person sees (not one put
+/// there at once by the program) shows the indicators.
+void moveTo(Node& n, Point offset, bool seen = true) {
   auto& d = n.data<ScrollData>();
+  const Point before = d.offset;
   d.offset = offset;
   d.offset = clampOffset(d, n.frame().size);
+  if (seen && d.offset != before) showIndicators(n);
   if (d.options.offset && d.options.offset->get() != d.offset) {
     d.lastBound = d.offset;
     d.options.offset->set(d.offset);
@@ -267,7 +294,9 @@ class ScrollModel final : public ViewModel {
     ctx.scrolled = scrolled;
     canvas.restore();
     if (!options_.showsIndicators) return;
-    const Color ink = Color::black().withAlpha(0.35 * ctx.alpha);
+    const double shown = indicatorOpacity(d, ctx.now);
+    if (shown <= 0) return;
+    const Color ink = Color::black().withAlpha(0.35 * shown * ctx.alpha);
     // The indicator runs in the part of the region that no bar covers.
     const double track = f.height() - d.insetTop - d.insetBottom;
     if (options_.vertical && d.content.height > track && track > 0) {
@@ -365,8 +394,9 @@ void ScrollViewProxy::scrollToIdentity(const std::string& id, std::optional<Unit
                         anchor ? std::optional<double>(anchor->y) : std::nullopt);
   }
   stopGlide(*scroller);
-  if (Transaction::current().animation) setPhase(*scroller, ScrollPhase::Animating);
-  moveTo(*scroller, next);
+  const bool animated = Transaction::current().animation.has_value();
+  if (animated) setPhase(*scroller, ScrollPhase::Animating);
+  moveTo(*scroller, next, animated);
 }
 
 namespace {

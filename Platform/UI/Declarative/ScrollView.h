@@ -1,7 +1,8 @@
 #pragma once
 // A scrolling region: its content is offered unlimited room along the scrolling axes and moved
 // by a drag (which takes over from buttons inside once the finger travels), clipped to the
-// region, with thin indicators while the content is larger. A drag that ends with the finger
+// region, with thin indicators while the content is larger and moves (they fade out half a second
+// after it comes to rest, so none is drawn at rest). A drag that ends with the finger
 // moving glides on, slowing down on the shared clock (a touch stops it; it stops at the
 // content's edges). The offset can be read and set through a binding (set inside
 // `withAnimation` it scrolls there animated); phase changes (idle, interacting, animating, which

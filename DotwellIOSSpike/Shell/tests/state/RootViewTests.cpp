@@ -7,6 +7,7 @@
 #include <Platform/UI/Declarative/Stack.h>
 #include <Platform/UI/Declarative/Text.h>
 #include <Platform/UI/Declarative/Hosted.h>
+#include <Platform/UI/Declarative/SafeArea.h>
 #include <Platform/UI/Hosts/TestDriver.h>
 #include <Platform/UI/Input/Responder.h>
 #include <Platform/UI/Views/WindowStack.h>
@@ -392,6 +393,38 @@ TEST_F(RootViewTest, TheBarSlidesWhenTheBannersRoomUnderItComesAndGoes) {
   const auto up = samples();
   EXPECT_TRUE(between(up, *placed, *placed + 50)) << "slides up";
   EXPECT_NEAR(up.back(), *placed, 1);
+}
+
+// A sheet that hid the bar closing while the banner stays: the bar slides up from the bottom edge
+// over the banner's room, and the banner never covers it on the way. At rest the bar's white, which
+// reaches down through the bottom safe area when the bar is the lowest, covers nothing of the
+// banner between it and that edge.
+TEST_F(RootViewTest, TheBarSlidesInOverTheBannerNotUnderIt) {
+  ShellViewFixture::show(
+      decl::AnyView(RootView()).environment<decl::SafeAreaInsetsKey>(platform::ui::EdgeInsets{.bottom = 34}));
+  // The coordinator's update without a facade says no banner can come; with one it can.
+  BannerVisibilityCenter::shared().canShowBanner = true;
+  settle();
+  driver.advance(0.5);
+  auto* banner = driver.find("banner.host");
+  ASSERT_TRUE(banner);
+  const auto magenta = platform::ui::Color::rgb(255, 0, 255);
+  banner->setBackgroundColor(magenta);
+  const RGBA bannerPixel{255, 0, 255, 255};
+  const auto room = host->windowFrame(*host->findNode("navbar"));
+  ASSERT_NEAR(room.maxY(), 812 - 50, 1);
+  for (const double y : {765.0, 790.0}) EXPECT_EQ(driver.pixel(8, y), bannerPixel) << "the banner at rest, y=" << y;
+  AppRouter::shared().navBarHidden = true;
+  settle();
+  driver.advance(0.5);
+  decl::withAnimation(decl::Animation::easeOut(0.25), [] { AppRouter::shared().navBarHidden = false; });
+  settle();
+  // Early in the slide the bar's lower part lies over the banner's top: the bar shows there.
+  driver.advance(0.04);
+  EXPECT_NE(driver.pixel(8, 765), bannerPixel) << "the banner covers the sliding bar";
+  driver.advance(0.5);
+  for (const double y : {765.0, 790.0}) EXPECT_EQ(driver.pixel(8, y), bannerPixel) << "the banner again, y=" << y;
+  EXPECT_NEAR(frameOf("navbar").maxY(), room.maxY(), 0.01);
 }
 
 // A sheet left open on a page the pager keeps off screen is not on screen: changing tab takes its

@@ -175,6 +175,47 @@ TEST_F(DeclarativeGlideTest, AGlideStopsAtTheEndOfTheContentAndATouchCatchesIt) 
   settle();
 }
 
+// The indicator shows while the content moves or a finger holds it, and fades out shortly after it
+// comes to rest: at rest, and after an offset the program puts there at once, none is drawn.
+TEST_F(DeclarativeGlideTest, TheIndicatorShowsOnlyWhileTheContentMovesAndFadesAfter) {
+  struct White : View<White> {
+    std::shared_ptr<RowProbe> probe;
+    State<Point> offset{};
+    AnyView body() const {
+      probe->offset = offset.binding();
+      ScrollOptions o;
+      o.offset = offset.binding();
+      return ScrollView(AnyView(Color::whiteColor()).frame(std::nullopt, 3000), o);
+    }
+  };
+  show(White{{}, probe});
+  // The vertical indicator runs 2 to 5 points from the right edge, from the top at offset 0.
+  const auto indicatorShown = [&] {
+    const auto p = driver.pixel(196.5, 5 + y() * 280 / 2700);
+    return p.r < 250;
+  };
+  EXPECT_FALSE(indicatorShown()) << "at rest";
+  driver.touches().down(0, {100, 200});
+  for (int i = 1; i <= 10; ++i) {
+    driver.advance(0.05);
+    driver.touches().move(0, {100, 200.0 - 5 * i});
+  }
+  settle();
+  EXPECT_GT(y(), 0);
+  EXPECT_TRUE(indicatorShown()) << "while the finger moves the content";
+  driver.advance(2);
+  EXPECT_TRUE(indicatorShown()) << "while the finger holds it";
+  driver.touches().up(0, {100, 150});
+  settle();
+  driver.advance(0.3);
+  EXPECT_TRUE(indicatorShown()) << "just after";
+  driver.advance(0.7);
+  EXPECT_FALSE(indicatorShown()) << "faded";
+  probe->offset->set({0, 900});
+  settle();
+  EXPECT_FALSE(indicatorShown()) << "an offset set at once";
+}
+
 // Rows that count their builds, in a scroll view whose offset nobody binds.
 struct CountedRow : View<CountedRow> {
   std::shared_ptr<std::map<int, int>> builds;
