@@ -9,6 +9,7 @@
 
 #include <Platform/Core/Published.h>
 #include <Platform/GPU/Device.h>
+#include <Platform/Storage/Bundle.h>
 #include <Platform/TestSupport/TestLoop.h>
 #include <Platform/UI/Declarative/HostingView.h>
 #include <Platform/UI/Declarative/Node.h>
@@ -18,6 +19,10 @@
 #include <Previews/tests/ScriptedProjectStore.h>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
 
 namespace dotwell::catalog_test {
 namespace {
@@ -65,6 +70,24 @@ TEST(CatalogBookRules, CompletedCountIgnoresOrderAndUnfinishedPages) {
   records["elsewhere"] = record(true);
   EXPECT_EQ(bookCompletedCount(pages, records), 1);
   EXPECT_EQ(bookPageLockRequirement(2, bookCompletedCount(pages, records)), 0);  // the third page opens
+}
+
+// A locked page tells how many more pages open it in every language of the package, not the
+// lookup key.
+TEST(CatalogBookRules, EveryLanguageOfThePackageHasTheLockTemplates) {
+  int languages = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(platform::Bundle::main().resourcePath() / "strings")) {
+    if (entry.path().extension() != ".json") continue;
+    SCOPED_TRACE(entry.path().filename().string());
+    ++languages;
+    std::ifstream in(entry.path());
+    const auto table = nlohmann::json::parse(in);
+    for (const char* key : {"book_detail_drawing_locked_singular", "book_detail_drawing_locked"}) {
+      ASSERT_TRUE(table.contains(key) && table.at(key).is_string()) << key;
+      EXPECT_NE(table.at(key).get<std::string>().find("{0}"), std::string::npos) << key;
+    }
+  }
+  EXPECT_GE(languages, 8);
 }
 
 TEST(CatalogBookRules, LockTextsTitlesColumnsAndPageLaunches) {
