@@ -224,4 +224,12 @@ std::shared_ptr<const ui::FrameBuffer> GPUView::currentFrameBuffer() {
   return pixels_;
 }
 
+std::optional<std::pair<int, int>> GPUView::currentFrameBufferShownRows() const {
+  if (!pixels_ || !pixelsArea_) return std::nullopt;
+  const ClearColor& clear = pixelsArea_->clear;
+  if (clear.red != 0 || clear.green != 0 || clear.blue != 0 || clear.alpha != 0) return std::nullopt;
+  const int top = std::clamp(pixelsArea_->area.y, 0, pixels_->height());
+  return std::pair{top, std::clamp(pixelsArea_->area.y + pixelsArea_->area.height, top, pixels_->height()) - top};
+}
+
 }  // namespace platform::gpu

@@ -94,6 +94,8 @@ class GPUView : public ui::GPUContentSource, public std::enable_shared_from_this
   std::shared_ptr<const ui::Bitmap> currentFrame() override;
   /// Read straight into the canvas's layout, right way up (no conversion on either side).
   std::shared_ptr<const ui::FrameBuffer> currentFrameBuffer() override;
+  /// The drawn area's rows, when the rest of the frame is a transparent clear.
+  std::optional<std::pair<int, int>> currentFrameBufferShownRows() const override;
   ui::Size pixelSize() const override { return drawableSize_; }
 
  private:

@@ -895,7 +895,10 @@ struct Canvas::Impl {
   // pixel it lands on is a clear still owed: each pixel is written once, the frame's blended over
   // the clear's colour, instead of the clear painted first and the frame blended over it. The
   // bytes are those of the two steps. False when it does not apply (nothing is drawn then).
-  bool blendOntoOwedClear(cairo_surface_t* source, const Rect& dst) {
+  // Only rows [first, first + count) of `source` when `shownRows` says the others are transparent:
+  // over a clear still owed those leave the clear as it is, so they stay owed (the bars drawn
+  // over them later pay for them once, not twice).
+  bool blendOntoOwedClear(cairo_surface_t* source, const Rect& dst, std::optional<std::pair<int, int>> shownRows) {
     // A frame drawn onto itself would be read before the clear beneath it is painted.
     if (owed.empty() || handedOut || !layers.empty() || state.mask || hasShadow() || source == surface) return false;
     if (cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32 ||
@@ -913,8 +916,15 @@ struct Canvas::Impl {
       return false;
     const int ix = static_cast<int>(rx), iy = static_cast<int>(ry);
     const PixelBox visible = deviceClip();
-    const PixelBox box = PixelBox{ix, iy, ix + pw, iy + ph}.intersect(visible);
-    if (box.empty() || !clipIsBox(cr, visible) || !owes(box)) return false;
+    const PixelBox whole = PixelBox{ix, iy, ix + pw, iy + ph}.intersect(visible);
+    if (whole.empty() || !clipIsBox(cr, visible) || !owes(whole)) return false;
+    PixelBox box = whole;
+    if (shownRows) {
+      const int first = std::clamp(shownRows->first, 0, ph);
+      const int end = std::clamp(shownRows->first + std::max(shownRows->second, 0), first, ph);
+      box = whole.intersect(PixelBox{ix, iy + first, ix + pw, iy + end});
+      if (box.empty()) return true;  // nothing shown: the clear beneath is the picture
+    }
     std::array<std::uint32_t, 256> scaled{};
     for (std::uint32_t k = 0; k < 256; ++k) {
       for (int shift = 0; shift < 32; shift += 8) {
@@ -1480,11 +1490,12 @@ void Canvas::drawBitmap(const Bitmap& pixels, const Rect& rect, Interpolation in
   });
 }
 
-void Canvas::drawFrameBuffer(const FrameBuffer& pixels, const Rect& rect, Interpolation interpolation) {
+void Canvas::drawFrameBuffer(const FrameBuffer& pixels, const Rect& rect, Interpolation interpolation,
+                             std::optional<std::pair<int, int>> shownRows) {
   if (pixels.isEmpty()) return;
   cairo_surface_t* s = pixels.surface();
   cairo_surface_mark_dirty(s);  // written from outside since Cairo last saw it
-  if (impl_->blendOntoOwedClear(s, rect)) return;
+  if (impl_->blendOntoOwedClear(s, rect, shownRows)) return;
   impl_->drawSurface(s, pixels.width(), pixels.height(), rect, std::nullopt, interpolation, std::nullopt);
 }
 

@@ -168,7 +168,10 @@ class Canvas {
   void drawImageNineSlice(const Image& image, const Rect& rect, const EdgeInsets& capInsets);
   void drawBitmap(const Bitmap& pixels, const Rect& rect, Interpolation interpolation = Interpolation::High);
   /// As drawBitmap, from pixels already in the canvas's layout: drawn as they are, nothing copied.
-  void drawFrameBuffer(const FrameBuffer& pixels, const Rect& rect, Interpolation interpolation = Interpolation::High);
+  /// `shownRows` (first row, count), when given, says that every pixel of the other rows is
+  /// transparent: those rows are then left alone where nothing needs them.
+  void drawFrameBuffer(const FrameBuffer& pixels, const Rect& rect, Interpolation interpolation = Interpolation::High,
+                       std::optional<std::pair<int, int>> shownRows = std::nullopt);
 
   /// Text laid out by `layout`, its top-left corner at `origin`.
   void drawText(const TextLayout& layout, Point origin);

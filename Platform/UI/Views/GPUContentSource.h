@@ -10,6 +10,8 @@
 #include <Platform/UI/Graphics/Image.h>
 
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace platform::ui {
 
@@ -24,6 +26,9 @@ class GPUContentSource {
   /// a conversion (the view then draws it as it is); nullptr from sources that cannot, and
   /// before the first frame.
   virtual std::shared_ptr<const FrameBuffer> currentFrameBuffer() { return nullptr; }
+  /// The rows of the last `currentFrameBuffer` (first, count) outside which every pixel is
+  /// transparent, when the source knows them (a view drawing only between opaque bars).
+  virtual std::optional<std::pair<int, int>> currentFrameBufferShownRows() const { return std::nullopt; }
   /// The size in pixels the source renders at (the view's size times the screen scale, normally).
   virtual Size pixelSize() const = 0;
 };

@@ -82,7 +82,9 @@ void GPUContentView::draw(Canvas& canvas, const Rect&) {
   // A source that delivers the canvas's own layout is drawn from it as it stands.
   if (const auto pixels = source_->currentFrameBuffer(); pixels && !pixels->isEmpty()) {
     show(pixels->width(), pixels->height(),
-         [&](const Rect& r, Interpolation i) { canvas.drawFrameBuffer(*pixels, r, i); });
+         [&, rows = source_->currentFrameBufferShownRows()](const Rect& r, Interpolation i) {
+           canvas.drawFrameBuffer(*pixels, r, i, rows);
+         });
     shownFrame_ = true;
     return;
   }

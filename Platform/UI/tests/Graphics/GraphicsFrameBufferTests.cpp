@@ -252,6 +252,65 @@ TEST(GraphicsFrameBuffer, AFrameOverAClearGivesTheClearPaintedAndTheFrameBlended
   EXPECT_EQ(selfDrawn(false), selfDrawn(true));
 }
 
+// A frame whose rows outside the shown ones are transparent (a GPU view drawn between opaque bars)
+// gives the same picture when it says so, whatever is drawn over those rows afterwards: they keep
+// the clear, painted when something translucent needs it beneath.
+TEST(GraphicsFrameBuffer, AFrameWithItsShownRowsGivesTheSamePicture) {
+  struct Case {
+    std::string name;
+    Color clear;
+    Rect rect;
+    std::pair<int, int> rows;
+    std::function<void(Canvas&)> after;
+  };
+  const std::vector<Case> cases{
+      {"opaque bars over the rest",
+       Color::whiteColor(),
+       {0, 0, 23, 17},
+       {4, 7},
+       [](Canvas& c) {
+         c.fillRect({0, 0, 23, 4}, Color::rgb(20, 30, 40));
+         c.fillRect({0, 11, 23, 6}, Color::rgb(50, 60, 70));
+       }},
+      {"translucent bars over the rest",
+       Color::rgb(242, 242, 247),
+       {3, 5, 23, 17},
+       {4, 7},
+       [](Canvas& c) {
+         c.fillRect({0, 0, 40, 12}, Color::rgb(28, 176, 246).withAlpha(0.45));
+       }},
+      {"nothing over the rest", Color::rgb(252, 72, 72), {9, 2, 23, 17}, {4, 7}, nullptr},
+      {"no row shown",
+       Color::whiteColor(),
+       {0, 0, 23, 17},
+       {0, 0},
+       [](Canvas& c) {
+         c.fillRect({1, 1, 5, 5}, Color::rgb(1, 2, 3).withAlpha(0.5));
+       }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    // Rows past the shown ones transparent; translucent and opaque pixels within them.
+    FrameBuffer shown(23, 17);
+    for (int y = k.rows.first; y < k.rows.first + k.rows.second; ++y)
+      for (int x = 0; x < shown.width(); ++x)
+        shown.data()[static_cast<std::size_t>(y) * 23 + x] = x % 3 == 0 ? 0x80402010u
+                                                                        : 0xFF000000u |
+                                                                              static_cast<std::uint32_t>(x * 9 + y * 5);
+    const auto draw = [&](std::optional<std::pair<int, int>> rows) {
+      FrameBuffer target(40, 36);
+      {
+        Canvas c(target, 1);
+        c.clear(k.clear);
+        c.drawFrameBuffer(shown, k.rect, Interpolation::High, rows);
+        if (k.after) k.after(c);
+      }
+      return std::vector<std::uint32_t>(target.data(), target.data() + 40 * 36);
+    };
+    EXPECT_EQ(draw(k.rows), draw(std::nullopt));
+  }
+}
+
 TEST(GraphicsFrameBuffer, KeepsItsStorageWhileTheSizeStays) {
   FrameBuffer frame(4, 3);
   EXPECT_EQ(frame.stride(), 16u);
