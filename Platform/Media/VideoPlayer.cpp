@@ -10,12 +10,18 @@
 #include <Platform/Media/MediaLog.h>
 #include <Platform/Media/VideoAsset.h>
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <thread>
 
 namespace platform::media {
@@ -65,6 +71,81 @@ class VideoSoundStream final : public AudioStream {
   std::deque<float> samples_;
   std::atomic<bool> playing_{false};
   std::atomic<bool> muted_{false};
+};
+
+/// The threads players decode on, kept for a while once their player has gone. Decoding on a
+/// thread started for each video costs it several percent: the new thread starts on whichever core
+/// is free, with cold caches and an allocator arena the codec's buffers have not been through. A
+/// kept thread takes the next video's decoding where the last one left its caches and its
+/// arena. Every running job still has a thread of its own, so players never wait on each other;
+/// a thread left idle for `kIdleTimeout` ends.
+class VideoDecodingThreads {
+ public:
+  static constexpr auto kIdleTimeout = std::chrono::seconds(10);
+
+  static VideoDecodingThreads& shared() {
+    // Never destroyed: an idle thread may still be waiting on it while the process exits.
+    static auto* threads = new VideoDecodingThreads;
+    return *threads;
+  }
+
+  /// Runs `job` on an idle kept thread, or on a new one when none is idle. The future is ready
+  /// once the job has ended and let go of what it captured.
+  std::future<void> run(std::function<void()> job) {
+    std::promise<void> ended;
+    std::future<void> completion = ended.get_future();
+    std::uint64_t id = 0;
+    {
+      std::lock_guard lock(mutex_);
+      id = ++lastId_;
+      jobs_.push_back({std::move(job), std::move(ended), id});
+      if (idle_ >= jobs_.size()) {
+        wake_.notify_one();
+        return completion;
+      }
+    }
+    try {
+      std::thread([this] { serve(); }).detach();
+    } catch (...) {
+      // No thread could be started: the job is not left queued for a thread that never comes.
+      std::lock_guard lock(mutex_);
+      std::erase_if(jobs_, [id](const Job& queued) { return queued.id == id; });
+      throw;
+    }
+    return completion;
+  }
+
+ private:
+  struct Job {
+    std::function<void()> run;
+    std::promise<void> ended;
+    std::uint64_t id = 0;
+  };
+
+  void serve() {
+    ::pthread_setname_np(::pthread_self(), "video decoding");
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      ++idle_;
+      const bool found = wake_.wait_for(lock, kIdleTimeout, [&] { return !jobs_.empty(); });
+      --idle_;
+      if (!found) return;
+      Job job = std::move(jobs_.front());
+      jobs_.pop_front();
+      lock.unlock();
+      job.run();
+      // The job's own state goes before its owner is told, so nothing of it outlives the owner.
+      job.run = nullptr;
+      job.ended.set_value();
+      lock.lock();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<Job> jobs_;
+  std::size_t idle_ = 0;
+  std::uint64_t lastId_ = 0;
 };
 
 enum class DecodeNotice { Opened, Failed, FrameReady };
@@ -182,7 +263,8 @@ struct VideoPlayer::Impl : std::enable_shared_from_this<Impl> {
   std::shared_ptr<VideoPlayerItem> item;
   VideoPlayerOptions options;
   std::shared_ptr<VideoDecodeWork> work = std::make_shared<VideoDecodeWork>();
-  std::thread thread;
+  /// Ready once the decoding job has ended.
+  std::future<void> decoding;
   std::shared_ptr<VideoSoundStream> sound;
   TaskHandle<void> loading;
 
@@ -212,7 +294,7 @@ struct VideoPlayer::Impl : std::enable_shared_from_this<Impl> {
       work->stop = true;
     }
     work->wake.notify_all();
-    if (thread.joinable()) thread.join();
+    if (decoding.valid()) decoding.wait();
     if (sound && options.audioEngine) options.audioEngine->detach(sound);
   }
 
@@ -230,7 +312,7 @@ struct VideoPlayer::Impl : std::enable_shared_from_this<Impl> {
         if (auto self = weak.lock()) self->onNotice(notice, std::move(message));
       });
     };
-    thread = std::thread([work = work] { runVideoDecoding(work); });
+    decoding = VideoDecodingThreads::shared().run([work = work] { runVideoDecoding(work); });
     loading = spawn(mainExecutor(), load(weak, item));
   }
 

@@ -275,6 +275,52 @@ TEST_F(PlaybackFixture, AFrameStillHeldIsNeverDrawnOverByLaterDecoding) {
   EXPECT_EQ(frameDigest(*held->pixels), heldDigest);
 }
 
+// Players come and go in rounds, several alive at once, some let go halfway through their clip:
+// the decoding threads one round leaves behind are taken up by the next, and each player of a
+// round still decodes its whole clip beside the others, none waiting on another's thread.
+TEST_F(PlaybackFixture, PlayersInRoundsEachDecodeTheirWholeClip) {
+  struct Round {
+    int playing;      // played to the end
+    int leftHalfway;  // alive beside them, let go after a few frames
+  };
+  const Round rounds[] = {{1, 0}, {3, 1}, {1, 2}, {2, 0}, {4, 0}};
+  int asset = 0;
+  for (std::size_t r = 0; r < std::size(rounds); ++r) {
+    SCOPED_TRACE("round " + std::to_string(r));
+    std::vector<std::unique_ptr<VideoPlayer>> players;
+    std::vector<int> shown;
+    std::vector<platform::AnyCancellable> counting;
+    const int alive = rounds[r].playing + rounds[r].leftHalfway;
+    shown.assign(static_cast<std::size_t>(alive), 0);
+    for (int p = 0; p < alive; ++p) {
+      players.push_back(std::make_unique<VideoPlayer>(
+          std::make_shared<VideoPlayerItem>(cachedAsset("round" + std::to_string(asset++)))));
+      counting.push_back(players.back()->framePublisher().sink([&shown, p](const VideoFrame&) { ++shown[p]; }));
+      players.back()->play();
+    }
+    // The ones let go go first, while the others are still decoding.
+    loop.runUntil(
+        [&] {
+          for (int p = rounds[r].playing; p < alive; ++p)
+            if (shown[p] < 5) return false;
+          return true;
+        },
+        true);
+    for (int p = rounds[r].playing; p < alive; ++p) players[p].reset();
+    loop.runUntil(
+        [&] {
+          for (int p = 0; p < rounds[r].playing; ++p)
+            if (players[p]->rate() != 0) return false;
+          return true;
+        },
+        true);
+    for (int p = 0; p < rounds[r].playing; ++p) {
+      EXPECT_EQ(shown[p], 75) << "player " << p;
+      EXPECT_TRUE(players[p]->error().empty()) << players[p]->error();
+    }
+  }
+}
+
 TEST_F(PlaybackFixture, PauseHoldsTheFrameAndAnotherItemsEndIsNotThisOnes) {
   VideoPlayer player(std::make_shared<VideoPlayerItem>(cachedAsset()));
   VideoPlayer other(std::make_shared<VideoPlayerItem>(cachedAsset("other")));
