@@ -150,6 +150,14 @@ class VideoDecodingThreads {
 
 enum class DecodeNotice { Opened, Failed, FrameReady };
 
+/// Frames decoded ahead when the player's options leave it to the picture's size.
+std::size_t framesAheadFor(int width, int height) {
+  constexpr std::size_t kBytesAhead = 4u << 20;
+  // Both sides are above 0: the decoder refuses any other picture when it opens.
+  const std::size_t frameBytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+  return std::clamp<std::size_t>(kBytesAhead / frameBytes, 3, 8);
+}
+
 /// What the decoding thread and the main loop share, under `mutex`.
 struct VideoDecodeWork {
   std::mutex mutex;
@@ -157,7 +165,8 @@ struct VideoDecodeWork {
   std::optional<std::filesystem::path> file;
   std::optional<AudioFormat> audioFormat;
   std::deque<VideoFrame> frames;
-  std::size_t framesAhead = 3;
+  /// 0 leaves it to the picture's size, set once the decoder is open.
+  std::size_t framesAhead = 0;
   bool ended = false;
   bool seekRequested = false;
   bool stop = false;
@@ -185,6 +194,10 @@ void runVideoDecoding(const std::shared_ptr<VideoDecodeWork>& work) {
   } catch (const MediaError& error) {
     work->notify(DecodeNotice::Failed, error.what());
     return;
+  }
+  {
+    std::lock_guard lock(work->mutex);
+    if (work->framesAhead == 0) work->framesAhead = framesAheadFor(decoder->width(), decoder->height());
   }
   work->notify(DecodeNotice::Opened, {});
   for (;;) {
@@ -305,7 +318,7 @@ struct VideoPlayer::Impl : std::enable_shared_from_this<Impl> {
       work->audioFormat = options.audioEngine->format();
       options.audioEngine->attach(sound);
     }
-    work->framesAhead = static_cast<std::size_t>(std::max(1, options.framesAhead));
+    work->framesAhead = static_cast<std::size_t>(std::max(0, options.framesAhead));
     std::weak_ptr<Impl> weak = weak_from_this();
     work->notify = [weak](DecodeNotice notice, std::string message) {
       post(mainExecutor(), [weak, notice, message = std::move(message)]() mutable {

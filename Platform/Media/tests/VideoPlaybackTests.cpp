@@ -214,8 +214,12 @@ struct PlaybackFixture : VideoFixture {
   }
 };
 
-TEST_F(PlaybackFixture, PlaysEveryFrameInOrderOnTheClockThenStopsAtTheEnd) {
-  VideoPlayer player(std::make_shared<VideoPlayerItem>(cachedAsset()));
+// However many frames are decoded ahead (by the picture's size, one, or a few), every frame is
+// shown on time and the end and a restart come as they should.
+struct FramesAheadPlayback : PlaybackFixture, ::testing::WithParamInterface<int> {};
+
+TEST_P(FramesAheadPlayback, PlaysEveryFrameInOrderOnTheClockThenStopsAtTheEnd) {
+  VideoPlayer player(std::make_shared<VideoPlayerItem>(cachedAsset()), VideoPlayerOptions{.framesAhead = GetParam()});
   watch(player);
   waitForReady(player);
   ASSERT_EQ(player.currentItem()->status(), VideoItemStatus::ReadyToPlay);
@@ -250,6 +254,8 @@ TEST_F(PlaybackFixture, PlaysEveryFrameInOrderOnTheClockThenStopsAtTheEnd) {
   EXPECT_EQ(frameTimes.size(), 150u);
   EXPECT_EQ(frameTimes[75], 0.0);
 }
+
+INSTANTIATE_TEST_SUITE_P(BySizeOneOrThree, FramesAheadPlayback, ::testing::Values(0, 1, 3));
 
 // Frame buffers are reused across players once nobody holds them: one a viewer still holds stays
 // as it was, whoever decodes next.
