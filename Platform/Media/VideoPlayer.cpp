@@ -162,7 +162,8 @@ std::size_t framesAheadFor(int width, int height) {
 struct VideoDecodeWork {
   std::mutex mutex;
   std::condition_variable wake;
-  std::optional<std::filesystem::path> file;
+  /// The video, loaded before decoding starts.
+  std::filesystem::path file;
   std::optional<AudioFormat> audioFormat;
   std::deque<VideoFrame> frames;
   /// 0 leaves it to the picture's size, set once the decoder is open.
@@ -178,19 +179,20 @@ struct VideoDecodeWork {
   /// found when the main loop's timer fires, without a hand-over each.
   bool wanted = true;
   std::shared_ptr<VideoSoundStream> sound;
-  /// Hands a notice to the main loop; set before the thread starts.
+  /// Hands a notice to the main loop; set before decoding starts.
   std::function<void(DecodeNotice, std::string)> notify;
 };
 
 void runVideoDecoding(const std::shared_ptr<VideoDecodeWork>& work) {
   std::unique_ptr<VideoDecoder> decoder;
+  std::filesystem::path file;
   {
-    std::unique_lock lock(work->mutex);
-    work->wake.wait(lock, [&] { return work->stop || work->file.has_value(); });
+    std::lock_guard lock(work->mutex);
     if (work->stop) return;
+    file = work->file;
   }
   try {
-    decoder = std::make_unique<VideoDecoder>(*work->file, work->audioFormat);
+    decoder = std::make_unique<VideoDecoder>(file, work->audioFormat);
   } catch (const MediaError& error) {
     work->notify(DecodeNotice::Failed, error.what());
     return;
@@ -325,7 +327,6 @@ struct VideoPlayer::Impl : std::enable_shared_from_this<Impl> {
         if (auto self = weak.lock()) self->onNotice(notice, std::move(message));
       });
     };
-    decoding = VideoDecodingThreads::shared().run([work = work] { runVideoDecoding(work); });
     loading = spawn(mainExecutor(), load(weak, item));
   }
 
@@ -350,7 +351,8 @@ struct VideoPlayer::Impl : std::enable_shared_from_this<Impl> {
       std::lock_guard lock(self->work->mutex);
       self->work->file = file;
     }
-    self->work->wake.notify_all();
+    // Decoding starts with its file in hand: the thread is woken once, not to wait again for it.
+    self->decoding = VideoDecodingThreads::shared().run([work = self->work] { runVideoDecoding(work); });
   }
 
   void onNotice(DecodeNotice notice, std::string message) {
