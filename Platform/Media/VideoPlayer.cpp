@@ -171,6 +171,11 @@ struct VideoDecodeWork {
   bool ended = false;
   bool seekRequested = false;
   bool stop = false;
+  /// A decoding job runs (or is started). At the end of the file with nothing asked of it, the job
+  /// leaves its decoder here and ends, so a player resting on its last frame holds no thread, and
+  /// one let go there wakes none; a seek starts a job again with this decoder.
+  bool running = false;
+  std::unique_ptr<VideoDecoder> parked;
   /// The main loop waits for frames (or the end): it is told once the queue is one frame short of
   /// `framesAhead` or the end is reached, so a player held up by decoding takes up again with
   /// frames in hand, and a main loop that outpaces decoding is woken once every few frames, not
@@ -189,22 +194,30 @@ void runVideoDecoding(const std::shared_ptr<VideoDecodeWork>& work) {
   {
     std::lock_guard lock(work->mutex);
     if (work->stop) return;
+    decoder = std::move(work->parked);
     file = work->file;
   }
-  try {
-    decoder = std::make_unique<VideoDecoder>(file, work->audioFormat);
-  } catch (const MediaError& error) {
-    work->notify(DecodeNotice::Failed, error.what());
-    return;
+  if (!decoder) {
+    try {
+      decoder = std::make_unique<VideoDecoder>(file, work->audioFormat);
+    } catch (const MediaError& error) {
+      work->notify(DecodeNotice::Failed, error.what());
+      return;
+    }
+    {
+      std::lock_guard lock(work->mutex);
+      if (work->framesAhead == 0) work->framesAhead = framesAheadFor(decoder->width(), decoder->height());
+    }
+    work->notify(DecodeNotice::Opened, {});
   }
-  {
-    std::lock_guard lock(work->mutex);
-    if (work->framesAhead == 0) work->framesAhead = framesAheadFor(decoder->width(), decoder->height());
-  }
-  work->notify(DecodeNotice::Opened, {});
   for (;;) {
     {
       std::unique_lock lock(work->mutex);
+      if (work->ended && !work->seekRequested && !work->stop) {
+        work->parked = std::move(decoder);
+        work->running = false;
+        return;
+      }
       work->wake.wait(lock, [&] {
         return work->stop || work->seekRequested || (!work->ended && work->frames.size() < work->framesAhead);
       });
@@ -350,9 +363,16 @@ struct VideoPlayer::Impl : std::enable_shared_from_this<Impl> {
     {
       std::lock_guard lock(self->work->mutex);
       self->work->file = file;
+      self->work->running = true;
     }
     // Decoding starts with its file in hand: the thread is woken once, not to wait again for it.
-    self->decoding = VideoDecodingThreads::shared().run([work = self->work] { runVideoDecoding(work); });
+    self->startDecoding();
+  }
+
+  void startDecoding() {
+    // A job that has left its decoder is at its very end; it is waited for, so no two run at once.
+    if (decoding.valid()) decoding.wait();
+    decoding = VideoDecodingThreads::shared().run([work = work] { runVideoDecoding(work); });
   }
 
   void onNotice(DecodeNotice notice, std::string message) {
@@ -527,13 +547,17 @@ void VideoPlayer::pause() {
 void VideoPlayer::seekToZero() {
   assertOnMainLoop();
   const auto keep = impl_;  // an observer told from here may let the player go
+  bool restart = false;
   {
     std::lock_guard lock(impl_->work->mutex);
     impl_->work->frames.clear();
     impl_->work->ended = false;
     impl_->work->seekRequested = true;
+    restart = impl_->work->parked && !impl_->work->running;
+    if (restart) impl_->work->running = true;
   }
   impl_->work->wake.notify_all();
+  if (restart) impl_->startDecoding();
   if (impl_->sound) impl_->sound->clear();
   impl_->atEnd = false;
   impl_->anchored = false;

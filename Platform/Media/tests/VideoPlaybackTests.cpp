@@ -253,6 +253,11 @@ TEST_P(FramesAheadPlayback, PlaysEveryFrameInOrderOnTheClockThenStopsAtTheEnd) {
   loop.runUntil([&] { return ends == 2; }, true);
   EXPECT_EQ(frameTimes.size(), 150u);
   EXPECT_EQ(frameTimes[75], 0.0);
+  // Back to the start while stopped at the end: the first frame shows, and playback stays paused.
+  player.seekToZero();
+  loop.runUntil([&] { return frameTimes.size() == 151; });
+  EXPECT_EQ(frameTimes.back(), 0.0);
+  EXPECT_EQ(player.timeControlStatus(), TimeControlStatus::Paused);
 }
 
 INSTANTIATE_TEST_SUITE_P(BySizeOneOrThree, FramesAheadPlayback, ::testing::Values(0, 1, 3));
