@@ -43,10 +43,11 @@ TEST(GPUDeviceTest, RunsHeadlessOnTheSoftwareRasteriser) {
 
 // Freeing a large block would otherwise make glibc serve every block below its size from an arena,
 // where freed texture storage stays resident; with the device open each such block is a mapping of
-// its own, whatever was freed before it. (The sanitizer's allocator has no such threshold.)
+// its own, whatever was freed before it. (The sanitizer's allocator has no such threshold: under
+// it this is skipped, and test.sh runs it in the build without the sanitizers.)
 TEST(GPUDeviceTest, LargeBlocksStayMappedApartAfterALargerOneIsFreed) {
 #if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the sanitizer's allocator maps its blocks itself";
+  GTEST_SKIP() << "the sanitizer's allocator maps its blocks itself (the plain preset runs this)";
 #else
   (void)Device::shared();
   const auto mapped = [] { return ::mallinfo2().hblkhd; };
