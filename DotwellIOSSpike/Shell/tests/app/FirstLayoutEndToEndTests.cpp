@@ -28,16 +28,8 @@ const decl::Node* movingNode(const decl::Node& node, double now) {
   platform::UserDefaults::standard().setBool(onboardingShownKey(), true);
   platform::UserDefaults::flushAllSuites();
   AppLaunch app(root);
-  const decl::HostingView* host = nullptr;
-  app.waitFor("the app's content", [&] {
-    const auto hosts = app.driver().findAll(
-        [](const platform::ui::View& v) { return dynamic_cast<const decl::HostingView*>(&v) != nullptr; });
-    for (auto* view : hosts) {
-      const auto* candidate = static_cast<const decl::HostingView*>(view);
-      if (candidate->findNode("root") != nullptr) host = candidate;
-    }
-    return host != nullptr;
-  });
+  app.waitFor("the app's content", [&] { return app.hostShowing("root") != nullptr; });
+  const decl::HostingView* host = app.hostShowing("root");
   const decl::Node* content = host->findNode("root");
   if (const auto* moving = movingNode(*content, host->now())) {
     const auto shown = moving->presentedFrame(host->now());
@@ -45,9 +37,9 @@ const decl::Node* movingNode(const decl::Node& node, double now) {
     // Named by the nearest view that has an identifier.
     const decl::Node* named = moving;
     while (named->accessibilityIdentifier.empty() && named->parent() != nullptr) named = named->parent();
-    app.require(false, "no view on its way to its frame, but one in '" + named->accessibilityIdentifier + "' is shown at " +
-                           std::to_string(shown.width()) + " x " + std::to_string(shown.height()) + " for " +
-                           std::to_string(laidOut.width()) + " x " + std::to_string(laidOut.height()));
+    app.require(false, "no view on its way to its frame, but one in '" + named->accessibilityIdentifier +
+                           "' is shown at " + std::to_string(shown.width()) + " x " + std::to_string(shown.height()) +
+                           " for " + std::to_string(laidOut.width()) + " x " + std::to_string(laidOut.height()));
   }
   std::fflush(stderr);
   std::_Exit(0);
