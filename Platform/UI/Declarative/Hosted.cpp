@@ -322,8 +322,15 @@ class GeometryReaderModel final : public ViewModel {
     // new size always, a move only when the content read where the reader lies (a tile sized by
     // its reader is not rebuilt at every frame of a scroll).
     const auto& d = node.data<ReaderData>();
-    if (!d.builtFor || d.builtFor->size != f.size || (d.builtFor->origin != f.origin && *d.readsPosition))
+    if (!d.builtFor || d.builtFor->size != f.size || (d.builtFor->origin != f.origin && *d.readsPosition)) {
+      // Built while the tree is laid out, the content moves the way the reader itself moves: a
+      // reader resized by a change made without an animation shows its new content at once,
+      // even when some other view's change brought an animation into the same update (the
+      // window's first measured size would otherwise grow every screen into place).
+      node.host().pushAnimation(node.layoutAnimation());
       build(node, f);
+      node.host().popAnimation();
+    }
     if (Node* c = node.child()) {
       const Size s = c->sizeThatFits(ProposedSize::of(f.size));
       c->place(Rect{f.origin, s});

@@ -141,16 +141,22 @@ class AppLaunch {
     for (double moved = 0; moved < seconds; moved += 0.05) driver_.advance(0.05);
   }
 
-  /// A declarative node of any hosting view on screen, by identifier or text.
-  std::optional<platform::ui::Rect> nodeFrame(std::string_view identifier, bool byText = false) const {
+  /// The hosting view on screen that shows a declarative node by identifier or text, if any.
+  const decl::HostingView* hostShowing(std::string_view identifier, bool byText = false) const {
     const auto hosts = driver_.findAll(
         [](const platform::ui::View& v) { return dynamic_cast<const decl::HostingView*>(&v) != nullptr; });
     for (auto* view : hosts) {
       const auto* host = static_cast<const decl::HostingView*>(view);
-      if (auto* node = byText ? host->findText(identifier) : host->findNode(identifier))
-        return host->windowFrame(*node);
+      if (byText ? host->findText(identifier) != nullptr : host->findNode(identifier) != nullptr) return host;
     }
-    return std::nullopt;
+    return nullptr;
+  }
+
+  /// A declarative node of any hosting view on screen, by identifier or text.
+  std::optional<platform::ui::Rect> nodeFrame(std::string_view identifier, bool byText = false) const {
+    const auto* host = hostShowing(identifier, byText);
+    if (!host) return std::nullopt;
+    return host->windowFrame(byText ? *host->findText(identifier) : *host->findNode(identifier));
   }
 
   /// The renderer's label or button showing `text`, whole.

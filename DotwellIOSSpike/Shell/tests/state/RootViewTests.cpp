@@ -357,6 +357,11 @@ TEST_F(RootViewTest, TheBarSlidesWhenTheBannersRoomUnderItComesAndGoes) {
   center.canShowBanner = true;  // as with the advertising facade ready to load
   show();
   settle();
+  // The coordinator's first update, without a facade, says no banner can come: its eased change
+  // runs to its end, and then the room is there again, as with the facade ready.
+  driver.advance(1);
+  center.canShowBanner = true;
+  settle();
   const auto barTop = [&]() -> std::optional<int> {
     for (int y = 500; y < 812; ++y) {
       const auto p = driver.pixel(8, y + 0.5);

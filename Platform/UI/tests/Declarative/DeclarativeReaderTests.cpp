@@ -2,6 +2,7 @@
 // views.
 #include "DeclarativeTestSupport.h"
 
+#include <Platform/UI/Declarative/Animation.h>
 #include <Platform/UI/Declarative/Hosted.h>
 #include <Platform/UI/Declarative/PreferenceOverlay.h>
 #include <Platform/UI/Graphics/Canvas.h>
@@ -178,6 +179,59 @@ TEST_F(DeclarativeReaderTest, HostedRetainedViewsTakeTheirLaidOutFrameAndLeaveWi
   (*show_)->set(false);
   settle();
   EXPECT_EQ(retained->superview(), nullptr);
+}
+
+/// A reader as wide as `width` + 100 whose content is half as wide as the reader, above a bar
+/// of its own that follows `long`: two views, so each change keeps its own transaction.
+struct ReaderWidth : View<ReaderWidth> {
+  std::shared_ptr<std::optional<Binding<double>>> width;
+  State<double> value{0};
+  AnyView body() const {
+    *width = value.binding();
+    return GeometryReader([](const GeometryProxy& g) {
+             return AnyView(Color::whiteColor()).frame(g.size().width / 2, 20).accessibilityIdentifier("content");
+           })
+        .frame(*value + 100, 100);
+  }
+};
+
+struct LongBar : View<LongBar> {
+  std::shared_ptr<std::optional<Binding<bool>>> lengthen;
+  State<bool> value{false};
+  AnyView body() const {
+    *lengthen = value.binding();
+    return AnyView(Color::whiteColor()).frame(*value ? 150 : 50, 20).accessibilityIdentifier("bar");
+  }
+};
+
+TEST_F(DeclarativeReaderTest, AReaderResizedWithoutAnAnimationShowsItsNewContentAtOnce) {
+  // The reader rebuilds its content while the tree is laid out: that content moves as the reader
+  // does, not with an animation another view's change brought into the same update.
+  const struct {
+    const char* name;
+    bool readerAnimated;
+    double contentWidthMidway;  // half a second into the bar's one-second animation
+  } cases[] = {
+      {"a plain resize lands at once", false, 100},
+      {"a resize inside an animation animates", true, 75},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto width = std::make_shared<std::optional<Binding<double>>>();
+    auto lengthen = std::make_shared<std::optional<Binding<bool>>>();
+    show(VStack({ReaderWidth{{}, width}, LongBar{{}, lengthen}}, 0));
+    ASSERT_EQ(node("content").frame().width(), 50);
+    withAnimation(Animation::linear(1), [&] { (*lengthen)->set(true); });
+    if (c.readerAnimated)
+      withAnimation(Animation::linear(1), [&] { (*width)->set(100); });
+    else
+      (*width)->set(100);
+    settle();
+    EXPECT_EQ(node("content").frame().width(), 100);
+    driver.advance(0.5);
+    EXPECT_NEAR(node("content").presentedFrame(host->now()).width(), c.contentWidthMidway, 0.5);
+    EXPECT_NEAR(node("bar").presentedFrame(host->now()).width(), 100, 0.5) << "the bar's own animation runs";
+  }
 }
 
 }  // namespace
