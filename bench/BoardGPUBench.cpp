@@ -4,9 +4,9 @@
 // the peer of the game screen at 1 in GameScreenBench.cpp), and the cell-state upload after a
 // stroke on a 256 x 256 board against glTexSubImage2D of the same bytes. Every iteration ends with the GPU finished. Targets: the
 // board frame within 2x the bare quad; the upload within 2x the bare call (it rebuilds the cell
-// looks from the model's cells first). The same frame drawn by the full-view shader alone (a
+// states from the model's cells first). The same frame drawn by the full-view shader alone (a
 // shader folder without the cell-quad shaders, as every frame was drawn before them) shows what
-// the cell quads gain; the cell looks' rebuild alone shows the upload's share of the CPU.
+// the cell quads gain; the cell states' rebuild alone shows the upload's share of the CPU.
 #include "BenchBoards.h"
 
 #include <BoardModel/BoardModel.h>

@@ -53,20 +53,11 @@ constexpr const char* kVertexFunction = "pixel_unity_vert";
 constexpr const char* kFragmentFunction = "dot_well_frag";
 constexpr const char* kCellVertexFunction = "dot_well_cells_vert";
 constexpr const char* kCellFragmentFunction = "dot_well_cells_frag";
-// Colour slots are capped at 15 bits (larger numbers read as background), which bounds the
-// palette texture and the per-slot tables of the cell looks.
-constexpr std::int64_t kMaxSlots = 32767;
-// Cell looks (alpha of the cell texture): below 229 an unpainted cell (label slot, +128 when its
-// colour is selected); from 232 the rest: +1 painted with the tile, +2 background.
-constexpr int kLookPlain = 232;
-constexpr int kNoLabelSlot = 100;
+// The palette texture's side: 64 entries, one texel each.
+constexpr int kPaletteSide = 8;
+constexpr std::int64_t kPaletteEntries = kPaletteSide * kPaletteSide;
 // Below this many pixels a cell, the shader's labels have faded out completely (they start at 7).
 constexpr double kLabelCellPixels = 6.0;
-
-// The look of a cell from its four bytes as one little-endian word (colour byte, paintable 255,
-// painted 255, unused): the table's index is the colour byte, the paintable flag's top bit at 8
-// and the painted flag's at 9.
-using CellWordLooks = std::array<std::uint32_t, 1024>;
 
 // Texture rows first … first + count − 1 of a board's cells: texture row y is model row
 // rows − 1 − y, `cols` cells of four bytes each.
@@ -77,149 +68,74 @@ struct CellRows {
   const std::uint8_t* of(std::size_t y) const { return cells + (rows - 1 - (first + y)) * cols * 4; }
 };
 
-inline std::uint32_t cellWordIndex(std::uint32_t word) {
-  return (word & 0xFFu) | ((word >> 7) & 0x100u) | ((word >> 14) & 0x200u);
+// The red channel of a cell state for palette position s: s / 64 as a normalised byte, rounded,
+// so the shader reads the position back as round(64 · red); 64 and past saturate.
+constexpr std::uint32_t stateRed(std::int64_t s) {
+  return static_cast<std::uint32_t>(std::min<std::int64_t>(255, (255 * s + 32) / 64));
 }
 
-void looksOfCellWordsPlain(const CellWordLooks& table, const std::uint8_t* cells, std::uint8_t* out,
-                           std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i) {
-    std::uint32_t word;
-    std::memcpy(&word, cells + i * 4, 4);
-    std::memcpy(out + i * 4, &table[cellWordIndex(word)], 4);
+// A state texel from its cell's four bytes (one little-endian word): red from the colour byte, the
+// paintable and painted bytes copied as they are, alpha 255. Cells without colour (byte 0 zero)
+// take the position after the last colour, the palette's white.
+class CellStates {
+ public:
+  explicit CellStates(std::int64_t paletteCount) : white_(std::min<std::int64_t>(paletteCount, 255)) {
+    for (std::size_t byte = 0; byte < red_.size(); ++byte)
+      red_[byte] = stateRed(byte == 0 ? white_ : static_cast<std::int64_t>(byte) - 1);
   }
-}
 
+  void rows(const CellRows& cells, std::uint8_t* out) const {
+    for (std::size_t y = 0; y < cells.count; ++y) {
+      const std::uint8_t* from = cells.of(y);
+      std::uint8_t* to = out + y * cells.cols * 4;
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-// Eight cells at a time: the index of each lane from its word, the looks gathered from the table.
-__attribute__((target("avx2"))) void looksOfCellWordsAVX2(const CellWordLooks& table, const std::uint8_t* cells,
-                                                          std::uint8_t* out, std::size_t count) {
-  const __m256i colour = _mm256_set1_epi32(0xFF), paintable = _mm256_set1_epi32(0x100),
-                painted = _mm256_set1_epi32(0x200);
-  const auto* entries = reinterpret_cast<const int*>(table.data());
-  std::size_t i = 0;
-  for (; i + 8 <= count; i += 8) {
-    const __m256i words = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cells + i * 4));
-    const __m256i index = _mm256_or_si256(_mm256_and_si256(words, colour),
-                                          _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(words, 7), paintable),
-                                                          _mm256_and_si256(_mm256_srli_epi32(words, 14), painted)));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i * 4), _mm256_i32gather_epi32(entries, index, 4));
-  }
-  looksOfCellWordsPlain(table, cells + i * 4, out + i * 4, count - i);
-}
-#endif
-
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-// A palette of up to kRegisterSlots slots (white included) fits a few registers, and 32 cells are
-// looked up at once without a gather: the cells' bytes are sorted into planes (colour bytes,
-// paintable flags, painted flags), each of R, G, B and the unpainted code is read from a 64-entry
-// plane of the table by byte shuffles over four 16-entry chunks, the plain code is worked out from
-// the flags, and the four planes are woven back into looks. The planes' cell order (lanes of four
-// cells) is the order the weave undoes. The cells' looks are exactly the table's.
-constexpr std::int64_t kRegisterSlots = 63;
-
-// `Chunks` of 16 entries hold the colour bytes up to the white slot's and one past it.
-template <int Chunks>
-__attribute__((target("avx2"))) void looksOfFewColoursAVX2(const CellWordLooks& table, std::uint32_t white,
-                                                           const CellRows& cells, std::uint8_t* out) {
-  // Colour bytes past the last entry read it: one past the white slot's, it is the white slot's
-  // look like theirs.
-  constexpr int kEntries = Chunks * 16;
-  alignas(16) std::uint8_t planes[4][kEntries];
-  for (std::size_t colour = 0; colour < kEntries; ++colour) {
-    const std::uint32_t look = table[colour | 0x100];
-    for (std::size_t plane = 0; plane < 4; ++plane)
-      planes[plane][colour] = static_cast<std::uint8_t>(look >> (8 * plane));
-  }
-  __m256i chunks[4][Chunks];
-  for (std::size_t plane = 0; plane < 4; ++plane)
-    for (std::size_t chunk = 0; chunk < Chunks; ++chunk)
-      chunks[plane][chunk] = _mm256_broadcastsi128_si256(
-          _mm_load_si128(reinterpret_cast<const __m128i*>(&planes[plane][chunk * 16])));
-  const __m256i byPlane = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15, 0, 4, 8, 12, 1, 5, 9,
-                                           13, 2, 6, 10, 14, 3, 7, 11, 15);
-  const __m256i lastEntry = _mm256_set1_epi8(static_cast<char>(std::min<std::uint32_t>(white + 1, kEntries - 1))),
-                nibble = _mm256_set1_epi8(0x0F), zero = _mm256_setzero_si256();
-  const __m256i chunk1 = _mm256_set1_epi8(1), chunk2 = _mm256_set1_epi8(2), chunk3 = _mm256_set1_epi8(3);
-  const __m256i plain = _mm256_set1_epi8(static_cast<char>(kLookPlain)), two = _mm256_set1_epi8(2),
-                one = _mm256_set1_epi8(1), pastWhite = _mm256_set1_epi8(static_cast<char>(white + 1));
-  const std::size_t cols = cells.cols;
-  for (std::size_t y = 0; y < cells.count; ++y) {
-    const std::uint8_t* from = cells.of(y);
-    std::uint8_t* to = out + y * cols * 4;
-    std::size_t x = 0;
-    for (; x + 32 <= cols; x += 32) {
-      __m256i w[4];
-      for (int i = 0; i < 4; ++i)
-        w[i] = _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + (x + 8 * i) * 4)),
-                                   byPlane);
-      const __m256i low01 = _mm256_unpacklo_epi32(w[0], w[1]), low23 = _mm256_unpacklo_epi32(w[2], w[3]);
-      const __m256i high01 = _mm256_unpackhi_epi32(w[0], w[1]), high23 = _mm256_unpackhi_epi32(w[2], w[3]);
-      const __m256i colour = _mm256_unpacklo_epi64(low01, low23);
-      const __m256i paintable = _mm256_unpackhi_epi64(low01, low23);
-      const __m256i painted = _mm256_unpacklo_epi64(high01, high23);
-
-      const __m256i entry = _mm256_min_epu8(colour, lastEntry);
-      const __m256i chunk = _mm256_and_si256(_mm256_srli_epi16(entry, 4), nibble);
-      const __m256i in[3] = {_mm256_cmpeq_epi8(chunk, chunk1), _mm256_cmpeq_epi8(chunk, chunk2),
-                             _mm256_cmpeq_epi8(chunk, chunk3)};
-      __m256i read[4];
-      for (std::size_t plane = 0; plane < 4; ++plane) {
-        read[plane] = _mm256_shuffle_epi8(chunks[plane][0], entry);
-        for (int c = 1; c < Chunks; ++c)
-          read[plane] = _mm256_blendv_epi8(read[plane], _mm256_shuffle_epi8(chunks[plane][c], entry), in[c - 1]);
+      static const bool avx2 = __builtin_cpu_supports("avx2");
+      if (avx2) {
+        rowAVX2(from, to, cells.cols);
+        continue;
       }
-      const __m256i red = read[0], green = read[1], blue = read[2], unpaintedCode = read[3];
-      // The white slot's: colour byte 0 or past the palette.
-      const __m256i background = _mm256_or_si256(_mm256_cmpeq_epi8(colour, zero),
-                                                 _mm256_cmpeq_epi8(_mm256_max_epu8(colour, pastWhite), colour));
-      const __m256i paintedTile = _mm256_and_si256(_mm256_srli_epi16(_mm256_and_si256(paintable, painted), 7), one);
-      const __m256i plainCode = _mm256_add_epi8(_mm256_add_epi8(plain, _mm256_and_si256(background, two)), paintedTile);
-      const __m256i code = _mm256_blendv_epi8(plainCode, unpaintedCode, _mm256_andnot_si256(painted, paintable));
+#endif
+      rowPlain(from, to, cells.cols);
+    }
+  }
 
-      const __m256i redGreenLow = _mm256_unpacklo_epi8(red, green), redGreenHigh = _mm256_unpackhi_epi8(red, green);
-      const __m256i blueCodeLow = _mm256_unpacklo_epi8(blue, code), blueCodeHigh = _mm256_unpackhi_epi8(blue, code);
-      auto* looks = reinterpret_cast<__m256i*>(to + x * 4);
-      _mm256_storeu_si256(looks + 0, _mm256_unpacklo_epi16(redGreenLow, blueCodeLow));
-      _mm256_storeu_si256(looks + 1, _mm256_unpackhi_epi16(redGreenLow, blueCodeLow));
-      _mm256_storeu_si256(looks + 2, _mm256_unpacklo_epi16(redGreenHigh, blueCodeHigh));
-      _mm256_storeu_si256(looks + 3, _mm256_unpackhi_epi16(redGreenHigh, blueCodeHigh));
+ private:
+  static constexpr std::uint32_t kFlags = 0x00FFFF00u, kOpaque = 0xFF000000u;
+
+  void rowPlain(const std::uint8_t* from, std::uint8_t* to, std::size_t count) const {
+    for (std::size_t i = 0; i < count; ++i) {
+      std::uint32_t word;
+      std::memcpy(&word, from + i * 4, 4);
+      const std::uint32_t state = (word & kFlags) | kOpaque | red_[word & 0xFFu];
+      std::memcpy(to + i * 4, &state, 4);
     }
-    looksOfCellWordsPlain(table, from + x * 4, to + x * 4, cols - x);
   }
-}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+  // Eight cells at a time, the red channel worked out rather than looked up: s = byte 0 − 1, or
+  // the white position for 0; red = min(255, (255 s + 32) / 64).
+  __attribute__((target("avx2"))) void rowAVX2(const std::uint8_t* from, std::uint8_t* to, std::size_t count) const {
+    const __m256i colourByte = _mm256_set1_epi32(0xFF), flags = _mm256_set1_epi32(static_cast<int>(kFlags)),
+                  opaque = _mm256_set1_epi32(static_cast<int>(kOpaque)), one = _mm256_set1_epi32(1),
+                  white = _mm256_set1_epi32(static_cast<int>(white_)), half = _mm256_set1_epi32(32),
+                  most = _mm256_set1_epi32(255), zero = _mm256_setzero_si256();
+    std::size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+      const __m256i words = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i * 4));
+      const __m256i colour = _mm256_and_si256(words, colourByte);
+      const __m256i s = _mm256_blendv_epi8(_mm256_sub_epi32(colour, one), white, _mm256_cmpeq_epi32(colour, zero));
+      const __m256i red = _mm256_min_epu32(
+          _mm256_srli_epi32(_mm256_add_epi32(_mm256_sub_epi32(_mm256_slli_epi32(s, 8), s), half), 6), most);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i * 4),
+                          _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(words, flags), opaque), red));
+    }
+    rowPlain(from + i * 4, to + i * 4, count - i);
+  }
 #endif
 
-// The looks of `cells` into `out`, by the table.
-void looksOfCells(const CellWordLooks& table, std::int64_t white, const CellRows& cells, std::uint8_t* out) {
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  if (avx2 && white < kRegisterSlots) {
-    // The fewest chunks that hold the entries up to one past the white slot's.
-    const auto few = static_cast<std::uint32_t>(white);
-    switch ((white + 2 + 15) / 16) {
-      case 1:
-        return looksOfFewColoursAVX2<1>(table, few, cells, out);
-      case 2:
-        return looksOfFewColoursAVX2<2>(table, few, cells, out);
-      case 3:
-        return looksOfFewColoursAVX2<3>(table, few, cells, out);
-      default:
-        return looksOfFewColoursAVX2<4>(table, few, cells, out);
-    }
-  }
-#endif
-  for (std::size_t y = 0; y < cells.count; ++y) {
-    std::uint8_t* to = out + y * cells.cols * 4;
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-    if (avx2) {
-      looksOfCellWordsAVX2(table, cells.of(y), to, cells.cols);
-      continue;
-    }
-#endif
-    looksOfCellWordsPlain(table, cells.of(y), to, cells.cols);
-  }
-}
+  std::int64_t white_;
+  std::array<std::uint32_t, 256> red_{};
+};
 
 std::filesystem::path packageFolder(const std::filesystem::path& given, const char* name) {
   return given.empty() ? platform::Bundle::main().resourcePath() / name : given;
@@ -400,7 +316,7 @@ constexpr std::size_t kMaxTiledRects = 64;
 constexpr double kLabelRunPixels = 18;
 
 // Cells of `cells` grouped into rectangles of cells of one group: runs along each row of cells
-// whose `group` (a cell look, rows bottom-up in `looks`) gives the same value, none for -1, a run
+// whose `group` (of a cell state, rows bottom-up in `states`) gives the same value, none for -1, a run
 // with the same columns and group in the row below extending it unless not `downwards`. Stops (returns more than
 // `limit`) once past `limit`.
 struct CellRect {
@@ -408,7 +324,7 @@ struct CellRect {
 };
 
 template <typename Group>
-std::vector<CellRect> groupedRects(const std::vector<std::uint8_t>& looks, std::int64_t cols, std::int64_t rows,
+std::vector<CellRect> groupedRects(const std::vector<std::uint8_t>& states, std::int64_t cols, std::int64_t rows,
                                    const CellQuadLayout::Range& cells, std::size_t limit, Group group,
                                    bool downwards = true) {
   struct Open {
@@ -419,7 +335,7 @@ std::vector<CellRect> groupedRects(const std::vector<std::uint8_t>& looks, std::
   std::vector<Open> open;  // the last row's runs, by column; the same for next
   std::vector<Open> next;
   for (std::int64_t row = cells.row; row < cells.row + cells.rows; ++row) {
-    const std::uint8_t* line = looks.data() + static_cast<std::size_t>((rows - 1 - row) * cols) * 4;
+    const std::uint8_t* line = states.data() + static_cast<std::size_t>((rows - 1 - row) * cols) * 4;
     const auto groupOf = [&](std::int64_t c) -> std::int64_t { return group(line + static_cast<std::size_t>(c) * 4); };
     next.clear();
     std::size_t above = 0;  // the first run of the row above not yet passed
@@ -449,30 +365,34 @@ std::vector<CellRect> groupedRects(const std::vector<std::uint8_t>& looks, std::
   return done;
 }
 
-// The numbered cells as runs of one look along each row (not extended downwards), or each cell
+// What a cell state shows, as the shaders tell it: its palette position and its paintable and
+// painted flags (their top bits). Cells of equal keys are drawn alike, pixel for pixel.
+std::uint32_t stateKey(const std::uint8_t* state) {
+  return state[0] | (state[1] & 0x80u) << 1 | (state[2] & 0x80u) << 2;
+}
+bool unpaintedState(const std::uint8_t* state) { return state[1] >= 128 && state[2] < 128; }
+bool tiledState(const std::uint8_t* state) { return state[1] >= 128 && state[2] >= 128; }
+
+// The numbered cells as runs of one colour along each row (not extended downwards), or each cell
 // alone unless `alongRows`: the label draw covers the band of a run's cells their numbers' ink
 // lies in, so a taller rectangle would shade the rows between the numbers too.
-std::vector<CellRect> labelRuns(const std::vector<std::uint8_t>& looks, std::int64_t cols, std::int64_t rows,
+std::vector<CellRect> labelRuns(const std::vector<std::uint8_t>& states, std::int64_t cols, std::int64_t rows,
                                 const CellQuadLayout::Range& cells, bool alongRows) {
   return groupedRects(
-      looks, cols, rows, cells, SIZE_MAX,
-      [&, start = looks.data()](const std::uint8_t* look) -> std::int64_t {
-        const int code = look[3];
-        if (code >= kLookPlain) return -1;
-        const int slot = code >= 128 ? code - 128 : code;
-        if (slot >= kNoLabelSlot) return -1;
+      states, cols, rows, cells, SIZE_MAX,
+      [&, start = states.data()](const std::uint8_t* state) -> std::int64_t {
+        // Every position the state can name has its label square (at most 64 < 100).
+        if (!unpaintedState(state)) return -1;
         // Cells apart: each cell's own position is its group.
-        if (!alongRows) return (look - start) / 4;
-        std::uint32_t word;
-        std::memcpy(&word, look, sizeof word);
-        return word;
+        if (!alongRows) return (state - start) / 4;
+        return stateKey(state);
       },
       false);
 }
 
 // The rectangles as the cell-rectangle texture's rows, `perRow` a row of 2 × perRow texels: two
 // texels a rectangle, each two 16-bit numbers low byte first, its first column and row, then the
-// column and row past its end. Board sides fit 16 bits: the cell looks are a texture.
+// column and row past its end. Board sides fit 16 bits: the cell states are a texture.
 std::vector<std::uint8_t> cellRectBytes(const std::vector<CellRect>& rects, int perRow) {
   const std::size_t rowsNeeded = (rects.size() + static_cast<std::size_t>(perRow) - 1) /
                                  static_cast<std::size_t>(perRow);
@@ -491,25 +411,20 @@ std::vector<std::uint8_t> cellRectBytes(const std::vector<CellRect>& rects, int 
   return bytes;
 }
 
-bool tiledLook(const std::uint8_t* look) { return look[3] == kLookPlain + 1 || look[3] == kLookPlain + 3; }
-
 // The painted-with-the-tile cells as rectangles (any colours together: the full-view shader draws
 // them all alike).
-std::vector<CellRect> tiledRects(const std::vector<std::uint8_t>& looks, std::int64_t cols, std::int64_t rows,
+std::vector<CellRect> tiledRects(const std::vector<std::uint8_t>& states, std::int64_t cols, std::int64_t rows,
                                  const CellQuadLayout::Range& cells, std::size_t limit) {
-  return groupedRects(looks, cols, rows, cells, limit,
-                      [](const std::uint8_t* look) -> std::int64_t { return tiledLook(look) ? 0 : -1; });
+  return groupedRects(states, cols, rows, cells, limit,
+                      [](const std::uint8_t* state) -> std::int64_t { return tiledState(state) ? 0 : -1; });
 }
 
-// The other cells as rectangles of one look each: every pixel of such a rectangle gets the same
+// The other cells as rectangles of one state each: every pixel of such a rectangle gets the same
 // colour from the flat cell program, so one quad draws what a quad per cell drew.
-std::vector<CellRect> flatRects(const std::vector<std::uint8_t>& looks, std::int64_t cols, std::int64_t rows,
+std::vector<CellRect> flatRects(const std::vector<std::uint8_t>& states, std::int64_t cols, std::int64_t rows,
                                 const CellQuadLayout::Range& cells) {
-  return groupedRects(looks, cols, rows, cells, SIZE_MAX, [](const std::uint8_t* look) -> std::int64_t {
-    if (tiledLook(look)) return -1;
-    std::uint32_t word;
-    std::memcpy(&word, look, sizeof word);
-    return word;
+  return groupedRects(states, cols, rows, cells, SIZE_MAX, [](const std::uint8_t* state) -> std::int64_t {
+    return tiledState(state) ? -1 : stateKey(state);
   });
 }
 
@@ -562,11 +477,11 @@ std::shared_ptr<BoardRenderer> BoardRenderer::make(std::shared_ptr<BoardModel> m
     const BoardModel& m = *r->model;
     r->solTex_ = device.makeTexture({static_cast<int>(m.cols()), static_cast<int>(m.rows())});
     if (!r->solTex_) return fail("cell-state texture could not be made");
-    int pw = 0, ph = 0;
-    const auto palette = paletteBytes(m, pw, ph);
-    r->colorMapTex_ = device.makeTexture({pw, ph});
+    // The palette is made once; the cell states name its entries and the shaders read them there.
+    const auto palette = paletteBytes(m);
+    r->colorMapTex_ = device.makeTexture({kPaletteSide, kPaletteSide});
     if (!r->colorMapTex_) return fail("palette texture could not be made");
-    r->colorMapTex_->replace({0, 0, pw, ph}, palette.data(), static_cast<std::size_t>(pw) * 4);
+    r->colorMapTex_->replace({0, 0, kPaletteSide, kPaletteSide}, palette.data(), kPaletteSide * 4);
 
     r->makeNumberTexture(kAtlasCell);
     if (!r->numTex_) return fail("number atlas texture could not be made");
@@ -752,30 +667,20 @@ Bitmap BoardRenderer::numberAtlasBitmap(std::int64_t paletteCount, double pixels
   return bitmap;
 }
 
-std::vector<std::uint8_t> BoardRenderer::paletteBytes(const BoardModel& model, int& width, int& height) {
-  // Entry paletteCount is the white of cells without colour. Up to 63 colours this is the 8 × 8
-  // texture; larger palettes (catalog, photo and generated pictures may carry more) widen it so
-  // that every colour and the white entry keep their own texel.
-  const std::int64_t count = std::min(model.paletteCount(), kMaxSlots - 1);
-  const std::int64_t entries = count + 1;
-  if (entries <= 64) {
-    width = 8;
-    height = 8;
-  } else {
-    width = 256;
-    height = static_cast<int>((entries + 255) / 256);
-  }
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0);
+std::vector<std::uint8_t> BoardRenderer::paletteBytes(const BoardModel& model) {
+  // 64 entries: the first 64 colours, then the white of cells without colour when there is room
+  // for it; the rest transparent black.
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(kPaletteEntries) * 4, 0);
   const auto& rgb = model.paletteRGB();
-  for (std::int64_t i = 0; i < count && i < static_cast<std::int64_t>(rgb.size()); ++i) {
+  const std::int64_t count = model.paletteCount();
+  for (std::int64_t i = 0; i < std::min(count, kPaletteEntries) && i < static_cast<std::int64_t>(rgb.size()); ++i) {
     std::uint8_t* p = &bytes[static_cast<std::size_t>(i) * 4];
     p[0] = channel(rgb[static_cast<std::size_t>(i)].red);
     p[1] = channel(rgb[static_cast<std::size_t>(i)].green);
     p[2] = channel(rgb[static_cast<std::size_t>(i)].blue);
     p[3] = 255;
   }
-  std::uint8_t* w = &bytes[static_cast<std::size_t>(count) * 4];
-  w[0] = w[1] = w[2] = w[3] = 255;
+  if (count < kPaletteEntries) std::fill_n(&bytes[static_cast<std::size_t>(count) * 4], 4, std::uint8_t{255});
   return bytes;
 }
 
@@ -785,108 +690,33 @@ std::vector<std::uint8_t> BoardRenderer::solutionBytes(const BoardModel& model) 
   return out;
 }
 
-namespace {
-
-// The looks of a board's cells as they are now, built row by row from the cells' bytes.
-class CellLooks {
- public:
-  explicit CellLooks(const BoardModel& model)
-      : model_(model),
-        cols_(static_cast<std::size_t>(model.cols())),
-        rows_(static_cast<std::size_t>(model.rows())),
-        white_(std::min(model.paletteCount(), kMaxSlots - 1)),
-        looks_((static_cast<std::size_t>(white_) + 1) * 4) {
-    // Per slot, the look of a cell of that slot in each of its states (index: slot × 4 +
-    // paintable × 2 + painted): its colour as the palette texture holds it (so a cell's look is
-    // exactly what the palette read used to give), and for an unpainted paintable cell its label
-    // slot (none past the atlas, +128 for the selected colour), else plain +1 with the tile +2 for
-    // the background. The whole texture is rebuilt at every stroke, so every cell then costs one
-    // lookup and one store, without a branch.
-    const std::int64_t selectedSlot = model.selectedIndex.get() - 1;
-    const auto& rgb = model.paletteRGB();
-    for (std::int64_t i = 0; i <= white_; ++i) {
-      const auto slot = static_cast<std::size_t>(i);
-      std::uint32_t colour = 0x00FFFFFFu;
-      if (i < white_ && i < static_cast<std::int64_t>(rgb.size())) {
-        const auto& c = rgb[slot];
-        colour = std::uint32_t{channel(c.red)} | std::uint32_t{channel(c.green)} << 8 |
-                 std::uint32_t{channel(c.blue)} << 16;
-      }
-      const std::uint32_t background = i == white_ ? 2 : 0;
-      const auto code = static_cast<std::uint32_t>(std::min<std::int64_t>(i, BoardRenderer::kMaxLabels) +
-                                                   (i == selectedSlot ? 128 : 0));
-      const std::uint32_t plain = colour | (kLookPlain + background) << 24;
-      looks_[slot * 4 + 0] = plain;
-      looks_[slot * 4 + 1] = plain;
-      looks_[slot * 4 + 2] = colour | code << 24;
-      looks_[slot * 4 + 3] = colour | (kLookPlain + 1 + background) << 24;
-    }
-    if (byWord()) {
-      // Every colour number fits the cell's colour byte, so the cell's four bytes alone give its
-      // look: one table of every colour byte in every state, read with the word's bits as index.
-      const auto lastSlot = static_cast<std::uint64_t>(white_);
-      for (std::size_t colour = 0; colour < 256; ++colour) {
-        const std::size_t slot = std::min<std::uint64_t>(colour - 1, lastSlot);
-        for (std::size_t state = 0; state < 4; ++state)
-          table_[colour | (state & 2) << 7 | (state & 1) << 9] = looks_[slot * 4 + state];
-      }
-    }
-  }
-
-  /// Texture rows `first` … `first` + `count` − 1 into `out`, 4 × cols bytes a row.
-  void rows(std::size_t first, std::size_t count, std::uint8_t* out) const {
-    const std::uint8_t* cells = model_.bytes().data();
-    if (byWord()) {
-      looksOfCells(table_, white_, {cells, cols_, rows_, first, count}, out);
-      return;
-    }
-    const auto& matrix = model_.matrix();
-    const auto lastSlot = static_cast<std::uint64_t>(white_);
-    for (std::size_t y = first; y < first + count; ++y) {
-      const std::size_t row = rows_ - 1 - y;
-      std::uint8_t* line = out + (y - first) * cols_ * 4;
-      const auto* values = &matrix[row * cols_];
-      const std::uint8_t* cell = cells + row * cols_ * 4;
-      for (std::size_t x = 0; x < cols_; ++x, cell += 4) {
-        const std::int64_t v = values[x];
-        // The slot is taken from the matrix, not from the cell's 8-bit colour byte, so colours
-        // past 255 keep their own entry. Background (0, or a number past the palette) is the white
-        // slot: 0 - 1 wraps past every slot.
-        const auto magnitude = static_cast<std::uint64_t>(v < 0 ? -v : v);
-        const std::size_t slot = std::min(magnitude - 1, lastSlot);
-        const std::size_t state = (cell[1] > 127 ? 2u : 0u) | (cell[2] >> 7);
-        std::memcpy(line + x * 4, &looks_[slot * 4 + state], 4);
-      }
-    }
-  }
-
- private:
-  bool byWord() const { return model_.paletteCount() < 256; }
-
-  const BoardModel& model_;
-  std::size_t cols_, rows_;
-  std::int64_t white_;
-  std::vector<std::uint32_t> looks_;
-  CellWordLooks table_{};
-};
-
-}  // namespace
-
 void BoardRenderer::solutionBytes(const BoardModel& model, std::vector<std::uint8_t>& out) {
-  static_assert(std::endian::native == std::endian::little, "a look is stored as its bytes R, G, B, A");
-  out.resize(static_cast<std::size_t>(model.cols() * model.rows()) * 4);
-  CellLooks(model).rows(0, static_cast<std::size_t>(model.rows()), out.data());
+  solutionBytes(model.bytes(), model.cols(), model.rows(), model.paletteCount(), out);
+}
+
+void BoardRenderer::solutionBytes(std::span<const std::uint8_t> cells, std::int64_t cols, std::int64_t rows,
+                                  std::int64_t paletteCount, std::vector<std::uint8_t>& out) {
+  static_assert(std::endian::native == std::endian::little, "a cell's bytes are read as one word");
+  const auto size = static_cast<std::size_t>(cols * rows) * 4;
+  if (cols < 0 || rows < 0 || cells.size() < size) throw std::invalid_argument("cell bytes do not cover the board");
+  out.resize(size);
+  CellStates(paletteCount)
+      .rows({cells.data(), static_cast<std::size_t>(cols), static_cast<std::size_t>(rows), 0,
+             static_cast<std::size_t>(rows)},
+            out.data());
 }
 
 void BoardRenderer::uploadSolution() {
   if (!solTex_) return;
   // Written band by band while the bands before are already being uploaded.
-  const CellLooks looks(*model);
-  solTex_->replace({0, 0, static_cast<int>(model->cols()), static_cast<int>(model->rows())}, looks_,
-                   static_cast<std::size_t>(model->cols()) * 4, [&looks](int first, int count, std::uint8_t* rows) {
-                     looks.rows(static_cast<std::size_t>(first), static_cast<std::size_t>(count), rows);
-                   });
-  uploadedSelection_ = model->selectedIndex.get();
+  const CellStates states(model->paletteCount());
+  const auto cols = static_cast<std::size_t>(model->cols()), rows = static_cast<std::size_t>(model->rows());
+  const std::uint8_t* cells = model->bytes().data();
+  solTex_->replace(
+      {0, 0, static_cast<int>(cols), static_cast<int>(rows)}, states_, cols * 4,
+      [&](int first, int count, std::uint8_t* out) {
+        states.rows({cells, cols, rows, static_cast<std::size_t>(first), static_cast<std::size_t>(count)}, out);
+      });
 }
 
 std::shared_ptr<Texture> BoardRenderer::tileTexture(std::int64_t index) {
@@ -969,8 +799,6 @@ void BoardRenderer::draw(GPUView& view) {
     return;
   }
 
-  // A selection change alters the looks of the cells of two colours.
-  if (model->selectedIndex.get() != uploadedSelection_) uploadSolution();
   encoder->setFragmentBytes(uniforms.data(), sizeof(float) * uniforms.size(), 0);
   encoder->setFragmentTexture(numTex_, 0);
   encoder->setFragmentTexture(solTex_, 1);
@@ -1145,12 +973,12 @@ bool BoardRenderer::encodeCellQuads(platform::gpu::RenderCommandEncoder& encoder
   if (cells.cols * cells.rows == 0) return true;  // the board is off the view: the cleared pass is the frame
   const auto lines = layout.tieLines(cells);
   if (lines.size() > kMaxTieLines) return false;
-  const auto tiled = tiledRects(looks_, model->cols(), model->rows(), cells, kMaxTiledRects);
+  const auto tiled = tiledRects(states_, model->cols(), model->rows(), cells, kMaxTiledRects);
   if (tiled.size() > kMaxTiledRects) return false;
 
-  auto rects = flatRects(looks_, model->cols(), model->rows(), cells);
+  auto rects = flatRects(states_, model->cols(), model->rows(), cells);
   const auto flatCount = rects.size();
-  const auto runs = labelRuns(looks_, model->cols(), model->rows(), cells, layout.cellPixels() < kLabelRunPixels);
+  const auto runs = labelRuns(states_, model->cols(), model->rows(), cells, layout.cellPixels() < kLabelRunPixels);
   rects.insert(rects.end(), runs.begin(), runs.end());
   if (rects.size() > static_cast<std::size_t>(1 << 24)) return false;
   if (!uploadCellRects(cellRectBytes(rects, kCellRectsPerRow))) return false;

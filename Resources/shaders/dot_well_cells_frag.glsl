@@ -10,7 +10,7 @@
 // NO_SECRET leaves out the overlay, as in "dot_well_frag", whose picture this draws pixel for
 // pixel (within a step of rounding).
 //
-// Textures as dot_well_frag's: 0 the folded number atlas, 1 the cell looks, 5 the secret overlay.
+// Textures as dot_well_frag's: 0 the folded number atlas, 1 the cell states, 5 the secret overlay.
 precision highp float;
 precision highp int;
 
