@@ -91,7 +91,7 @@ void BM_BoardFrame_FullViewShaderOnly(benchmark::State& state) {
   const auto shaders = dotwell::bench::scratchFolder() / "board-gpu-full-view";
   std::filesystem::create_directories(shaders);
   const auto package = platform::Bundle::main().resourcePath() / "shaders";
-  for (const char* name : {"pixel_unity_vert.glsl", "dot_well_frag.glsl"})
+  for (const char* name : {"pixel_unity_vert.glsl", "dot_well_frag.glsl", "dot_well_looks_frag.glsl"})
     std::filesystem::copy_file(package / name, shaders / name, std::filesystem::copy_options::overwrite_existing);
   dotwell::BoardRenderer::Options options;
   options.shaderDirectory = shaders;

@@ -53,6 +53,9 @@ constexpr const char* kVertexFunction = "pixel_unity_vert";
 constexpr const char* kFragmentFunction = "dot_well_frag";
 constexpr const char* kCellVertexFunction = "dot_well_cells_vert";
 constexpr const char* kCellFragmentFunction = "dot_well_cells_frag";
+constexpr const char* kLooksFragmentFunction = "dot_well_looks_frag";
+// The board's shaders read the cell looks (made on the GPU from the states and the palette) here.
+constexpr int kLooksTexture = 7;
 // The palette texture's side: 64 entries, one texel each.
 constexpr int kPaletteSide = 8;
 constexpr std::int64_t kPaletteEntries = kPaletteSide * kPaletteSide;
@@ -165,6 +168,14 @@ std::uint8_t channel(float c) { return static_cast<std::uint8_t>(std::clamp(std:
 // white), so they need no blending: source over with alpha 1 is the source.
 platform::gpu::RenderPipelineDescriptor cellPipelineDescriptor(std::shared_ptr<platform::gpu::Function> vertex,
                                                                std::shared_ptr<platform::gpu::Function> fragment) {
+  auto d = boardPipelineDescriptor(std::move(vertex), std::move(fragment));
+  d.blendingEnabled = false;
+  return d;
+}
+
+// The looks are written whole, one fragment a cell: nothing to blend with.
+platform::gpu::RenderPipelineDescriptor looksPipelineDescriptor(std::shared_ptr<platform::gpu::Function> vertex,
+                                                                std::shared_ptr<platform::gpu::Function> fragment) {
   auto d = boardPipelineDescriptor(std::move(vertex), std::move(fragment));
   d.blendingEnabled = false;
   return d;
@@ -469,6 +480,11 @@ std::shared_ptr<BoardRenderer> BoardRenderer::make(std::shared_ptr<BoardModel> m
     r->vertexFunction_ = descriptor.vertexFunction;
     r->fragmentFunction_ = descriptor.fragmentFunction;
     r->variants_[0] = r->pipeline_;
+    const auto looksFragment = library.makeFunction(kLooksFragmentFunction);
+    if (!looksFragment) return fail(std::string("shader function '") + kLooksFragmentFunction + "' missing");
+    r->looksPipeline_ = device.makeRenderPipelineState(
+        looksPipelineDescriptor(descriptor.vertexFunction, looksFragment));
+    if (!r->looksPipeline_) return fail("cell-look pipeline could not be built");
     r->cellVertexFunction_ = library.makeFunction(kCellVertexFunction);
     r->cellFragmentFunction_ = library.makeFunction(kCellFragmentFunction);
     if (!r->cellVertexFunction_ || !r->cellFragmentFunction_)
@@ -477,6 +493,8 @@ std::shared_ptr<BoardRenderer> BoardRenderer::make(std::shared_ptr<BoardModel> m
     const BoardModel& m = *r->model;
     r->solTex_ = device.makeTexture({static_cast<int>(m.cols()), static_cast<int>(m.rows())});
     if (!r->solTex_) return fail("cell-state texture could not be made");
+    r->looksTex_ = device.makeTexture({static_cast<int>(m.cols()), static_cast<int>(m.rows())});
+    if (!r->looksTex_) return fail("cell-look texture could not be made");
     // The palette is made once; the cell states name its entries and the shaders read them there.
     const auto palette = paletteBytes(m);
     r->colorMapTex_ = device.makeTexture({kPaletteSide, kPaletteSide});
@@ -549,6 +567,8 @@ void BoardRenderer::prewarm(const std::filesystem::path& shaderDirectory, const 
       u[34] = tile.offset ? 1.0f : 0.0f;
       for (const double cellPixels : {1.0, 100.0}) variants.insert(shaderVariant(u, cellPixels, 1));
     }
+    if (const auto looks = library.makeFunction(kLooksFragmentFunction))
+      Device::shared().prewarmRenderPipeline(looksPipelineDescriptor(descriptor.vertexFunction, looks));
     const auto& fragment = *descriptor.fragmentFunction;
     const auto cellVertex = library.makeFunction(kCellVertexFunction);
     const auto cellFragment = library.makeFunction(kCellFragmentFunction);
@@ -717,6 +737,25 @@ void BoardRenderer::uploadSolution() {
       [&](int first, int count, std::uint8_t* out) {
         states.rows({cells, cols, rows, static_cast<std::size_t>(first), static_cast<std::size_t>(count)}, out);
       });
+  looksStale_ = true;
+}
+
+void BoardRenderer::encodeLooks(platform::gpu::CommandBuffer& commands,
+                                const std::array<float, kUniformFloats>& uniforms) {
+  platform::gpu::RenderPassDescriptor pass;
+  pass.colorAttachment.texture = looksTex_;
+  pass.colorAttachment.loadAction = platform::gpu::LoadAction::DontCare;
+  const auto encoder = commands.makeRenderCommandEncoder(pass);
+  if (!encoder) return;
+  const float vertex[4] = {1, 1, 1, 1};
+  encoder->setRenderPipelineState(looksPipeline_);
+  encoder->setVertexBytes(vertex, sizeof vertex, 0);
+  encoder->setFragmentBytes(uniforms.data(), sizeof(float) * uniforms.size(), 0);
+  encoder->setFragmentTexture(solTex_, 1);
+  encoder->setFragmentTexture(colorMapTex_, 2);
+  encoder->drawPrimitives(platform::gpu::PrimitiveType::Triangle, 0, 3);
+  encoder->endEncoding();
+  looksStale_ = false;
 }
 
 std::shared_ptr<Texture> BoardRenderer::tileTexture(std::int64_t index) {
@@ -791,6 +830,8 @@ void BoardRenderer::draw(GPUView& view) {
   if (covered) pass->colorAttachment.loadAction = platform::gpu::LoadAction::DontCare;
   const auto drawable = view.currentDrawable();
   const auto commands = pass && drawable ? queue_->makeCommandBuffer() : nullptr;
+  // The cells' looks follow their states: made again, for every cell at once, after a change.
+  if (commands && looksStale_) encodeLooks(*commands, uniforms);
   const auto encoder = commands ? commands->makeRenderCommandEncoder(*pass) : nullptr;
   if (!encoder) {
     // Nothing to draw into this time (both targets still busy): the change is still to be shown,
@@ -806,6 +847,7 @@ void BoardRenderer::draw(GPUView& view) {
   encoder->setFragmentTexture(tileTex_, 3);
   encoder->setFragmentTexture(starTex_, 4);
   encoder->setFragmentTexture(model->isSecret.get() ? secretTex_ : whiteTex_, 5);
+  encoder->setFragmentTexture(looksTex_, kLooksTexture);
   encoder->setFragmentSamplerState(repeatBilinearS_, 0);
   encoder->setFragmentSamplerState(clampBilinearS_, 1);
   // The labels follow the screen's density: a view shown at fewer pixels a point takes a smaller

@@ -43,6 +43,7 @@
 #include <vector>
 
 namespace platform::gpu {
+class CommandBuffer;
 class CommandQueue;
 class Device;
 class Function;
@@ -163,6 +164,9 @@ class BoardRenderer : public platform::gpu::GPUViewDelegate, public std::enable_
 
   /// Rebuilds the solution texture (the cell states) from the model's cells.
   void uploadSolution();
+  /// The solution texture was written by other means than uploadSolution: the next frame works
+  /// the cells' looks out again.
+  void solutionTextureReplaced() { looksStale_ = true; }
   /// The tile texture of a table row (clamped into the table), from the cache or the package.
   std::shared_ptr<platform::gpu::Texture> tileTexture(std::int64_t index);
   /// The uniform block as the shader reads it, for a view of `viewSize` points.
@@ -357,6 +361,8 @@ class BoardRenderer : public platform::gpu::GPUViewDelegate, public std::enable_
   /// encoded) when a pipeline is missing or the frame would need too many draws.
   bool encodeCellQuads(platform::gpu::RenderCommandEncoder& encoder, const std::array<float, kUniformFloats>& uniforms,
                        platform::ui::Size drawable);
+  /// Encodes the pass that makes the cell looks (texture 7) from the states and the palette.
+  void encodeLooks(platform::gpu::CommandBuffer& commands, const std::array<float, kUniformFloats>& uniforms);
   /// Puts the flat draw's rectangles (rows of the cell-rectangle texture) on the GPU; false when
   /// the texture cannot be made.
   bool uploadCellRects(std::vector<std::uint8_t> bytes);
@@ -379,6 +385,12 @@ class BoardRenderer : public platform::gpu::GPUViewDelegate, public std::enable_
   // frame; the texture reads them in place, so a rebuild while that upload still waits takes
   // other storage.
   platform::gpu::SharedRows states_;
+  // What each cell shows (its palette colour and its kind, for the board's shaders), made on the
+  // GPU by "dot_well_looks_frag" from the states and the palette; stale after an upload until the
+  // next frame makes it again.
+  std::shared_ptr<platform::gpu::Texture> looksTex_;
+  std::shared_ptr<platform::gpu::RenderPipelineState> looksPipeline_;
+  bool looksStale_ = true;
   std::shared_ptr<platform::gpu::Texture> solTex_;
   std::shared_ptr<platform::gpu::Texture> colorMapTex_;
   std::shared_ptr<platform::gpu::Texture> numTex_;

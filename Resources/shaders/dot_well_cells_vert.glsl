@@ -3,7 +3,7 @@
 // cells of one look), for boards zoomed in far enough that a cell covers many pixels: instance i
 // is cell (first column + i mod columns drawn, first row + i div columns drawn), or rectangle i
 // (kind -2 below). What is the same for every pixel of a cell is worked
-// out here, once per corner instead of once per pixel: the cell's colour, its grey, where its label
+// out here, once per corner instead of once per pixel: the cell's look, its grey, where its label
 // sits in the folded number atlas and its secret overlay weight; the board position is interpolated
 // across the quad.
 //
@@ -38,8 +38,8 @@
 // Reading the atlas is most of a labelled pixel's cost, and the ink covers a fraction of a cell.
 //
 // Uniform blocks: the board's 36 floats (FragmentBuffer0, as dot_well_frag reads them) and this
-// draw's record (VertexBuffer0). Textures 1 and 2: the cell states and the palette (see
-// dot_well_frag); texture 6: the rectangles of kinds -2 and -3.
+// draw's record (VertexBuffer0). Texture 7: the cell looks (see dot_well_frag); texture 6: the
+// rectangles of kinds -2 and -3.
 precision highp float;
 precision highp int;
 
@@ -63,8 +63,7 @@ layout(std140) uniform FragmentBuffer0 {
   vec4 u8;  // secret overlay strength, overlay opacity, offset flag, unused
 } b;
 
-uniform sampler2D tex1;
-uniform sampler2D tex2;
+uniform sampler2D tex7;
 uniform sampler2D tex6;
 
 out vec2 board;                // the board position (x in columns, y in rows downwards)
@@ -80,7 +79,7 @@ flat out float saturation;     // the board's saturation (FragmentBuffer0 u5.w),
 float luminance(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 
 void main() {
-  ivec2 size = textureSize(tex1, 0);
+  ivec2 size = textureSize(tex7, 0);
   float cols = float(size.x);
   float rows = float(size.y);
   int across = max(int(draw.cells.z), 1);
@@ -98,29 +97,21 @@ void main() {
     row = first.z + first.w * 256.0;
     span = vec2(past.x + past.y * 256.0, past.z + past.w * 256.0) - vec2(col, row);
   }
-  vec4 state = texelFetch(tex1, ivec2(int(col), int(rows - 1.0 - row)), 0);
-  // The cell's palette entry, and whether it is the white of cells without colour, as
-  // dot_well_frag reads them.
-  float slot = floor(state.r * 64.0 + 0.5);
-  float entry = min(slot, 63.0);
-  float entryRow = floor(entry * 0.125);
-  vec4 paletteEntry = texelFetch(tex2, ivec2(int(entry - entryRow * 8.0), int(entryRow)), 0);
-  vec3 colour = slot > 63.5 ? vec3(1.0) : paletteEntry.rgb;
-  float nextEntry = min(slot + 1.0, 63.0);
-  float nextRow = floor(nextEntry * 0.125);
-  float nextAlpha = texelFetch(tex2, ivec2(int(nextEntry - nextRow * 8.0), int(nextRow)), 0).a;
-  bool background = slot > 62.5 ? slot > 63.5 || all(greaterThan(paletteEntry, vec4(0.998))) : nextAlpha < 0.5;
-  bool paintable = state.g > 0.5;
-  bool painted = state.b > 0.5;
+  vec4 look = texelFetch(tex7, ivec2(int(col), int(rows - 1.0 - row)), 0);
+  float code = floor(look.a * 255.0 + 0.5);
+  vec3 colour = look.rgb;
   float zoom = b.u4.w * b.u6.x;
   float scale = 2.0 * b.u0.w * zoom;
   float cellPixels = scale * draw.target.x / cols;
 
-  bool unpainted = paintable && !painted;
+  bool unpainted = code < 229.5;
+  float slot = code;
   bool selected = unpainted && abs(slot - b.u4.y) < 0.5;
   float labelAlpha = (selected ? 1.0 : 0.6) * smoothstep(7.0, 14.0, cellPixels);
   bool labelled = unpainted && labelAlpha > 0.0;
-  bool tiled = paintable && painted;
+  float k = code - 232.0;
+  bool background = k > 1.5;
+  bool tiled = k == 1.0 || k == 3.0;
   float kind = labelled ? 1.0 : tiled ? 2.0 : 0.0;
   if (tiled || (kept >= 0.0 && kind != kept)) {
     // Not this draw's kind: every corner at one point outside the view, so nothing is drawn.

@@ -5,21 +5,24 @@
 //   tex0 number atlas: 10 x 10 labels of 128 px (rows bottom-up),   tex3 tile texture atlas
 //        its coverage only, folded into a quarter-size texture: R the bottom-left quarter, G the
 //        bottom-right, B the top-left, A the top-right
-//   tex1 cell states, one texel a cell, rows bottom-up:             tex4 star sheen curve
-//        R the cell's palette position s as s / 64 (64: past the     tex5 secret overlay
-//          palette), G 255 paintable, B painted (top bit), A 255
-//   tex2 palette, 8 x 8: entry i at (i mod 8, i div 8); the white of cells without colour right
-//        after the last colour when there is room for it, the entries after it transparent black
+//   tex7 cell looks, one texel a cell, rows bottom-up:              tex4 star sheen curve
+//        RGB the colour of the cell's palette entry (white past it), tex5 secret overlay
+//        A   what the cell shows:
+//              0-64     unpainted: its palette position, the slot of its label
+//              232-235  232 + 1 when painted with the tile + 2 when background
+//        made by dot_well_looks_frag from the cell states (texture 1) and the palette
+//        (texture 2) whenever the states change; the selection comes from the uniform block
 //
 // The board's 36 floats (FragmentBuffer0, std140, 9 vec4, filled by the board renderer) arrive
 // through pixel_unity_vert as flat inputs u0 ... u8 (why: see there).
 //
 // Cost matters more than anywhere else: this runs for every pixel of the screen, and on a
 // software rasteriser both sides of every branch run whatever the condition, uniform or not. So
-// the shader reads the cell's state and its palette entry once each, picks between the unpainted
-// and painted looks with selects, and
-// leaves out whole features at compile time: the renderer prepends `#define`s for the features a
-// frame cannot show (see BoardRenderer's shader variants). Without any define the file draws
+// the shader reads one texel for the cell (the looks carry what the cell state and the palette
+// give in two dependent reads, made once a change instead of once a pixel), picks between the
+// unpainted and painted looks with selects, and leaves out whole features at compile time: the
+// renderer prepends `#define`s for the features a frame cannot show (see BoardRenderer's shader
+// variants). Without any define the file draws
 // everything, so it stands on its own. Zoomed in, the renderer draws only the tile's cells with
 // it (and lines of pixels a cell boundary passes through the centres of), confined by scissor
 // rectangles; the other cells are quads of dot_well_cells_vert / dot_well_cells_frag.
@@ -48,8 +51,7 @@ flat in vec4 u6;  // independent zoom, displace, noise scale, noise speed
 flat in vec4 u7;  // gyro factor, sparkle, sheen strength, sheen period (s)
 flat in vec4 u8;  // secret overlay strength, overlay opacity, offset flag, unused
 
-uniform sampler2D tex1;
-uniform sampler2D tex2;
+uniform sampler2D tex7;
 #ifndef NO_LABELS
 uniform sampler2D tex0_s1;
 #endif
@@ -101,7 +103,7 @@ float tileCos(float a) { return sinOfHalfTurn(1.5707964 - abs(turnRemainder(a)))
 #endif
 
 void main() {
-  ivec2 size = textureSize(tex1, 0);
+  ivec2 size = textureSize(tex7, 0);
   float cols = float(size.x);
   float rows = float(size.y);
   float zoom = u4.w * u6.x;
@@ -115,29 +117,15 @@ void main() {
   }
   vec2 cell = floor(vec2(x, y));
   vec2 local = vec2(x, y) - cell;  // 0..1 inside the cell, y downwards
-  vec4 state = texelFetch(tex1, ivec2(int(cell.x), int(rows - 1.0 - cell.y)), 0);
-  // The palette position: red holds it over 64, to the nearest step of a byte. 64 (a palette of
-  // more than 64 colours) names no entry and shows white.
-  float slot = floor(state.r * 64.0 + 0.5);
-  float entry = min(slot, 63.0);
-  float entryRow = floor(entry * 0.125);
-  vec4 paletteEntry = texelFetch(tex2, ivec2(int(entry - entryRow * 8.0), int(entryRow)), 0);
-  vec3 colour = slot > 63.5 ? vec3(1.0) : paletteEntry.rgb;
-#if !defined(NO_SECRET) && !defined(TILED_ONLY)
-  // Cells without colour show the white entry after the last colour: the entry after theirs is
-  // empty, or past the palette.
-  float nextEntry = min(slot + 1.0, 63.0);
-  float nextRow = floor(nextEntry * 0.125);
-  float nextAlpha = texelFetch(tex2, ivec2(int(nextEntry - nextRow * 8.0), int(nextRow)), 0).a;
-  bool background = slot > 62.5 ? slot > 63.5 || all(greaterThan(paletteEntry, vec4(0.998))) : nextAlpha < 0.5;
-#endif
+  vec4 look = texelFetch(tex7, ivec2(int(cell.x), int(rows - 1.0 - cell.y)), 0);
+  float code = floor(look.a * 255.0 + 0.5);
+  vec3 colour = look.rgb;
 #ifndef TILED_ONLY
-  bool paintable = state.g > 0.5;
-  bool painted = state.b > 0.5;
-  bool unpainted = paintable && !painted;
+  bool unpainted = code < 229.5;
 
   // Unpainted: a light grey of the colour's lightness; the selected colour's cells darker so the
   // player sees where to paint, with their number on top.
+  float slot = code;
   bool selected = unpainted && abs(slot - u4.y) < 0.5;
   vec3 grey = vec3(selected ? 0.62 : 0.80 + 0.18 * luminance(colour));
 #ifndef NO_LABELS
@@ -157,6 +145,8 @@ void main() {
 #endif
 
   // Painted with the tile: the colour varied per cell, under the tile's shading.
+  float kind = code - 232.0;
+  bool background = kind > 1.5;
   float rnd = hash(cell);
   vec3 tile = colour * (1.0 + u5.x * (rnd - 0.5) * 2.0);
 #ifdef TILE_SINGLE
@@ -209,19 +199,15 @@ void main() {
 #ifdef TILED_ONLY
   vec3 result = tile;
 #else
-  vec3 result = paintable && painted ? tile : colour;
+  bool tiled = kind == 1.0 || kind == 3.0;
+  vec3 result = tiled ? tile : colour;
 #endif
 #ifndef NO_SECRET
   {
     // Secret drawings keep the picture hidden under the overlay until it fades out.
     vec4 o = texture(tex5_s0, vec2(x, rows - y) / 16.0);
     vec3 hidden = mix(result, o.rgb, o.a * u8.x * u8.y);
-#ifdef TILED_ONLY
-    // Cells painted with the tile are never background.
-    result = u8.x > 0.0 ? hidden : result;
-#else
     result = u8.x > 0.0 && !background ? hidden : result;
-#endif
   }
 #endif
 #ifndef TILED_ONLY

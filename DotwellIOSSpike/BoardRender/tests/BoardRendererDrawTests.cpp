@@ -311,6 +311,7 @@ TEST_F(BoardRendererTest, AnyFlagWithItsTopBitSetCountsAsSet) {
       states[i + 2] = states[i + 2] == 255 ? 128 : 127;
     }
     renderer->solutionTexture()->replace({0, 0, 4, 4}, states.data(), 16);
+    renderer->solutionTextureReplaced();
     renderer->requestRedraw();
     frame();
     const auto halves = picture();
@@ -384,10 +385,16 @@ TEST_F(BoardRendererTest, ARendererThatCannotBeMadeSaysWhyAndLeavesAFallbackPict
   std::ofstream(dir / "broken" / "pixel_unity_vert.glsl")
       << "#version 300 es\nvoid main() { gl_Position = vec4(0); }\n";
   std::ofstream(dir / "broken" / "dot_well_frag.glsl") << "#version 300 es\nthis does not compile\n";
+  // The board's two functions without the one that makes the cell looks.
+  std::filesystem::create_directories(dir / "no-looks");
+  for (const char* name : {"pixel_unity_vert.glsl", "dot_well_frag.glsl"})
+    std::filesystem::copy_file(platform::Bundle::main().resourcePath() / "shaders" / name, dir / "no-looks" / name);
   struct Case {
     std::filesystem::path shaders;
     std::string_view reason;
-  } cases[] = {{dir / "empty", "'pixel_unity_vert' missing"}, {dir / "broken", "dot_well_frag"}};
+  } cases[] = {{dir / "empty", "'pixel_unity_vert' missing"},
+               {dir / "broken", "dot_well_frag"},
+               {dir / "no-looks", "'dot_well_looks_frag' missing"}};
   for (const auto& c : cases) {
     DrawLogCapture log;
     BoardRenderer::Options options;
@@ -419,7 +426,7 @@ TEST_F(BoardRendererTest, ARendererThatCannotBeMadeSaysWhyAndLeavesAFallbackPict
 std::filesystem::path freshShaderFolder(const std::filesystem::path& folder, const std::string& tag) {
   std::filesystem::create_directories(folder);
   const auto package = platform::Bundle::main().resourcePath() / "shaders";
-  for (const char* name : {"pixel_unity_vert.glsl", "dot_well_frag.glsl"}) {
+  for (const char* name : {"pixel_unity_vert.glsl", "dot_well_frag.glsl", "dot_well_looks_frag.glsl"}) {
     std::ifstream in(package / name);
     std::stringstream text;
     text << in.rdbuf() << "// " << tag << "\n";

@@ -427,7 +427,7 @@ TEST_F(BoardShaderGoldenTest, TheTilesRectanglesGiveTheFullViewShadersPixelsExac
   };
   const auto fullViewOnly = dir / "full-view-only";
   std::filesystem::create_directories(fullViewOnly);
-  for (const char* name : {"pixel_unity_vert.glsl", "dot_well_frag.glsl"})
+  for (const char* name : {"pixel_unity_vert.glsl", "dot_well_frag.glsl", "dot_well_looks_frag.glsl"})
     std::filesystem::copy_file(platform::Bundle::main().resourcePath() / "shaders" / name, fullViewOnly / name,
                                std::filesystem::copy_options::overwrite_existing);
   for (const auto& c : cases) {
