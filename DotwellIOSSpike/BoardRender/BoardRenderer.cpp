@@ -77,6 +77,25 @@ constexpr std::uint32_t stateRed(std::int64_t s) {
   return static_cast<std::uint32_t>(std::min<std::int64_t>(255, (255 * s + 32) / 64));
 }
 
+// Byte shuffles of 32 cells in four word registers: gathering puts the colour byte of cell j of a
+// 128-bit lane of register k at byte 4k + j of that lane; scattering puts it back (a negative
+// index gives zero).
+using CellShuffles = std::array<std::array<std::int8_t, 32>, 4>;
+constexpr CellShuffles cellShuffles(bool gather) {
+  CellShuffles out{};
+  for (std::size_t k = 0; k < 4; ++k)
+    for (std::size_t b = 0; b < 32; ++b) {
+      const std::size_t inLane = b % 16;
+      if (gather)
+        out[k][b] = static_cast<std::int8_t>(inLane / 4 == k ? (inLane % 4) * 4 : -128);
+      else
+        out[k][b] = static_cast<std::int8_t>(inLane % 4 == 0 ? 4 * k + inLane / 4 : -128);
+    }
+  return out;
+}
+constexpr CellShuffles kGatherColours = cellShuffles(true);
+constexpr CellShuffles kScatterReds = cellShuffles(false);
+
 // A state texel from its cell's four bytes (one little-endian word): red from the colour byte, the
 // paintable and painted bytes copied as they are, alpha 255. Cells without colour (byte 0 zero)
 // take the position after the last colour, the palette's white.
@@ -115,22 +134,36 @@ class CellStates {
   }
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-  // Eight cells at a time, the red channel worked out rather than looked up: s = byte 0 − 1, or
-  // the white position for 0; red = min(255, (255 s + 32) / 64).
+  // 32 cells at a time: their colour bytes gathered into one register, the red channels worked out
+  // there byte by byte (s = colour − 1; 4s saturated, less one for s in 33 ... 63; the white's for
+  // colour 0), then put back into the cells' words with alpha 255. Any remainder goes one by one.
   __attribute__((target("avx2"))) void rowAVX2(const std::uint8_t* from, std::uint8_t* to, std::size_t count) const {
-    const __m256i colourByte = _mm256_set1_epi32(0xFF), flags = _mm256_set1_epi32(static_cast<int>(kFlags)),
-                  opaque = _mm256_set1_epi32(static_cast<int>(kOpaque)), one = _mm256_set1_epi32(1),
-                  white = _mm256_set1_epi32(static_cast<int>(white_)), half = _mm256_set1_epi32(32),
-                  most = _mm256_set1_epi32(255), zero = _mm256_setzero_si256();
+    __m256i pick[4], put[4];
+    for (std::size_t k = 0; k < 4; ++k) {
+      pick[k] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kGatherColours[k].data()));
+      put[k] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kScatterReds[k].data()));
+    }
+    const __m256i opaque = _mm256_set1_epi32(static_cast<int>(kOpaque)), colourByte = _mm256_set1_epi32(0xFF);
+    const __m256i one = _mm256_set1_epi8(1), zero = _mm256_setzero_si256(), from33 = _mm256_set1_epi8(33),
+                  upTo30 = _mm256_set1_epi8(30), whiteRed = _mm256_set1_epi8(static_cast<char>(red_[0]));
     std::size_t i = 0;
-    for (; i + 8 <= count; i += 8) {
-      const __m256i words = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i * 4));
-      const __m256i colour = _mm256_and_si256(words, colourByte);
-      const __m256i s = _mm256_blendv_epi8(_mm256_sub_epi32(colour, one), white, _mm256_cmpeq_epi32(colour, zero));
-      const __m256i red = _mm256_min_epu32(
-          _mm256_srli_epi32(_mm256_add_epi32(_mm256_sub_epi32(_mm256_slli_epi32(s, 8), s), half), 6), most);
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i * 4),
-                          _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(words, flags), opaque), red));
+    for (; i + 32 <= count; i += 32) {
+      __m256i w[4];
+      for (int k = 0; k < 4; ++k)
+        w[k] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + (i + 8 * static_cast<std::size_t>(k)) * 4));
+      const __m256i colour = _mm256_or_si256(
+          _mm256_or_si256(_mm256_shuffle_epi8(w[0], pick[0]), _mm256_shuffle_epi8(w[1], pick[1])),
+          _mm256_or_si256(_mm256_shuffle_epi8(w[2], pick[2]), _mm256_shuffle_epi8(w[3], pick[3])));
+      const __m256i s = _mm256_sub_epi8(colour, one);
+      const __m256i twice = _mm256_adds_epu8(s, s);
+      const __m256i u = _mm256_sub_epi8(s, from33);
+      const __m256i past32 = _mm256_cmpeq_epi8(_mm256_min_epu8(u, upTo30), u);
+      const __m256i red = _mm256_blendv_epi8(_mm256_add_epi8(_mm256_adds_epu8(twice, twice), past32), whiteRed,
+                                             _mm256_cmpeq_epi8(colour, zero));
+      for (int k = 0; k < 4; ++k)
+        _mm256_storeu_si256(
+            reinterpret_cast<__m256i*>(to + (i + 8 * static_cast<std::size_t>(k)) * 4),
+            _mm256_blendv_epi8(_mm256_or_si256(w[k], opaque), _mm256_shuffle_epi8(red, put[k]), colourByte));
     }
     rowPlain(from + i * 4, to + i * 4, count - i);
   }

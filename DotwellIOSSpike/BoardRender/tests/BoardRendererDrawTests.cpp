@@ -237,17 +237,18 @@ TEST_F(BoardRendererTest, ACellStateCopiesItsFlagsAndNamesItsPalettePosition) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    // Two rows of nine cells: eight at once and one alone; the texture's row 0 is the board's last.
+    // Two rows of 33 cells: 32 at once and one alone; the texture's row 0 is the board's last.
+    constexpr int kCols = 33;
     std::vector<std::uint8_t> cells;
-    for (int i = 0; i < 9; ++i) cells.insert(cells.end(), {c.cell[0], c.cell[1], c.cell[2], 255});
-    for (int i = 0; i < 9; ++i) cells.insert(cells.end(), {0, 0, 0, 255});
+    for (int i = 0; i < kCols; ++i) cells.insert(cells.end(), {c.cell[0], c.cell[1], c.cell[2], 255});
+    for (int i = 0; i < kCols; ++i) cells.insert(cells.end(), {0, 0, 0, 255});
     std::vector<std::uint8_t> out;
-    BoardRenderer::solutionBytes(cells, 9, 2, c.paletteCount, out);
-    ASSERT_EQ(out.size(), 18u * 4);
+    BoardRenderer::solutionBytes(cells, kCols, 2, c.paletteCount, out);
+    ASSERT_EQ(out.size(), 2u * kCols * 4);
     const std::array<std::uint8_t, 4> want{c.red, c.cell[1], c.cell[2], 255};
-    for (int i = 9; i < 18; ++i)
+    for (int i = kCols; i < 2 * kCols; ++i)
       EXPECT_EQ((std::array<std::uint8_t, 4>{out[i * 4], out[i * 4 + 1], out[i * 4 + 2], out[i * 4 + 3]}), want)
-          << "cell " << i - 9;
+          << "cell " << i - kCols;
   }
   std::vector<std::uint8_t> out;
   EXPECT_THROW(BoardRenderer::solutionBytes(std::vector<std::uint8_t>(4 * 5), 3, 2, 1, out), std::invalid_argument);
