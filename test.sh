@@ -17,6 +17,12 @@ cmake --build --preset ci -j "$jobs"
 test_tmp=$(mktemp -d)
 trap 'rm -rf "$test_tmp"' EXIT
 TMPDIR="$test_tmp" ctest --preset ci -j "$jobs"
+# The device's allocator tuning is checked against glibc's own malloc, which the sanitizers
+# replace: the GPU tests are built once more without them (about a minute on two cores) and only
+# their device suite runs.
+cmake --preset plain >/dev/null
+cmake --build --preset plain -j "$jobs"
+TMPDIR="$test_tmp" ctest --preset plain
 left=$(find "$test_tmp" -mindepth 1 -maxdepth 5 | head -40 || true)
 if [ -n "$left" ]; then
   echo "tests left these in the temporary folder:" >&2

@@ -13,7 +13,9 @@
 // screen composed from kept drawings (as the app draws), 0 with every part drawn each frame, for
 // comparison; the second is the pixel scale. The screen is the one in play: a player past the
 // tutorials, a drawing opened with its progress. Each run takes its screen down
-// at its end, so a frame draws one screen only.
+// at its end, so a frame draws one screen only. For where a frame's time goes,
+// BM_GameScreenCompositionAfterBoardPass times the host's composition alone, once the board's
+// frame is finished on the GPU (no target: a part of the frame, not a peer).
 #include "BenchBoards.h"
 
 #include <BoardModel/BoardModel.h>
@@ -128,6 +130,12 @@ GameBenchScreen makeGameBenchScreen(double scale) {
   return screen;
 }
 
+bool readyOrSkipped(const GameBenchScreen& screen, benchmark::State& state) {
+  if (screen.surface && screen.renderer) return true;
+  state.SkipWithError("the game screen's renderer could not be made");
+  return false;
+}
+
 void gameBenchFrame(GameBenchScreen& screen) {
   screen.renderer->requestRedraw();
   screen.surface->gpuView()->draw();
@@ -136,12 +144,16 @@ void gameBenchFrame(GameBenchScreen& screen) {
   platform::RunLoop::main().runUntilIdle();
 }
 
+// The board's own frame, drawn and finished on the GPU.
+void boardPass(GameBenchScreen& screen) {
+  screen.renderer->requestRedraw();
+  screen.surface->gpuView()->draw();
+  platform::gpu::Device::shared().waitUntilIdle();
+}
+
 void BM_GameScreenFrame(benchmark::State& state) {
   auto screen = makeGameBenchScreen(static_cast<double>(state.range(1)));
-  if (!screen.surface || !screen.renderer) {
-    state.SkipWithError("the game screen's renderer could not be made");
-    return;
-  }
+  if (!readyOrSkipped(screen, state)) return;
   screen.hosting->setReusesDrawing(state.range(0) != 0);
   gameBenchFrame(screen);
   const auto before = screen.hosting->drawReuseCounts();
@@ -159,26 +171,34 @@ BENCHMARK(BM_GameScreenFrame)->Args({0, 3})->Args({1, 3})->Args({1, 1})->Unit(be
 // own GPU view, finished on the GPU), without the host composing the screen.
 void BM_GameScreenBoardPass(benchmark::State& state) {
   auto screen = makeGameBenchScreen(static_cast<double>(state.range(0)));
-  if (!screen.surface || !screen.renderer) {
-    state.SkipWithError("the game screen's renderer could not be made");
-    return;
-  }
+  if (!readyOrSkipped(screen, state)) return;
   gameBenchFrame(screen);
-  for (auto _ : state) {
-    screen.renderer->requestRedraw();
-    screen.surface->gpuView()->draw();
-    platform::gpu::Device::shared().waitUntilIdle();
-  }
+  for (auto _ : state) boardPass(screen);
   platform::RunLoop::main().runUntilIdle();
 }
 BENCHMARK(BM_GameScreenBoardPass)->Arg(3)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// What a frame adds to its board pass when nothing overlaps: the host composing the screen once
+// the board's new frame is finished on the GPU (its read-back, its blend onto the screen, the
+// HUD), the board pass itself left out of the timing.
+void BM_GameScreenCompositionAfterBoardPass(benchmark::State& state) {
+  auto screen = makeGameBenchScreen(static_cast<double>(state.range(0)));
+  if (!readyOrSkipped(screen, state)) return;
+  gameBenchFrame(screen);
+  for (auto _ : state) {
+    state.PauseTiming();
+    boardPass(screen);
+    platform::RunLoop::main().runUntilIdle();
+    state.ResumeTiming();
+    screen.host->drawFrame();
+  }
+  platform::RunLoop::main().runUntilIdle();
+}
+BENCHMARK(BM_GameScreenCompositionAfterBoardPass)->Arg(3)->Unit(benchmark::kMillisecond);
+
 void BM_GameScreenFrameAfterOnePaintedCell(benchmark::State& state) {
   auto screen = makeGameBenchScreen(static_cast<double>(state.range(1)));
-  if (!screen.surface || !screen.renderer) {
-    state.SkipWithError("the game screen's renderer could not be made");
-    return;
-  }
+  if (!readyOrSkipped(screen, state)) return;
   screen.hosting->setReusesDrawing(state.range(0) != 0);
   auto& board = *screen.content->model();
   const auto cells = board.unpaintedCells(0);

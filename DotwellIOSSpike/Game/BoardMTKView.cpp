@@ -27,6 +27,8 @@ BoardMTKView::BoardMTKView() : gpu_(platform::gpu::GPUView::make()) {
   // Transparent: what lies under the board shows where it draws nothing.
   setBackgroundColor(platform::ui::Color::clear());
   gpu_->setClearColor({0, 0, 0, 0});
+  // Every frame of the board is composed onto the screen: read back in the canvas's order, as a copy.
+  gpu_->setKeepsCanvasOrder(true);
   gpu_->setPaused(false);
   gpu_->setPreferredFramesPerSecond(60);
 }

@@ -92,7 +92,10 @@ void AdvertisingSingleAdHandler::didFailToLoadAd(const std::string& adUnitId, co
 }
 
 void AdvertisingSingleAdHandler::didRewardUser(const sdk::AdRef&) {
-  appLovinLater(shared_from_this(), [](AdvertisingSingleAdHandler& self) { self.rewardGranted_ = true; });
+  // Set at once, not in a later task: the SDK may report the ad hidden in the same turn, and the
+  // dismiss callback reads the flag then, so a deferred flag would lose the earned reward (and
+  // could land on the next show instead).
+  rewardGranted_ = true;
 }
 
 void AdvertisingSingleAdHandler::didDisplayAd(const sdk::AdRef& ad) {

@@ -26,7 +26,11 @@ namespace {
 // any executor of it, so a query for it never dangles either.
 struct LoopGate {
   struct Context : asio::io_context {
-    Context() : asio::io_context(1) {}
+    // No single-thread hint: with it, a job posted from inside a running job waits in that
+    // thread's private queue until the job returns, so a loop nested in the job (a blocking join
+    // of a task of this loop, which posts the task's cancellation and runs the loop meanwhile)
+    // never saw it, and the join waited out its whole time limit.
+    Context() : asio::io_context() {}
     // Destroys every pending job now, while the loop's owner is still there to see it go.
     using asio::execution_context::shutdown;
   };

@@ -23,6 +23,7 @@
 #include <mutex>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 namespace platform::gpu {
 namespace {
@@ -51,6 +52,7 @@ struct PassState {
   bool storeDiscarded = false;
   int targetHeight = 0;
   std::optional<ScissorRect> area;  // the pass's render area, which every scissor is cut to
+  int draws = 0;                    // drawn so far in the pass
 };
 
 // `r` cut to `area` (an empty rectangle where they do not meet).
@@ -113,10 +115,40 @@ std::string draw(detail::DeviceCore& core, PassState& s, const detail::Command& 
   return {};
 }
 
+// At most one buffer is drawn behind the one being sent. A driver that rasterises on threads of
+// its own (llvmpipe) keeps what a frame used (its target, the textures it read) until it takes
+// that frame's slot again, and it takes the first free slot: frames flushed while earlier ones
+// were still drawn open further slots that may then hold dropped textures' storage indefinitely,
+// growing with each burst of frames. Waiting for the previous buffer before this one goes keeps
+// two slots in turn, each released by the next use; this buffer's commands were recorded for the
+// driver meanwhile, while the previous one was drawn. GPU thread.
+GLsync& previousBuffer() {
+  static thread_local GLsync previous = nullptr;
+  return previous;
+}
+
+void awaitPreviousBuffer() {
+  GLsync& previous = previousBuffer();
+  if (!previous) return;
+  glClientWaitSync(previous, 0, GL_TIMEOUT_IGNORED);
+  glDeleteSync(previous);
+  previous = nullptr;
+}
+
+// Whether another draw follows `at` in its pass.
+bool drawFollows(const std::vector<detail::Command>& commands, std::size_t at) {
+  for (std::size_t i = at + 1; i < commands.size(); ++i) {
+    if (commands[i].kind == detail::CommandKind::EndPass) return false;
+    if (commands[i].kind == detail::CommandKind::Draw) return true;
+  }
+  return false;
+}
+
 std::string replay(detail::DeviceCore& core, const detail::CommandList& list) {
   PassState s;
   std::string firstError;
-  for (const auto& c : list.commands) {
+  for (std::size_t at = 0; at < list.commands.size(); ++at) {
+    const auto& c = list.commands[at];
     switch (c.kind) {
       case detail::CommandKind::BeginPass: {
         s = PassState{};
@@ -178,6 +210,14 @@ std::string replay(detail::DeviceCore& core, const detail::CommandList& list) {
         if (auto error = draw(core, s, c); !error.empty()) {
           gpuLog().error("draw skipped: {}", error);
           if (firstError.empty()) firstError = error;
+        }
+        // The pass's first draw goes to the driver at once when more follow: a software
+        // rasteriser draws it while this thread prepares the rest, instead of taking up the whole
+        // pass only once it is all prepared. The draws land as they would in one go. It goes
+        // once the buffer before is drawn, as a whole buffer would.
+        if (++s.draws == 1 && drawFollows(list.commands, at)) {
+          awaitPreviousBuffer();
+          glFlush();
         }
         break;
       case detail::CommandKind::EndPass:
@@ -251,19 +291,8 @@ void CommandBuffer::commit() {
   }
   core_->post([core = core_.get(), list = std::move(list_), state = state_] {
     const std::string error = replay(*core, *list);
-    // At most one buffer is drawn behind the one being sent. A driver that rasterises on threads
-    // of its own (llvmpipe) keeps what a frame used (its target, the textures it read) until it
-    // takes that frame's slot again, and it takes the first free slot: frames flushed while
-    // earlier ones were still drawn open further slots that may then hold dropped textures'
-    // storage indefinitely, growing with each burst of frames. Waiting for the previous buffer
-    // before this one goes keeps two slots in turn, each released by the next use; this buffer's
-    // commands were recorded for the driver meanwhile, while the previous one was drawn.
-    static thread_local GLsync previous = nullptr;
-    if (previous) {
-      glClientWaitSync(previous, 0, GL_TIMEOUT_IGNORED);
-      glDeleteSync(previous);
-    }
-    previous = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    awaitPreviousBuffer();
+    previousBuffer() = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     // Texture reads after this buffer wait for its commands; the flush lets them start now.
     glFlush();
     core->frameFinished();

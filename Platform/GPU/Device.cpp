@@ -6,6 +6,8 @@
 #include <Platform/GPU/detail/DeviceCore.h>
 
 #include <GLES3/gl3.h>
+// After gl3.h: the extension header needs its types.
+#include <GLES2/gl2ext.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -88,24 +90,30 @@ std::shared_ptr<Texture> Device::makeTexture(const TextureDescriptor& d) {
   if (d.width <= 0 || d.height <= 0 || d.width > core_->maxTextureSize() || d.height > core_->maxTextureSize())
     return nullptr;
   const bool isFloat = d.pixelFormat == PixelFormat::RGBA32Float;
+  const bool canvasOrder = d.canvasOrder && !isFloat && core_->rendersCanvasOrder();
   GLuint name = 0;
   core_->sync([&] {
     glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_2D, name);
-    glTexStorage2D(GL_TEXTURE_2D, 1, isFloat ? GL_RGBA32F : GL_RGBA8, d.width, d.height);
+    // Storage starts undefined; a new texture reads as transparent black (all-zero bytes are 0.0f).
+    std::vector<std::uint8_t> zeros(static_cast<std::size_t>(d.width) * static_cast<std::size_t>(d.height) *
+                                    bytesPerTexel(d.pixelFormat));
+    if (canvasOrder) {
+      // B, G, R, A storage has no sized format in GLES 3: the unsized one, given its texels.
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_BGRA_EXT, d.width, d.height, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE, zeros.data());
+    } else {
+      glTexStorage2D(GL_TEXTURE_2D, 1, isFloat ? GL_RGBA32F : GL_RGBA8, d.width, d.height);
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, d.width, d.height, GL_RGBA, isFloat ? GL_FLOAT : GL_UNSIGNED_BYTE,
+                      zeros.data());
+    }
     // Texel reads without a sampler state are nearest and clamped (float textures are read no
     // other way in GLES 3).
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    // Storage starts undefined; a new texture reads as transparent black (all-zero bytes are 0.0f).
-    std::vector<std::uint8_t> zeros(static_cast<std::size_t>(d.width) * static_cast<std::size_t>(d.height) *
-                                    bytesPerTexel(d.pixelFormat));
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, d.width, d.height, GL_RGBA, isFloat ? GL_FLOAT : GL_UNSIGNED_BYTE,
-                    zeros.data());
   });
-  return std::make_shared<Texture>(core_, name, d.width, d.height, d.pixelFormat);
+  return std::make_shared<Texture>(core_, name, d.width, d.height, d.pixelFormat, canvasOrder);
 }
 
 std::shared_ptr<SamplerState> Device::makeSamplerState(const SamplerDescriptor& d) {

@@ -108,7 +108,8 @@ std::shared_ptr<Drawable> GPUView::currentDrawable() {
   }
   const int back = textures_[0] && textures_[0] == front ? 1 : 0;
   if (!handedOut_[back].expired()) return nullptr;
-  if (!textures_[back]) textures_[back] = device_.makeTexture({w, h});
+  if (!textures_[back])
+    textures_[back] = device_.makeTexture({.width = w, .height = h, .canvasOrder = keepsCanvasOrder_});
   if (!textures_[back]) return nullptr;
   auto presented = [frames = frames_, texture = std::weak_ptr<Texture>(textures_[back]), view = weak_from_this()] {
     {

@@ -71,6 +71,15 @@ class GPUView : public ui::GPUContentSource, public std::enable_shared_from_this
   void setDrawnArea(std::optional<ScissorRect> pixels) { drawnArea_ = pixels; }
   const std::optional<ScissorRect>& drawnArea() const { return drawnArea_; }
 
+  /// Frames kept in the canvas's byte order (`TextureDescriptor::canvasOrder`), for a view whose
+  /// frames a canvas composes every time it draws (a phone-sized board): its read-back becomes a
+  /// copy. Off by default: a software rasteriser may compute some shaders' output for such
+  /// storage with a precision of its own, so the view's pictures can differ by a few steps
+  /// (checked exact for the board's shaders; the previews' tile layers differ). Takes effect with
+  /// the next textures made (at once for a view that has none yet, else at its next resize).
+  void setKeepsCanvasOrder(bool keeps) { keepsCanvasOrder_ = keeps; }
+  bool keepsCanvasOrder() const { return keepsCanvasOrder_; }
+
   const ClearColor& clearColor() const { return clearColor_; }
   void setClearColor(const ClearColor& c) { clearColor_ = c; }
 
@@ -109,6 +118,7 @@ class GPUView : public ui::GPUContentSource, public std::enable_shared_from_this
   std::unique_ptr<ui::DisplayLink> link_;
   ui::Size drawableSize_{0, 0};
   bool paused_ = false;
+  bool keepsCanvasOrder_ = false;
   bool displayRequested_ = false;
   ClearColor clearColor_;
   std::optional<ScissorRect> drawnArea_;

@@ -31,8 +31,9 @@ GLenum glType(PixelFormat format) { return format == PixelFormat::RGBA32Float ? 
 
 }  // namespace
 
-Texture::Texture(std::shared_ptr<detail::DeviceCore> core, unsigned name, int width, int height, PixelFormat format)
-    : core_(std::move(core)), name_(name), width_(width), height_(height), format_(format) {}
+Texture::Texture(std::shared_ptr<detail::DeviceCore> core, unsigned name, int width, int height, PixelFormat format,
+                 bool canvasOrder)
+    : core_(std::move(core)), name_(name), width_(width), height_(height), format_(format), canvasOrder_(canvasOrder) {}
 
 Texture::~Texture() {
   const std::size_t bytes = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) *
@@ -234,12 +235,23 @@ void Texture::readPixelWordsTopFirst(std::span<std::uint32_t> out, std::optional
     throw std::invalid_argument("Texture::readPixelWordsTopFirst: the rows are not inside the texture");
   if (out.empty() || count == 0) return;
   core_->sync([&] {
-    // GL reads rows bottom first: each row is read straight into its place counted from the top,
-    // so nothing is turned over afterwards (a flipping blit first costs several times the read
-    // on a software rasteriser). On a little-endian machine B, G, R, A bytes are the words.
+    // GL reads rows bottom first: each row lands in its place counted from the top, so nothing is
+    // turned over afterwards (a flipping blit first costs several times the read on a software
+    // rasteriser). Where the driver reads a block's rows last first, one read does that; else
+    // each row is read on its own (a call a row costs about as much again as the copy). On a
+    // little-endian machine B, G, R, A bytes are the words: from a target stored in that order
+    // the read is a plain copy, from one stored R, G, B, A the driver swaps as it reads.
     glBindFramebuffer(GL_READ_FRAMEBUFFER, core_->framebufferFor(name_));
+    const int first = height_ - top - count;  // the block's bottom row in GL's rows
+    std::uint32_t* const topRow = out.data() + static_cast<std::size_t>(width_) * static_cast<std::size_t>(top);
     const auto readRows = [&](GLenum format) {
-      for (int y = height_ - top - count; y < height_ - top; ++y)
+      if (core_->readsRowsReversed()) {
+        glPixelStorei(GL_PACK_REVERSE_ROW_ORDER_ANGLE, GL_TRUE);
+        glReadPixels(0, first, width_, count, format, GL_UNSIGNED_BYTE, topRow);
+        glPixelStorei(GL_PACK_REVERSE_ROW_ORDER_ANGLE, GL_FALSE);
+        return;
+      }
+      for (int y = first; y < height_ - top; ++y)
         glReadPixels(0, y, width_, 1, format, GL_UNSIGNED_BYTE,
                      out.data() + static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_ - 1 - y));
     };
@@ -251,8 +263,7 @@ void Texture::readPixelWordsTopFirst(std::span<std::uint32_t> out, std::optional
       core_->setReadsBGRA(false);
     }
     readRows(GL_RGBA);
-    for (std::uint32_t& word : out.subspan(static_cast<std::size_t>(width_) * static_cast<std::size_t>(top),
-                                           static_cast<std::size_t>(width_) * static_cast<std::size_t>(count))) {
+    for (std::uint32_t& word : std::span(topRow, static_cast<std::size_t>(width_) * static_cast<std::size_t>(count))) {
       std::uint8_t rgba[4];
       std::memcpy(rgba, &word, 4);
       word = (std::uint32_t{rgba[3]} << 24) | (std::uint32_t{rgba[0]} << 16) | (std::uint32_t{rgba[1]} << 8) |

@@ -30,6 +30,11 @@ struct TextureDescriptor {
   int width = 0;
   int height = 0;
   PixelFormat pixelFormat = PixelFormat::RGBA8Unorm;
+  /// An RGBA8Unorm render target whose frames a canvas composes: its texels are kept in the
+  /// canvas's byte order (B, G, R, A) where the driver renders to such storage, so reading them
+  /// back as pixel words is a copy. Uploads, `readBytes` and shaders see the same RGBA texels as
+  /// in any other texture (the driver converts for them, at some cost).
+  bool canvasOrder = false;
 };
 
 /// A rectangle of texels: x and y count columns and rows from row 0.
@@ -65,7 +70,7 @@ class SharedRows {
 class Texture {
  public:
   Texture(std::shared_ptr<detail::DeviceCore> core, unsigned name, int width, int height,
-          PixelFormat format = PixelFormat::RGBA8Unorm);
+          PixelFormat format = PixelFormat::RGBA8Unorm, bool canvasOrder = false);
   ~Texture();
   Texture(const Texture&) = delete;
   Texture& operator=(const Texture&) = delete;
@@ -73,6 +78,8 @@ class Texture {
   int width() const { return width_; }
   int height() const { return height_; }
   PixelFormat pixelFormat() const { return format_; }
+  /// Whether the texels are stored in the canvas's byte order (asked for and offered by the driver).
+  bool storesCanvasOrder() const { return canvasOrder_; }
 
   /// Copies `region` from `bytes`, `bytesPerRow` bytes apart (at least width × the texel's bytes;
   /// native floats for RGBA32Float). Throws std::invalid_argument for a region outside the texture
@@ -115,6 +122,7 @@ class Texture {
   int width_;
   int height_;
   PixelFormat format_;
+  bool canvasOrder_;
 };
 
 }  // namespace platform::gpu

@@ -10,12 +10,18 @@
 #include <Platform/Media/MediaLog.h>
 #include <Platform/Media/VideoAsset.h>
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <thread>
 
 namespace platform::media {
@@ -67,19 +73,109 @@ class VideoSoundStream final : public AudioStream {
   std::atomic<bool> muted_{false};
 };
 
+/// The threads players decode on, kept for a while once their player has gone. Decoding on a
+/// thread started for each video costs it several percent: the new thread starts on whichever core
+/// is free, with cold caches and an allocator arena the codec's buffers have not been through. A
+/// kept thread takes the next video's decoding where the last one left its caches and its
+/// arena. Every running job still has a thread of its own, so players never wait on each other;
+/// a thread left idle for `kIdleTimeout` ends.
+class VideoDecodingThreads {
+ public:
+  static constexpr auto kIdleTimeout = std::chrono::seconds(10);
+
+  static VideoDecodingThreads& shared() {
+    // Never destroyed: an idle thread may still be waiting on it while the process exits.
+    static auto* threads = new VideoDecodingThreads;
+    return *threads;
+  }
+
+  /// Runs `job` on an idle kept thread, or on a new one when none is idle. The future is ready
+  /// once the job has ended and let go of what it captured.
+  std::future<void> run(std::function<void()> job) {
+    std::promise<void> ended;
+    std::future<void> completion = ended.get_future();
+    std::uint64_t id = 0;
+    {
+      std::lock_guard lock(mutex_);
+      id = ++lastId_;
+      jobs_.push_back({std::move(job), std::move(ended), id});
+      if (idle_ >= jobs_.size()) {
+        wake_.notify_one();
+        return completion;
+      }
+    }
+    try {
+      std::thread([this] { serve(); }).detach();
+    } catch (...) {
+      // No thread could be started: the job is not left queued for a thread that never comes.
+      std::lock_guard lock(mutex_);
+      std::erase_if(jobs_, [id](const Job& queued) { return queued.id == id; });
+      throw;
+    }
+    return completion;
+  }
+
+ private:
+  struct Job {
+    std::function<void()> run;
+    std::promise<void> ended;
+    std::uint64_t id = 0;
+  };
+
+  void serve() {
+    ::pthread_setname_np(::pthread_self(), "video decoding");
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      ++idle_;
+      const bool found = wake_.wait_for(lock, kIdleTimeout, [&] { return !jobs_.empty(); });
+      --idle_;
+      if (!found) return;
+      Job job = std::move(jobs_.front());
+      jobs_.pop_front();
+      lock.unlock();
+      job.run();
+      // The job's own state goes before its owner is told, so nothing of it outlives the owner.
+      job.run = nullptr;
+      job.ended.set_value();
+      lock.lock();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<Job> jobs_;
+  std::size_t idle_ = 0;
+  std::uint64_t lastId_ = 0;
+};
+
 enum class DecodeNotice { Opened, Failed, FrameReady };
+
+/// Frames decoded ahead when the player's options leave it to the picture's size.
+std::size_t framesAheadFor(int width, int height) {
+  constexpr std::size_t kBytesAhead = 4u << 20;
+  // Both sides are above 0: the decoder refuses any other picture when it opens.
+  const std::size_t frameBytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+  return std::clamp<std::size_t>(kBytesAhead / frameBytes, 3, 8);
+}
 
 /// What the decoding thread and the main loop share, under `mutex`.
 struct VideoDecodeWork {
   std::mutex mutex;
   std::condition_variable wake;
-  std::optional<std::filesystem::path> file;
+  /// The video, loaded before decoding starts.
+  std::filesystem::path file;
   std::optional<AudioFormat> audioFormat;
   std::deque<VideoFrame> frames;
-  std::size_t framesAhead = 3;
+  /// 0 leaves it to the picture's size, set once the decoder is open.
+  std::size_t framesAhead = 0;
   bool ended = false;
   bool seekRequested = false;
   bool stop = false;
+  /// A decoding job runs (or is started). At the end of the file with nothing asked of it, the job
+  /// leaves its decoder here and ends, so a player resting on its last frame holds no thread, and
+  /// one let go there wakes none; a seek starts a job again with this decoder.
+  bool running = false;
+  std::unique_ptr<VideoDecoder> parked;
   /// The main loop waits for frames (or the end): it is told once the queue is one frame short of
   /// `framesAhead` or the end is reached, so a player held up by decoding takes up again with
   /// frames in hand, and a main loop that outpaces decoding is woken once every few frames, not
@@ -88,27 +184,40 @@ struct VideoDecodeWork {
   /// found when the main loop's timer fires, without a hand-over each.
   bool wanted = true;
   std::shared_ptr<VideoSoundStream> sound;
-  /// Hands a notice to the main loop; set before the thread starts.
+  /// Hands a notice to the main loop; set before decoding starts.
   std::function<void(DecodeNotice, std::string)> notify;
 };
 
 void runVideoDecoding(const std::shared_ptr<VideoDecodeWork>& work) {
   std::unique_ptr<VideoDecoder> decoder;
+  std::filesystem::path file;
   {
-    std::unique_lock lock(work->mutex);
-    work->wake.wait(lock, [&] { return work->stop || work->file.has_value(); });
+    std::lock_guard lock(work->mutex);
     if (work->stop) return;
+    decoder = std::move(work->parked);
+    file = work->file;
   }
-  try {
-    decoder = std::make_unique<VideoDecoder>(*work->file, work->audioFormat);
-  } catch (const MediaError& error) {
-    work->notify(DecodeNotice::Failed, error.what());
-    return;
+  if (!decoder) {
+    try {
+      decoder = std::make_unique<VideoDecoder>(file, work->audioFormat);
+    } catch (const MediaError& error) {
+      work->notify(DecodeNotice::Failed, error.what());
+      return;
+    }
+    {
+      std::lock_guard lock(work->mutex);
+      if (work->framesAhead == 0) work->framesAhead = framesAheadFor(decoder->width(), decoder->height());
+    }
+    work->notify(DecodeNotice::Opened, {});
   }
-  work->notify(DecodeNotice::Opened, {});
   for (;;) {
     {
       std::unique_lock lock(work->mutex);
+      if (work->ended && !work->seekRequested && !work->stop) {
+        work->parked = std::move(decoder);
+        work->running = false;
+        return;
+      }
       work->wake.wait(lock, [&] {
         return work->stop || work->seekRequested || (!work->ended && work->frames.size() < work->framesAhead);
       });
@@ -182,7 +291,8 @@ struct VideoPlayer::Impl : std::enable_shared_from_this<Impl> {
   std::shared_ptr<VideoPlayerItem> item;
   VideoPlayerOptions options;
   std::shared_ptr<VideoDecodeWork> work = std::make_shared<VideoDecodeWork>();
-  std::thread thread;
+  /// Ready once the decoding job has ended.
+  std::future<void> decoding;
   std::shared_ptr<VideoSoundStream> sound;
   TaskHandle<void> loading;
 
@@ -212,7 +322,7 @@ struct VideoPlayer::Impl : std::enable_shared_from_this<Impl> {
       work->stop = true;
     }
     work->wake.notify_all();
-    if (thread.joinable()) thread.join();
+    if (decoding.valid()) decoding.wait();
     if (sound && options.audioEngine) options.audioEngine->detach(sound);
   }
 
@@ -223,14 +333,13 @@ struct VideoPlayer::Impl : std::enable_shared_from_this<Impl> {
       work->audioFormat = options.audioEngine->format();
       options.audioEngine->attach(sound);
     }
-    work->framesAhead = static_cast<std::size_t>(std::max(1, options.framesAhead));
+    work->framesAhead = static_cast<std::size_t>(std::max(0, options.framesAhead));
     std::weak_ptr<Impl> weak = weak_from_this();
     work->notify = [weak](DecodeNotice notice, std::string message) {
       post(mainExecutor(), [weak, notice, message = std::move(message)]() mutable {
         if (auto self = weak.lock()) self->onNotice(notice, std::move(message));
       });
     };
-    thread = std::thread([work = work] { runVideoDecoding(work); });
     loading = spawn(mainExecutor(), load(weak, item));
   }
 
@@ -254,8 +363,16 @@ struct VideoPlayer::Impl : std::enable_shared_from_this<Impl> {
     {
       std::lock_guard lock(self->work->mutex);
       self->work->file = file;
+      self->work->running = true;
     }
-    self->work->wake.notify_all();
+    // Decoding starts with its file in hand: the thread is woken once, not to wait again for it.
+    self->startDecoding();
+  }
+
+  void startDecoding() {
+    // A job that has left its decoder is at its very end; it is waited for, so no two run at once.
+    if (decoding.valid()) decoding.wait();
+    decoding = VideoDecodingThreads::shared().run([work = work] { runVideoDecoding(work); });
   }
 
   void onNotice(DecodeNotice notice, std::string message) {
@@ -430,13 +547,17 @@ void VideoPlayer::pause() {
 void VideoPlayer::seekToZero() {
   assertOnMainLoop();
   const auto keep = impl_;  // an observer told from here may let the player go
+  bool restart = false;
   {
     std::lock_guard lock(impl_->work->mutex);
     impl_->work->frames.clear();
     impl_->work->ended = false;
     impl_->work->seekRequested = true;
+    restart = impl_->work->parked && !impl_->work->running;
+    if (restart) impl_->work->running = true;
   }
   impl_->work->wake.notify_all();
+  if (restart) impl_->startDecoding();
   if (impl_->sound) impl_->sound->clear();
   impl_->atEnd = false;
   impl_->anchored = false;

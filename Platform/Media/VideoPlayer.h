@@ -57,8 +57,10 @@ class VideoPlayerItem {
 struct VideoPlayerOptions {
   /// Plays the sound through a stream attached to this engine; null: no sound.
   std::shared_ptr<AudioEngine> audioEngine{};
-  /// Frames decoded ahead of the one shown (at most).
-  int framesAhead = 3;
+  /// Frames decoded ahead of the one shown (at most). 0 (or less): by the picture's size, as many
+  /// as 4 MiB holds, from 3 to 8, so a small video has room for a main loop slow to take its
+  /// frames and a large one holds no more than 3.
+  int framesAhead = 0;
 };
 
 class VideoPlayer {

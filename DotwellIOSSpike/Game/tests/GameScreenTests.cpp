@@ -16,6 +16,7 @@
 #include <Platform/GPU/GPUView.h>
 #include <Platform/Media/AudioEngine.h>
 #include <Platform/Storage/Bundle.h>
+#include <Platform/Core/DeviceProfile.h>
 #include <Platform/Core/Executor.h>
 #include <Platform/Core/Task.h>
 #include <Platform/UI/Declarative/HostingView.h>
@@ -501,6 +502,7 @@ DrawingRaw stressDrawing() {
 struct StressBannerState : decl::ObservableObject {
   platform::Published<int> fetching{0};
   int joins = 0;
+  int joinsTimedOut = 0;
   explicit StressBannerState(RecordingAds& ads) { observe(ads.bannerShown, fetching); }
   bool shown(const RecordingAds& ads) const { return ads.bannerShown.get(); }
 };
@@ -512,7 +514,7 @@ class StressCreativeFetch {
     if (!handle_.isValid()) return;
     if (!handle_.isDone()) ++state_->joins;
     handle_.cancel();
-    handle_.join(std::chrono::seconds(5));
+    if (!handle_.join(std::chrono::seconds(5))) ++state_->joinsTimedOut;
   }
   StressCreativeFetch(const StressCreativeFetch&) = delete;
   StressCreativeFetch& operator=(const StressCreativeFetch&) = delete;
@@ -565,7 +567,11 @@ TEST_F(GameScreenStressTest, EveryChangeIsDrawnWithinAFrameThroughRandomInput) {
   ads->showSeconds = 0.6;
   const auto banner = std::make_shared<StressBannerState>(*ads);
   ads->banner = [banner, ads = ads.get()] { return decl::AnyView(StressBannerSlot{{}, banner, ads}); };
-  platform::ui::TestDriver driver(loop);
+  // The phone's screen at one pixel a point: what is checked is when frames and rebuilds come, not
+  // their pixels, and each of the test's thousands of frames then paints a ninth of the pixels.
+  auto device = platform::DeviceProfile::phone();
+  device.scale = 1;
+  platform::ui::TestDriver driver(loop, device);
   auto game = GameContent::make({.drawing = stressDrawing(),
                                  .source = Analytics::DrawingStartedSource::aiGeneration,
                                  .aiPrompt = std::string("a fox in the snow")},
@@ -654,6 +660,9 @@ TEST_F(GameScreenStressTest, EveryChangeIsDrawnWithinAFrameThroughRandomInput) {
     ASSERT_FALSE(host->hasPendingUpdate()) << "step " << step << " (" << what << ") left the tree stale";
   }
   EXPECT_GT(banner->joins, 0) << "the banner went with its fetch running at least once";
+  // Each join stalls the main thread until the fetch has ended; one that ran out its time never
+  // saw the cancellation it asked for.
+  EXPECT_EQ(banner->joinsTimedOut, 0);
 
   // Everything closed, the HUD shows again and still takes a tap: the palette picks colour 2.
   driver.advance(3.0);

@@ -34,6 +34,11 @@ class RewardFlowTest : public ::testing::Test {
     GameServices::setShared(std::move(services));
   }
   ~RewardFlowTest() override {
+    // A loading panel released near the end is still fading out, its window kept alive by the
+    // fade's completion; the fade ends on this loop's clock, which goes with the test. Let it end,
+    // or the window stays in the window stack with nothing to take it down, and leaks once a later
+    // test in the process resets the stack.
+    advance(LoadingPanel::kFadeSeconds);
     loop.runUntilIdle();
     GameServices::reset();
     LoadingPanel::resetShared();

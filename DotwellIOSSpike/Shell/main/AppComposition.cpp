@@ -227,10 +227,12 @@ constexpr auto kMainLoopWarmUpDelay = std::chrono::milliseconds(300);
 // slice, in which whatever they post runs through (a step is often a chain of posts).
 constexpr auto kTextWarmUpSlice = std::chrono::milliseconds(3);
 constexpr auto kTextWarmUpPause = std::chrono::milliseconds(2);
-// When in the loader's fill (0.3 s) the layouts are made: after it has set its own end, until
-// well before that end.
+// When in the loader's fill (0.3 s) the layouts are made: after it has set its own end, until a
+// few slices before that end. A slice running when the fill ends holds the hand-over back by at
+// most its own few milliseconds, while each layout left over costs the catalog's first frame a
+// fraction of one: stopping well before the end left a hundred or more to that frame.
 constexpr auto kLayoutWarmUpStart = std::chrono::milliseconds(40);
-constexpr auto kLayoutWarmUpEnd = std::chrono::milliseconds(220);
+constexpr auto kLayoutWarmUpEnd = std::chrono::milliseconds(285);
 // The records are small (a line of about 60 bytes a font, 400 a layout); anything much larger
 // is not one.
 constexpr std::size_t kLaunchRecordMaxBytes = 1024 * 1024;

@@ -264,6 +264,27 @@ TEST_F(AppLovinAdapterTest, RewardIsGrantedOnlyAfterTheCountdown) {
             AppLovinCustomDataSerializerImpl().customData("booster"));
 }
 
+// The SDK may grant the reward as the ad closes, in one turn of the loop, before any task runs.
+TEST_F(AppLovinAdapterTest, ARewardGrantedAsTheAdClosesReachesTheDismissCallback) {
+  server->script("rv-1", {scriptedAd()});
+  const auto handler = std::make_shared<AdvertisingRewardedAdHandler>(
+      adapterTestConfiguration(), std::make_shared<AppLovinLifecycleObserver>(),
+      std::make_shared<AppLovinCustomDataSerializerImpl>());
+  std::optional<std::optional<AdsMediationError>> loaded;
+  handler->load("QRZ_rewarded", std::nullopt, [&](auto e) { loaded = e; });
+  t.runUntil([&] { return loaded.has_value(); }, true);
+  ASSERT_EQ(*loaded, std::nullopt);
+  std::optional<bool> dismissed;
+  handler->show(
+      std::nullopt, [](auto) {}, [&](bool r) { dismissed = r; });
+  t.runUntilIdle();
+  const auto shown = sdk::MediationSdk::shared().presentedAd();
+  ASSERT_TRUE(shown);
+  handler->didRewardUser(shown->ad());
+  shown->close();
+  EXPECT_EQ(dismissed, true);
+}
+
 TEST_F(AppLovinAdapterTest, FailedLoadsAreRetriedWithBackOffThenFail) {
   server->script("inter-a", {sdk::AdError{-1009, "offline"}});
   std::optional<std::optional<AdsMediationError>> result;

@@ -14,6 +14,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -86,6 +87,33 @@ TEST(LifetimeTests, ATaskDroppedUnrunEndsAsCancelled) {
   } catch (const std::exception& e) {
     EXPECT_TRUE(isCancellation(e)) << e.what();
   }
+}
+
+// A job of the main loop that cancels a task of the same loop and joins it, as an owner torn
+// down inside a screen's rebuild joins its fetch: the loop runs meanwhile, and the cancellation
+// the job posted reaches the task there, so the task unwinds and the join sees it end.
+TEST(LifetimeTests, AJobOfTheLoopThatJoinsACancelledTaskOfItSeesItEnd) {
+  test::TestLoop t;
+  bool unwound = false;
+  auto sleeper = [](bool& cancelled) -> Task<void> {
+    try {
+      co_await sleep(std::chrono::seconds(20));
+    } catch (...) {
+      cancelled = true;
+      throw;
+    }
+  };
+  auto handle = spawn(t.executor(), sleeper(unwound));
+  t.runUntilIdle();
+  std::optional<bool> joined;
+  post(t.executor(), [&] {
+    handle.cancel();
+    joined = handle.join(2s);
+  });
+  t.runUntilIdle();
+  ASSERT_TRUE(joined.has_value());
+  EXPECT_TRUE(*joined);
+  EXPECT_TRUE(unwound);
 }
 
 // A race whose work was queued on a loop that then went away: the work is dropped unrun, and the

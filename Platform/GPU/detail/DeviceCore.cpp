@@ -202,6 +202,8 @@ struct DeviceCore::Impl {
   std::size_t deletedTextureBytes = 0;  // since memory was last handed back
   GLuint vertexArray = 0;
   bool readsBGRA = false;
+  bool readsRowsReversed = false;
+  bool rendersCanvasOrder = false;
   bool rendersToFloat = false;
 
   void open() {
@@ -265,6 +267,8 @@ struct DeviceCore::Impl {
       glPixelStorei(GL_PACK_ALIGNMENT, 1);
       const auto* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
       readsBGRA = hasExtension(extensions, "GL_EXT_read_format_bgra");
+      readsRowsReversed = hasExtension(extensions, "GL_ANGLE_pack_reverse_row_order");
+      rendersCanvasOrder = readsBGRA && hasExtension(extensions, "GL_EXT_texture_format_BGRA8888");
       rendersToFloat = hasExtension(extensions, "GL_EXT_color_buffer_float");
       ready.set_value();
     } catch (...) {
@@ -492,6 +496,12 @@ bool DeviceCore::readsBGRA() const { return impl_->readsBGRA; }
 bool DeviceCore::rendersToFloatTextures() const { return impl_->rendersToFloat; }
 
 void DeviceCore::setReadsBGRA(bool reads) { impl_->readsBGRA = reads; }
+
+bool DeviceCore::readsRowsReversed() const { return impl_->readsRowsReversed; }
+
+void DeviceCore::setReadsRowsReversed(bool reads) { impl_->readsRowsReversed = reads; }
+
+bool DeviceCore::rendersCanvasOrder() const { return impl_->rendersCanvasOrder; }
 
 unsigned DeviceCore::uniformBuffer(unsigned binding) {
   auto& buffer = impl_->uniformBuffers[binding];

@@ -103,6 +103,14 @@ class DeviceCore {
   /// good when a driver that claims it refuses such a read (tests turn it off to run the other way).
   bool readsBGRA() const;
   void setReadsBGRA(bool reads);
+  /// Whether a read-back may write its rows last first (GL_ANGLE_pack_reverse_row_order), so a
+  /// block is read right way up in one call (tests turn it off to read row by row).
+  bool readsRowsReversed() const;
+  void setReadsRowsReversed(bool reads);
+  /// Whether textures stored B, G, R, A can be render targets and be read back in that order
+  /// (GL_EXT_texture_format_BGRA8888 with GL_EXT_read_format_bgra), for `canvasOrder` textures.
+  /// Any thread.
+  bool rendersCanvasOrder() const;
   /// Whether RGBA32Float textures can be render targets (GL_EXT_color_buffer_float). Any thread.
   bool rendersToFloatTextures() const;
   unsigned uniformBuffer(unsigned binding);

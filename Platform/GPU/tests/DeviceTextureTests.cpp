@@ -29,7 +29,9 @@
 #include <fstream>
 #include <future>
 #include <numeric>
+#include <optional>
 #include <stdexcept>
+#include <string>
 #include <thread>
 
 namespace platform::gpu {
@@ -43,10 +45,11 @@ TEST(GPUDeviceTest, RunsHeadlessOnTheSoftwareRasteriser) {
 
 // Freeing a large block would otherwise make glibc serve every block below its size from an arena,
 // where freed texture storage stays resident; with the device open each such block is a mapping of
-// its own, whatever was freed before it. (The sanitizer's allocator has no such threshold.)
+// its own, whatever was freed before it. (The sanitizer's allocator has no such threshold: under
+// it this is skipped, and test.sh runs it in the build without the sanitizers.)
 TEST(GPUDeviceTest, LargeBlocksStayMappedApartAfterALargerOneIsFreed) {
 #if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the sanitizer's allocator maps its blocks itself";
+  GTEST_SKIP() << "the sanitizer's allocator maps its blocks itself (the plain preset runs this)";
 #else
   (void)Device::shared();
   const auto mapped = [] { return ::mallinfo2().hblkhd; };
@@ -328,30 +331,61 @@ TEST(GPUTextureTest, RowsWrittenDuringTheirUploadLandWholeOrUpToAWriterThatThrow
 }
 
 // The words a canvas draws from equal what the bitmap route made of the same texels (rows read
-// bottom first, turned over, then red and blue swapped into Cairo's words), byte for byte, through
-// the driver's B, G, R, A read and through the conversion used where a driver refuses it.
+// bottom first, turned over, then red and blue swapped into Cairo's words), byte for byte: from
+// textures stored R, G, B, A and in the canvas's order, through the driver's B, G, R, A read and
+// through the conversion used where a driver refuses it, with a block read right way up in one
+// call and row by row, for whole textures and for some of their rows (the others left alone).
+// Other readers of a canvas-order texture see the texels as uploaded.
 TEST(GPUTextureTest, PixelWordsTopFirstEqualTheBitmapRouteByteForByte) {
   auto& device = Device::shared();
   const auto core = device.core();
-  bool driverReadsBGRA = false;
-  core->sync([&] { driverReadsBGRA = core->readsBGRA(); });
+  bool driverReadsBGRA = false, driverReversesRows = false, driverRendersCanvasOrder = false;
+  core->sync([&] {
+    driverReadsBGRA = core->readsBGRA();
+    driverReversesRows = core->readsRowsReversed();
+  });
+  driverRendersCanvasOrder = core->rendersCanvasOrder();
   struct Restore {
     std::shared_ptr<detail::DeviceCore> core;
-    bool reads;
+    bool reads, reverses;
     ~Restore() {
-      core->sync([this] { core->setReadsBGRA(reads); });
+      core->sync([this] {
+        core->setReadsBGRA(reads);
+        core->setReadsRowsReversed(reverses);
+      });
     }
-  } restore{core, driverReadsBGRA};
+  } restore{core, driverReadsBGRA, driverReversesRows};
   struct Case {
-    bool bgraRead;
+    bool canvasOrder, bgraRead, reversed;
     int width, height;
-  } cases[] = {{true, 1, 1},  {true, 3, 5},  {true, 17, 2},  {true, 64, 33},
-               {false, 1, 1}, {false, 3, 5}, {false, 64, 33}};
+    std::optional<std::pair<int, int>> rows;  // from the top; all of them when unset
+  } cases[] = {
+      {false, true, true, 1, 1, {}},         {false, true, true, 3, 5, {}},
+      {false, true, true, 17, 2, {}},        {false, true, true, 64, 33, {}},
+      {false, true, false, 3, 5, {}},        {false, false, true, 3, 5, {}},
+      {false, false, false, 64, 33, {}},     {true, true, true, 1, 1, {}},
+      {true, true, true, 3, 5, {}},          {true, true, true, 17, 2, {}},
+      {true, true, true, 64, 33, {}},        {true, true, false, 17, 2, {}},
+      {true, false, true, 3, 5, {}},         {true, false, false, 64, 33, {}},
+      {true, true, true, 5, 7, {{2, 3}}},    {true, true, true, 64, 33, {{0, 1}}},
+      {true, true, true, 64, 33, {{32, 1}}}, {true, true, false, 5, 7, {{1, 5}}},
+      {true, false, true, 5, 7, {{6, 1}}},   {false, true, true, 5, 7, {{2, 3}}},
+      {false, true, false, 5, 7, {{0, 7}}},  {false, false, true, 17, 9, {{3, 4}}},
+      {true, true, true, 5, 7, {{4, 0}}},
+  };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << (c.bgraRead ? "" : ", RGBA read"));
-    core->sync([&] { core->setReadsBGRA(c.bgraRead && driverReadsBGRA); });
-    auto texture = device.makeTexture({c.width, c.height});
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << (c.canvasOrder ? ", canvas order" : "")
+                                    << (c.bgraRead ? "" : ", RGBA read") << (c.reversed ? "" : ", row by row")
+                                    << (c.rows ? ", rows " + std::to_string(c.rows->first) + " + " +
+                                                     std::to_string(c.rows->second)
+                                               : std::string()));
+    core->sync([&] {
+      core->setReadsBGRA(c.bgraRead && driverReadsBGRA);
+      core->setReadsRowsReversed(c.reversed && driverReversesRows);
+    });
+    auto texture = device.makeTexture({.width = c.width, .height = c.height, .canvasOrder = c.canvasOrder});
     ASSERT_TRUE(texture);
+    EXPECT_EQ(texture->storesCanvasOrder(), c.canvasOrder && driverRendersCanvasOrder);
     // Premultiplied texels: opaque, clear, half-covered and every byte value in some channel.
     std::vector<std::uint8_t> texels(static_cast<std::size_t>(c.width * c.height) * 4);
     for (std::size_t i = 0; i < texels.size(); i += 4) {
@@ -364,6 +398,7 @@ TEST(GPUTextureTest, PixelWordsTopFirstEqualTheBitmapRouteByteForByte) {
     texture->replace({0, 0, c.width, c.height}, texels.data(), static_cast<std::size_t>(c.width) * 4);
 
     const std::vector<std::uint8_t> rows = texture->readBytes();
+    ASSERT_EQ(rows, texels);
     ui::Bitmap turned(c.width, c.height);
     const std::size_t rowBytes = turned.stride();
     for (int y = 0; y < c.height; ++y)
@@ -372,9 +407,21 @@ TEST(GPUTextureTest, PixelWordsTopFirstEqualTheBitmapRouteByteForByte) {
     ui::FrameBuffer expected;
     expected.assign(turned);
 
-    std::vector<std::uint32_t> words(static_cast<std::size_t>(c.width * c.height), 0xDEADBEEFu);
-    texture->readPixelWordsTopFirst(words);
-    ASSERT_EQ(std::memcmp(words.data(), expected.data(), words.size() * 4), 0);
+    constexpr std::uint32_t kUntouched = 0xDEADBEEFu;
+    std::vector<std::uint32_t> words(static_cast<std::size_t>(c.width * c.height), kUntouched);
+    texture->readPixelWordsTopFirst(words, c.rows);
+    const auto [top, count] = c.rows.value_or(std::pair{0, c.height});
+    for (int y = 0; y < c.height; ++y) {
+      SCOPED_TRACE(testing::Message() << "row " << y);
+      const std::uint32_t* got = words.data() + static_cast<std::size_t>(c.width) * static_cast<std::size_t>(y);
+      if (y >= top && y < top + count) {
+        ASSERT_EQ(std::memcmp(got, expected.data() + static_cast<std::size_t>(c.width) * static_cast<std::size_t>(y),
+                              static_cast<std::size_t>(c.width) * 4),
+                  0);
+      } else {
+        ASSERT_TRUE(std::all_of(got, got + c.width, [](std::uint32_t w) { return w == kUntouched; }));
+      }
+    }
   }
   std::vector<std::uint32_t> wrongSize(3);
   EXPECT_THROW(Device::shared().makeTexture({2, 2})->readPixelWordsTopFirst(wrongSize), std::invalid_argument);

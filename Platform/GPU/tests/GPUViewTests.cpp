@@ -145,9 +145,12 @@ TEST_F(GPUViewTest, AFrameIsDrawnOnlyInsideItsDrawnAreaAndClearedAround) {
 
 TEST_F(GPUViewTest, FramesOfADrawnAreaFollowEveryChangeOfTheAreaAndTheClearColour) {
   // Later frames of one area clear and read only its rows again: every step must still give the
-  // frame a whole clear and read would, rows outside the area included.
+  // frame a whole clear and read would, rows outside the area included; alike whether the view
+  // keeps its frames in the canvas's byte order or not.
   using RGBA = ui::Bitmap::RGBA;
   constexpr RGBA red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255}, clear{0, 0, 0, 0};
+  constexpr RGBA mixed{51, 102, 153, 255};  // every channel apart
+  constexpr RGBA faint{255, 0, 0, 102};     // translucent red, straight alpha
   struct Step {
     const char* what;
     std::optional<ScissorRect> area;
@@ -157,28 +160,37 @@ TEST_F(GPUViewTest, FramesOfADrawnAreaFollowEveryChangeOfTheAreaAndTheClearColou
   } steps[] = {
       {"first frame of the area", ScissorRect{0, 1, 8, 2}, {}, {1, 0, 0, 1}, {clear, red, red, clear}},
       {"same area, new picture", ScissorRect{0, 1, 8, 2}, {}, {0, 1, 0, 1}, {clear, green, green, clear}},
+      {"same area, channels apart", ScissorRect{0, 1, 8, 2}, {}, {0.2f, 0.4f, 0.6f, 1}, {clear, mixed, mixed, clear}},
       {"same area, new clear colour", ScissorRect{0, 1, 8, 2}, {0, 0, 1, 1}, {0, 1, 0, 1}, {blue, green, green, blue}},
       {"a smaller area", ScissorRect{0, 0, 8, 1}, {0, 0, 1, 1}, {1, 0, 0, 1}, {red, blue, blue, blue}},
       {"the smaller area again", ScissorRect{0, 0, 8, 1}, {0, 0, 1, 1}, {0, 1, 0, 1}, {green, blue, blue, blue}},
       {"the whole drawable", std::nullopt, {0, 0, 1, 1}, {1, 0, 0, 1}, {red, red, red, red}},
       {"an area past the bottom", ScissorRect{0, 3, 8, 5}, {}, {0, 1, 0, 1}, {clear, clear, clear, green}},
       {"that area again", ScissorRect{0, 3, 8, 5}, {}, {1, 0, 0, 1}, {clear, clear, clear, red}},
+      {"the whole drawable, translucent", std::nullopt, {}, {0.4f, 0, 0, 0.4f}, {faint, faint, faint, faint}},
   };
-  for (const auto& step : steps) {
-    view->setDrawnArea(step.area);
-    view->setClearColor(step.clearColor);
-    delegate->setColor(step.color);
-    view->draw();
-    // Both ways of reading a frame: the canvas's words (rows outside the area read once) and the
-    // bitmap (every row read, so what the target holds outside the area shows).
-    const auto pixels = view->currentFrameBuffer();
-    const auto bitmap = view->currentFrame();
-    ASSERT_TRUE(pixels && bitmap) << step.what;
-    for (int y = 0; y < 4; ++y)
-      for (int x : {0, 7}) {
-        EXPECT_EQ(pixels->pixel(x, y), step.rows[y]) << step.what << ", words, row " << y << ", x " << x;
-        EXPECT_EQ(bitmap->pixel(x, y), step.rows[y]) << step.what << ", bitmap, row " << y << ", x " << x;
-      }
+  for (const bool canvasOrder : {false, true}) {
+    SCOPED_TRACE(canvasOrder ? "kept in the canvas's order" : "kept R, G, B, A");
+    auto shown = GPUView::make();
+    shown->setKeepsCanvasOrder(canvasOrder);
+    shown->setDelegate(delegate);
+    shown->setDrawableSize({8, 4});
+    for (const auto& step : steps) {
+      shown->setDrawnArea(step.area);
+      shown->setClearColor(step.clearColor);
+      delegate->setColor(step.color);
+      shown->draw();
+      // Both ways of reading a frame: the canvas's words (rows outside the area read once) and the
+      // bitmap (every row read, so what the target holds outside the area shows).
+      const auto pixels = shown->currentFrameBuffer();
+      const auto bitmap = shown->currentFrame();
+      ASSERT_TRUE(pixels && bitmap) << step.what;
+      for (int y = 0; y < 4; ++y)
+        for (int x : {0, 7}) {
+          EXPECT_EQ(pixels->pixel(x, y), step.rows[y]) << step.what << ", words, row " << y << ", x " << x;
+          EXPECT_EQ(bitmap->pixel(x, y), step.rows[y]) << step.what << ", bitmap, row " << y << ", x " << x;
+        }
+    }
   }
 }
 

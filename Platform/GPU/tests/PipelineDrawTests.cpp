@@ -258,6 +258,48 @@ TEST_F(GPUPipelineTest, AScissorRectLimitsLaterDrawsOfThePassOnly) {
   for (std::size_t i = 0; i < blue.size(); i += 4) EXPECT_EQ(blue[i + 2], 255) << "pixel " << i / 4;
 }
 
+// The first draw of a pass goes to the driver before the rest are prepared: the later draws still
+// blend over it and over the pass's clear, with their own arguments and scissors, whether or not
+// a render area confines them.
+TEST_F(GPUPipelineTest, LaterDrawsOfAPassBlendOverTheFirstAndTheClear) {
+  auto pipeline = device.makeRenderPipelineState(pipelineDescriptor("color_frag", true));
+  for (const bool confined : {false, true}) {
+    SCOPED_TRACE(confined ? "within a render area" : "the whole target");
+    auto target = device.makeTexture({4, 2});
+    auto commands = queue->makeCommandBuffer();
+    RenderPassDescriptor pass;
+    pass.colorAttachment.texture = target;
+    pass.colorAttachment.clearColor = {0, 0, 1, 1};
+    if (confined) pass.renderArea = ScissorRect{0, 0, 4, 1};  // the top row
+    auto encoder = commands->makeRenderCommandEncoder(pass);
+    encoder->setRenderPipelineState(pipeline);
+    const float tint[4] = {1, 1, 1, 1};
+    encoder->setVertexBytes(tint, sizeof tint, 0);
+    const float halfRed[4] = {1, 0, 0, 0.5f}, halfGreen[4] = {0, 1, 0, 0.5f};
+    encoder->setFragmentBytes(halfRed, sizeof halfRed, 0);
+    encoder->drawPrimitives(PrimitiveType::Triangle, 0, 3);
+    encoder->setFragmentBytes(halfGreen, sizeof halfGreen, 0);
+    encoder->setScissorRect({2, 0, 2, 2});  // the right half
+    encoder->drawPrimitives(PrimitiveType::Triangle, 0, 3);
+    encoder->endEncoding();
+    commands->commit();
+    commands->waitUntilCompleted();
+    EXPECT_EQ(commands->status(), CommandBufferStatus::Completed);
+    const Texels blue{0, 0, 255, 255}, overRed{128, 0, 128, 191}, overBoth{64, 128, 64, 159};
+    // Texture row 1 is the top row.
+    const struct {
+      int x, y;
+      const Texels& expected;
+    } pixels[] = {
+        {0, 1, overRed}, {3, 1, overBoth}, {0, 0, confined ? blue : overRed}, {3, 0, confined ? blue : overBoth}};
+    for (const auto& p : pixels) {
+      const auto out = target->readBytes({p.x, p.y, 1, 1});
+      for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_NEAR(out[i], p.expected[i], 1) << "pixel " << p.x << ", " << p.y << " channel " << i;
+    }
+  }
+}
+
 TEST_F(GPUPipelineTest, ARenderAreaConfinesEveryDrawOfThePassButNotItsClear) {
   auto pipeline = device.makeRenderPipelineState(pipelineDescriptor("color_frag"));
   const float tint[4] = {1, 1, 1, 1};

@@ -214,8 +214,12 @@ struct PlaybackFixture : VideoFixture {
   }
 };
 
-TEST_F(PlaybackFixture, PlaysEveryFrameInOrderOnTheClockThenStopsAtTheEnd) {
-  VideoPlayer player(std::make_shared<VideoPlayerItem>(cachedAsset()));
+// However many frames are decoded ahead (by the picture's size, one, or a few), every frame is
+// shown on time and the end and a restart come as they should.
+struct FramesAheadPlayback : PlaybackFixture, ::testing::WithParamInterface<int> {};
+
+TEST_P(FramesAheadPlayback, PlaysEveryFrameInOrderOnTheClockThenStopsAtTheEnd) {
+  VideoPlayer player(std::make_shared<VideoPlayerItem>(cachedAsset()), VideoPlayerOptions{.framesAhead = GetParam()});
   watch(player);
   waitForReady(player);
   ASSERT_EQ(player.currentItem()->status(), VideoItemStatus::ReadyToPlay);
@@ -249,7 +253,14 @@ TEST_F(PlaybackFixture, PlaysEveryFrameInOrderOnTheClockThenStopsAtTheEnd) {
   loop.runUntil([&] { return ends == 2; }, true);
   EXPECT_EQ(frameTimes.size(), 150u);
   EXPECT_EQ(frameTimes[75], 0.0);
+  // Back to the start while stopped at the end: the first frame shows, and playback stays paused.
+  player.seekToZero();
+  loop.runUntil([&] { return frameTimes.size() == 151; });
+  EXPECT_EQ(frameTimes.back(), 0.0);
+  EXPECT_EQ(player.timeControlStatus(), TimeControlStatus::Paused);
 }
+
+INSTANTIATE_TEST_SUITE_P(BySizeOneOrThree, FramesAheadPlayback, ::testing::Values(0, 1, 3));
 
 // Frame buffers are reused across players once nobody holds them: one a viewer still holds stays
 // as it was, whoever decodes next.
@@ -273,6 +284,52 @@ TEST_F(PlaybackFixture, AFrameStillHeldIsNeverDrawnOverByLaterDecoding) {
   loop.runUntil([&] { return ends == 1; }, true);
   EXPECT_EQ(frameTimes.size() - shownByFirst, 75u);
   EXPECT_EQ(frameDigest(*held->pixels), heldDigest);
+}
+
+// Players come and go in rounds, several alive at once, some let go halfway through their clip:
+// the decoding threads one round leaves behind are taken up by the next, and each player of a
+// round still decodes its whole clip beside the others, none waiting on another's thread.
+TEST_F(PlaybackFixture, PlayersInRoundsEachDecodeTheirWholeClip) {
+  struct Round {
+    int playing;      // played to the end
+    int leftHalfway;  // alive beside them, let go after a few frames
+  };
+  const Round rounds[] = {{1, 0}, {3, 1}, {1, 2}, {2, 0}, {4, 0}};
+  int asset = 0;
+  for (std::size_t r = 0; r < std::size(rounds); ++r) {
+    SCOPED_TRACE("round " + std::to_string(r));
+    std::vector<std::unique_ptr<VideoPlayer>> players;
+    std::vector<int> shown;
+    std::vector<platform::AnyCancellable> counting;
+    const int alive = rounds[r].playing + rounds[r].leftHalfway;
+    shown.assign(static_cast<std::size_t>(alive), 0);
+    for (int p = 0; p < alive; ++p) {
+      players.push_back(std::make_unique<VideoPlayer>(
+          std::make_shared<VideoPlayerItem>(cachedAsset("round" + std::to_string(asset++)))));
+      counting.push_back(players.back()->framePublisher().sink([&shown, p](const VideoFrame&) { ++shown[p]; }));
+      players.back()->play();
+    }
+    // The ones let go go first, while the others are still decoding.
+    loop.runUntil(
+        [&] {
+          for (int p = rounds[r].playing; p < alive; ++p)
+            if (shown[p] < 5) return false;
+          return true;
+        },
+        true);
+    for (int p = rounds[r].playing; p < alive; ++p) players[p].reset();
+    loop.runUntil(
+        [&] {
+          for (int p = 0; p < rounds[r].playing; ++p)
+            if (players[p]->rate() != 0) return false;
+          return true;
+        },
+        true);
+    for (int p = 0; p < rounds[r].playing; ++p) {
+      EXPECT_EQ(shown[p], 75) << "player " << p;
+      EXPECT_TRUE(players[p]->error().empty()) << players[p]->error();
+    }
+  }
 }
 
 TEST_F(PlaybackFixture, PauseHoldsTheFrameAndAnotherItemsEndIsNotThisOnes) {

@@ -325,7 +325,12 @@ class TextModel final : public ViewModel {
     return {std::ceil(s.width), std::ceil(s.height)};
   }
   void draw(Node& node, Canvas& canvas, DrawContext& ctx) const override {
-    const Rect f = node.presentedFrame(ctx.now);
+    // Laid out for the frame it settles in, drawn where the frame is shown: a frame on its way
+    // moves the text, while its lines are broken once, for where it ends. Laid out at each size
+    // shown on the way, every frame of the move shaped the text again at a size nothing asks for
+    // once it is over (and a launch that records its text for the next one recorded those sizes,
+    // which the next launch, a frame earlier or later in the move, never asked for again).
+    const Rect f{node.presentedFrame(ctx.now).origin, node.frame().size};
     const TextLayout& layout = node.data<TextData>().layoutIn(f.size);
     if (ctx.alpha < 1) canvas.beginTransparencyLayer(ctx.alpha, Canvas::textBounds(layout, f.origin));
     canvas.drawText(layout, f.origin);

@@ -1,13 +1,17 @@
 // The record of the text views' shared layouts: what the views asked for, each once, in order,
 // and only while recording (a warm-up is not a use, a layout found in the cache is); a record
 // reads back exactly what it was made from (so a warmed layout has the key a view asks for), and
-// a damaged line is skipped.
+// a damaged line is skipped. A launch whose first frame falls at another moment of a move asks
+// for what the last launch recorded.
 #include "DeclarativeTestSupport.h"
 
+#include <Platform/UI/Declarative/Node.h>
 #include <Platform/UI/Declarative/TextLayoutWarmUp.h>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,6 +64,46 @@ TEST_F(DeclarativeTextLayoutWarmUpTest, RecordsWhatTheViewsAskedForOnceEachAndOn
   startRecordingTextLayouts();
   for (const auto& l : layouts) warmTextLayout(l);
   EXPECT_EQ(stopRecordingTextLayouts(), "");
+}
+
+/// A text in a box whose width follows `width`: narrowed, the box wraps the text into more lines.
+struct NarrowingBox : View<NarrowingBox> {
+  std::shared_ptr<std::optional<Binding<double>>> width;
+  State<double> value{180};
+  AnyView body() const {
+    *width = value.binding();
+    return AnyView(Text("Every picture waits for its colours").font(Font::system(15)).accessibilityIdentifier("text"))
+        .frame(*value, 120)
+        .frame(200, 300);
+  }
+};
+
+TEST_F(DeclarativeTextLayoutWarmUpTest, ALaunchAsksForWhatTheLastOneRecordedWhereverInAMoveItsFrameFalls) {
+  // Each launch builds its screen afresh and draws it while the box narrows, the first a tenth of
+  // a second into the move, the next seven tenths in: a record kept at one must serve the next.
+  const auto launch = [&](double into) {
+    auto width = std::make_shared<std::optional<Binding<double>>>();
+    startRecordingTextLayouts();
+    show(AnyView(NarrowingBox{{}, width}));
+    driver.render();
+    withAnimation(Animation::linear(1), [&] { (*width)->set(90); });
+    settle();
+    driver.advance(into);
+    EXPECT_NE(node("text").presentedFrame(host->now()).size, node("text").frame().size) << "the text is on its way";
+    driver.render();
+    return parseTextLayouts(stopRecordingTextLayouts());
+  };
+  const auto first = launch(0.1);
+  const auto next = launch(0.7);
+  ASSERT_FALSE(next.empty());
+  for (const auto& asked : next) {
+    const bool recorded = std::any_of(first.begin(), first.end(), [&](const RecordedTextLayout& r) {
+      return r.text == asked.text && sameRecordedStyle(r.style, asked.style) && r.width == asked.width &&
+             r.height == asked.height;
+    });
+    EXPECT_TRUE(recorded) << "not in the last launch's record: " << asked.text << " in " << asked.width << " x "
+                          << asked.height;
+  }
 }
 
 TEST(DeclarativeTextLayoutRecord, ReadsBackWhatItWasMadeFromAndSkipsWhatIsNotALayout) {
