@@ -59,6 +59,24 @@ constexpr int kLooksTexture = 7;
 // The palette texture's side: 64 entries, one texel each.
 constexpr int kPaletteSide = 8;
 constexpr std::int64_t kPaletteEntries = kPaletteSide * kPaletteSide;
+// Palettes of more colours than that (the pixel editor and the photo converter make up to 255,
+// pictures may carry more) would show every colour past the 64th as white under the position
+// over 64, which saturates there. They name each cell's slot itself instead (R its low byte,
+// 255 − A its high byte) in a palette 16 entries wide with a row for every 16 slots, the white
+// entry right after the last colour and a transparent one after it.
+constexpr int kWidePaletteWidth = 16;
+// Slots are capped at 15 bits (larger colour numbers read as background), like the board's own
+// numbers, which bounds the palette texture.
+constexpr std::int64_t kMaxSlots = 32767;
+
+bool widePalette(std::int64_t paletteCount) { return paletteCount > kPaletteEntries; }
+
+// The palette texture's size for a palette of `paletteCount` colours.
+std::array<int, 2> paletteExtent(std::int64_t paletteCount) {
+  if (!widePalette(paletteCount)) return {kPaletteSide, kPaletteSide};
+  const std::int64_t white = std::min(paletteCount, kMaxSlots - 1);
+  return {kWidePaletteWidth, static_cast<int>((white + 2 + kWidePaletteWidth - 1) / kWidePaletteWidth)};
+}
 // Below this many pixels a cell, the shader's labels have faded out completely (they start at 7).
 constexpr double kLabelCellPixels = 6.0;
 
@@ -99,20 +117,34 @@ constexpr CellShuffles kScatterReds = cellShuffles(false);
 // A state texel from its cell's four bytes (one little-endian word): red from the colour byte, the
 // paintable and painted bytes copied as they are, alpha 255. Cells without colour (byte 0 zero)
 // take the position after the last colour, the palette's white.
+//
+// Wide palettes (past 64 colours) name the slot itself: R = s (background and colour bytes past
+// the palette the white's), A 255. Past 255 colours the colour byte cannot name every colour, so
+// the board's number (`matrix`, row by row) gives the slot, R its low byte and A 255 less its high
+// byte.
 class CellStates {
  public:
-  explicit CellStates(std::int64_t paletteCount) : white_(std::min<std::int64_t>(paletteCount, 255)) {
-    for (std::size_t byte = 0; byte < red_.size(); ++byte)
-      red_[byte] = stateRed(byte == 0 ? white_ : static_cast<std::int64_t>(byte) - 1);
+  explicit CellStates(std::int64_t paletteCount, const std::int32_t* matrix = nullptr)
+      : wide_(widePalette(paletteCount)),
+        white_(std::min<std::int64_t>(paletteCount, wide_ ? kMaxSlots - 1 : 255)),
+        matrix_(paletteCount > 255 ? matrix : nullptr) {
+    for (std::size_t byte = 0; byte < red_.size(); ++byte) {
+      const std::int64_t s = byte == 0 ? white_ : static_cast<std::int64_t>(byte) - 1;
+      red_[byte] = wide_ ? slotWord(std::min(s, white_)) : stateRed(s) | kOpaque;
+    }
   }
 
   void rows(const CellRows& cells, std::uint8_t* out) const {
     for (std::size_t y = 0; y < cells.count; ++y) {
       const std::uint8_t* from = cells.of(y);
       std::uint8_t* to = out + y * cells.cols * 4;
+      if (matrix_) {
+        rowFromMatrix(from, matrix_ + (from - cells.cells) / 4, to, cells.cols);
+        continue;
+      }
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
       static const bool avx2 = __builtin_cpu_supports("avx2");
-      if (avx2) {
+      if (avx2 && !wide_) {
         rowAVX2(from, to, cells.cols);
         continue;
       }
@@ -124,11 +156,28 @@ class CellStates {
  private:
   static constexpr std::uint32_t kFlags = 0x00FFFF00u, kOpaque = 0xFF000000u;
 
+  // A wide palette's slot: R its low byte, A 255 less its high byte.
+  static std::uint32_t slotWord(std::int64_t s) {
+    return static_cast<std::uint32_t>(s & 0xFF) | static_cast<std::uint32_t>(255 - (s >> 8)) << 24;
+  }
+
   void rowPlain(const std::uint8_t* from, std::uint8_t* to, std::size_t count) const {
     for (std::size_t i = 0; i < count; ++i) {
       std::uint32_t word;
       std::memcpy(&word, from + i * 4, 4);
-      const std::uint32_t state = (word & kFlags) | kOpaque | red_[word & 0xFFu];
+      const std::uint32_t state = (word & kFlags) | red_[word & 0xFFu];
+      std::memcpy(to + i * 4, &state, 4);
+    }
+  }
+
+  void rowFromMatrix(const std::uint8_t* from, const std::int32_t* values, std::uint8_t* to, std::size_t count) const {
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::int64_t v = values[i];
+      const std::int64_t magnitude = v < 0 ? -v : v;
+      const std::int64_t s = magnitude == 0 || magnitude > white_ ? white_ : magnitude - 1;
+      std::uint32_t word;
+      std::memcpy(&word, from + i * 4, 4);
+      const std::uint32_t state = (word & kFlags) | slotWord(s);
       std::memcpy(to + i * 4, &state, 4);
     }
   }
@@ -169,7 +218,9 @@ class CellStates {
   }
 #endif
 
+  bool wide_;
   std::int64_t white_;
+  const std::int32_t* matrix_;
   std::array<std::uint32_t, 256> red_{};
 };
 
@@ -412,7 +463,7 @@ std::vector<CellRect> groupedRects(const std::vector<std::uint8_t>& states, std:
 // What a cell state shows, as the shaders tell it: its palette position and its paintable and
 // painted flags (their top bits). Cells of equal keys are drawn alike, pixel for pixel.
 std::uint32_t stateKey(const std::uint8_t* state) {
-  return state[0] | (state[1] & 0x80u) << 1 | (state[2] & 0x80u) << 2;
+  return state[0] | (state[1] & 0x80u) << 1 | (state[2] & 0x80u) << 2 | (255u - state[3]) << 10;
 }
 bool unpaintedState(const std::uint8_t* state) { return state[1] >= 128 && state[2] < 128; }
 bool tiledState(const std::uint8_t* state) { return state[1] >= 128 && state[2] >= 128; }
@@ -425,7 +476,7 @@ std::vector<CellRect> labelRuns(const std::vector<std::uint8_t>& states, std::in
   return groupedRects(
       states, cols, rows, cells, SIZE_MAX,
       [&, start = states.data()](const std::uint8_t* state) -> std::int64_t {
-        // Every position the state can name has its label square (at most 64 < 100).
+        // A slot past the atlas (wide palettes) has no label: its run draws the grey alone.
         if (!unpaintedState(state)) return -1;
         // Cells apart: each cell's own position is its group.
         if (!alongRows) return (state - start) / 4;
@@ -530,9 +581,11 @@ std::shared_ptr<BoardRenderer> BoardRenderer::make(std::shared_ptr<BoardModel> m
     if (!r->looksTex_) return fail("cell-look texture could not be made");
     // The palette is made once; the cell states name its entries and the shaders read them there.
     const auto palette = paletteBytes(m);
-    r->colorMapTex_ = device.makeTexture({kPaletteSide, kPaletteSide});
+    const auto [paletteWidth, paletteHeight] = paletteSize(m);
+    r->colorMapTex_ = device.makeTexture({paletteWidth, paletteHeight});
     if (!r->colorMapTex_) return fail("palette texture could not be made");
-    r->colorMapTex_->replace({0, 0, kPaletteSide, kPaletteSide}, palette.data(), kPaletteSide * 4);
+    r->colorMapTex_->replace({0, 0, paletteWidth, paletteHeight}, palette.data(),
+                             static_cast<std::size_t>(paletteWidth) * 4);
 
     r->makeNumberTexture(kAtlasCell);
     if (!r->numTex_) return fail("number atlas texture could not be made");
@@ -720,20 +773,24 @@ Bitmap BoardRenderer::numberAtlasBitmap(std::int64_t paletteCount, double pixels
   return bitmap;
 }
 
+std::array<int, 2> BoardRenderer::paletteSize(const BoardModel& model) { return paletteExtent(model.paletteCount()); }
+
 std::vector<std::uint8_t> BoardRenderer::paletteBytes(const BoardModel& model) {
   // 64 entries: the first 64 colours, then the white of cells without colour when there is room
-  // for it; the rest transparent black.
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(kPaletteEntries) * 4, 0);
+  // for it; the rest transparent black. A wide palette holds every colour, the white after them.
+  const auto [width, height] = paletteSize(model);
+  const std::int64_t entries = static_cast<std::int64_t>(width) * height;
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(entries) * 4, 0);
   const auto& rgb = model.paletteRGB();
-  const std::int64_t count = model.paletteCount();
-  for (std::int64_t i = 0; i < std::min(count, kPaletteEntries) && i < static_cast<std::int64_t>(rgb.size()); ++i) {
+  const std::int64_t count = std::min(model.paletteCount(), widePalette(model.paletteCount()) ? kMaxSlots - 1 : 64);
+  for (std::int64_t i = 0; i < count && i < static_cast<std::int64_t>(rgb.size()); ++i) {
     std::uint8_t* p = &bytes[static_cast<std::size_t>(i) * 4];
     p[0] = channel(rgb[static_cast<std::size_t>(i)].red);
     p[1] = channel(rgb[static_cast<std::size_t>(i)].green);
     p[2] = channel(rgb[static_cast<std::size_t>(i)].blue);
     p[3] = 255;
   }
-  if (count < kPaletteEntries) std::fill_n(&bytes[static_cast<std::size_t>(count) * 4], 4, std::uint8_t{255});
+  if (count < entries) std::fill_n(&bytes[static_cast<std::size_t>(count) * 4], 4, std::uint8_t{255});
   return bytes;
 }
 
@@ -743,26 +800,35 @@ std::vector<std::uint8_t> BoardRenderer::solutionBytes(const BoardModel& model) 
   return out;
 }
 
-void BoardRenderer::solutionBytes(const BoardModel& model, std::vector<std::uint8_t>& out) {
-  solutionBytes(model.bytes(), model.cols(), model.rows(), model.paletteCount(), out);
-}
+namespace {
 
-void BoardRenderer::solutionBytes(std::span<const std::uint8_t> cells, std::int64_t cols, std::int64_t rows,
-                                  std::int64_t paletteCount, std::vector<std::uint8_t>& out) {
+void cellStateBytes(std::span<const std::uint8_t> cells, std::int64_t cols, std::int64_t rows,
+                    std::int64_t paletteCount, const std::int32_t* matrix, std::vector<std::uint8_t>& out) {
   static_assert(std::endian::native == std::endian::little, "a cell's bytes are read as one word");
   const auto size = static_cast<std::size_t>(cols * rows) * 4;
   if (cols < 0 || rows < 0 || cells.size() < size) throw std::invalid_argument("cell bytes do not cover the board");
   out.resize(size);
-  CellStates(paletteCount)
+  CellStates(paletteCount, matrix)
       .rows({cells.data(), static_cast<std::size_t>(cols), static_cast<std::size_t>(rows), 0,
              static_cast<std::size_t>(rows)},
             out.data());
 }
 
+}  // namespace
+
+void BoardRenderer::solutionBytes(const BoardModel& model, std::vector<std::uint8_t>& out) {
+  cellStateBytes(model.bytes(), model.cols(), model.rows(), model.paletteCount(), model.matrix().data(), out);
+}
+
+void BoardRenderer::solutionBytes(std::span<const std::uint8_t> cells, std::int64_t cols, std::int64_t rows,
+                                  std::int64_t paletteCount, std::vector<std::uint8_t>& out) {
+  cellStateBytes(cells, cols, rows, paletteCount, nullptr, out);
+}
+
 void BoardRenderer::uploadSolution() {
   if (!solTex_) return;
   // Written band by band while the bands before are already being uploaded.
-  const CellStates states(model->paletteCount());
+  const CellStates states(model->paletteCount(), model->matrix().data());
   const auto cols = static_cast<std::size_t>(model->cols()), rows = static_cast<std::size_t>(model->rows());
   const std::uint8_t* cells = model->bytes().data();
   solTex_->replace(

@@ -280,17 +280,25 @@ class BoardRenderer : public platform::gpu::GPUViewDelegate, public std::enable_
   const std::shared_ptr<platform::gpu::Texture>& numberTexture() const { return numTex_; }
   /// The cell-state bytes the solution texture holds, one texel a cell, rows bottom-up (texel
   /// (x, y) is cell (x, rows − 1 − y)): R = min(255, ⌊(255·s + 32) / 64⌋) with s = byte 0 − 1, or
-  /// `paletteCount` (the white entry) for byte 0 = 0; G byte 1; B byte 2; A 255.
+  /// `paletteCount` (the white entry) for byte 0 = 0; G byte 1; B byte 2; A 255. Palettes past 64
+  /// colours: R = s itself (the white's for colour bytes past the palette); past 255 colours s
+  /// comes from the board's number (0 or past the palette: the white), R its low byte, A 255 less
+  /// its high byte.
   static std::vector<std::uint8_t> solutionBytes(const BoardModel& model);
   /// The same into `out`, resized to fit (its storage is reused: every byte is written).
   static void solutionBytes(const BoardModel& model, std::vector<std::uint8_t>& out);
-  /// The same from cells' four bytes each, row by row as the model holds them. Throws
+  /// The same from cells' four bytes each, row by row as the model holds them (past 255 colours
+  /// the slot is the colour byte's, as no board numbers are given). Throws
   /// std::invalid_argument when `cells` holds fewer than cols × rows cells.
   static void solutionBytes(std::span<const std::uint8_t> cells, std::int64_t cols, std::int64_t rows,
                             std::int64_t paletteCount, std::vector<std::uint8_t>& out);
   /// The palette texture's bytes, 8 × 8 entries: entry i < min(paletteCount, 64) colour i, entry
-  /// paletteCount (below 64) opaque white, the others transparent black.
+  /// paletteCount (below 64) opaque white, the others transparent black. Palettes past 64 colours
+  /// (whose states name the slot itself) take 16 entries a row and as many rows as every colour
+  /// (up to 32766), the white after them and one more entry need.
   static std::vector<std::uint8_t> paletteBytes(const BoardModel& model);
+  /// The palette texture's width and height.
+  static std::array<int, 2> paletteSize(const BoardModel& model);
 
   /// Shader variants: "dot_well_frag" with the features a frame cannot show left out at compile
   /// time (a software rasteriser runs every branch, taken or not). Bits of a variant:

@@ -108,7 +108,7 @@ void main() {
   float slot = code;
   bool selected = unpainted && abs(slot - b.u4.y) < 0.5;
   float labelAlpha = (selected ? 1.0 : 0.6) * smoothstep(7.0, 14.0, cellPixels);
-  bool labelled = unpainted && labelAlpha > 0.0;
+  bool labelled = unpainted && slot < 99.5 && labelAlpha > 0.0;
   float k = code - 232.0;
   bool background = k > 1.5;
   bool tiled = k == 1.0 || k == 3.0;
@@ -129,7 +129,7 @@ void main() {
   vec2 at = vec2(col, row) + corner * span;
   inkBox = vec4(0.0, 0.0, 1.0, 1.0);
   if (kept == 1.0) {
-    vec4 box = draw.labelBox[int(slot)];
+    vec4 box = draw.labelBox[int(min(slot, 99.0))];
     if (box.z <= box.x || box.w <= box.y) {
       gl_Position = vec4(2.0, 2.0, 0.0, 1.0);
       return;

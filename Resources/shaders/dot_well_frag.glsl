@@ -8,7 +8,8 @@
 //   tex7 cell looks, one texel a cell, rows bottom-up:              tex4 star sheen curve
 //        RGB the colour of the cell's palette entry (white past it), tex5 secret overlay
 //        A   what the cell shows:
-//              0-64     unpainted: its palette position, the slot of its label
+//              0-229    unpainted: its palette position, the slot of its label (none
+//                       from 100, which only palettes past 64 colours reach)
 //              232-235  232 + 1 when painted with the tile + 2 when background
 //        made by dot_well_looks_frag from the cell states (texture 1) and the palette
 //        (texture 2) whenever the states change; the selection comes from the uniform block
@@ -131,7 +132,7 @@ void main() {
 #ifndef NO_LABELS
   // Labels only where a cell is large enough on screen to read one.
   float cellPixels = 1.0 / max(abs(dFdx(x)), 1e-6);
-  float labelAlpha = (selected ? 1.0 : 0.6) * smoothstep(7.0, 14.0, cellPixels);
+  float labelAlpha = (slot < 99.5 ? (selected ? 1.0 : 0.6) : 0.0) * smoothstep(7.0, 14.0, cellPixels);
   float labelRow = floor(slot * 0.1 + 0.01);
   vec2 atlas = (vec2(slot - labelRow * 10.0, labelRow) + local) * 0.1;
   // The atlas's four quarters share one texture, one channel each (see the file comment).

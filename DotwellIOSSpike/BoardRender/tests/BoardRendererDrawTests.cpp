@@ -129,46 +129,56 @@ TEST_F(BoardRendererTest, SecretDrawingsHidePaintedCellsUnderTheOverlay) {
   EXPECT_EQ(pixelAt(cellCentre(3, 0)), (Bitmap::RGBA{255, 255, 255, 255}));
 }
 
-TEST_F(BoardRendererTest, PalettesOfSixtyFourColoursAndMoreShowTheirFirstSixtyFour) {
-  // 70 pre-coloured cells, each its own colour, then background. The cell state names palette
-  // positions up to 63 and saturates past them, and the palette holds 64 entries, none of them the
-  // white: colours 1 ... 64 keep their colour, the later ones and the background show white. Both
-  // the full-view shader (small cells) and the cell quads (large ones) read them so.
-  std::vector<std::vector<std::int64_t>> matrix(8, std::vector<std::int64_t>(10));
-  std::vector<std::string> colours;
-  for (int i = 0; i < 70; ++i) {
-    matrix[static_cast<std::size_t>(i / 10)][static_cast<std::size_t>(i % 10)] = -(i + 1);
-    char hex[8];
-    std::snprintf(hex, sizeof hex, "#%02X%02X%02X", i * 3, 255 - i * 3, (i * 37) % 256);
-    colours.emplace_back(hex);
-  }
-  for (const bool quads : {false, true}) {
-    SCOPED_TRACE(quads ? "cell quads" : "full-view shader");
-    makeRenderer(drawing(matrix, colours), quads ? platform::ui::Size{300, 600} : platform::ui::Size{100, 200});
-    frame();
-    ASSERT_EQ(renderer->lastFrameDrewCellQuads(), quads);
-    for (std::int64_t row = 0; row < 8; ++row) {
-      for (std::int64_t col = 0; col < 10; ++col) {
-        const std::int64_t v = -model->value(col, row);
-        Bitmap::RGBA want{255, 255, 255, 255};
-        if (v >= 1 && v <= 64) {
-          const auto& c = model->paletteRGB()[static_cast<std::size_t>(v - 1)];
-          want = {static_cast<std::uint8_t>(c.red * 255), static_cast<std::uint8_t>(c.green * 255),
-                  static_cast<std::uint8_t>(c.blue * 255), 255};
+TEST_F(BoardRendererTest, PalettesPastSixtyFourColoursKeepEveryColour) {
+  // Pre-coloured cells, each its own colour, then background. Up to 64 colours the cell state
+  // names a position over 64 in the 8 x 8 palette; past that every colour must still show its own
+  // colour (not white), whether the palette's slots fit the colour byte or the board's numbers
+  // name them. Both the full-view shader (small cells) and the cell quads (large ones) read them.
+  constexpr std::int64_t kCols = 20, kRows = 16;
+  for (const int colourCount : {64, 65, 200, 255, 300}) {
+    std::vector<std::vector<std::int64_t>> matrix(kRows, std::vector<std::int64_t>(kCols));
+    std::vector<std::string> colours;
+    for (int i = 0; i < colourCount; ++i) {
+      matrix[static_cast<std::size_t>(i / kCols)][static_cast<std::size_t>(i % kCols)] = -(i + 1);
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "#%02X%02X%02X", (i * 7) % 256, 255 - (i * 3) % 256, (i * 37) % 256);
+      colours.emplace_back(hex);
+    }
+    for (const bool quads : {false, true}) {
+      SCOPED_TRACE(std::to_string(colourCount) + (quads ? " colours, cell quads" : " colours, full-view shader"));
+      makeRenderer(drawing(matrix, colours), quads ? platform::ui::Size{600, 1200} : platform::ui::Size{200, 400});
+      frame();
+      ASSERT_EQ(renderer->lastFrameDrewCellQuads(), quads);
+      for (std::int64_t row = 0; row < kRows; ++row) {
+        for (std::int64_t col = 0; col < kCols; ++col) {
+          const std::int64_t v = -model->value(col, row);
+          Bitmap::RGBA want{255, 255, 255, 255};
+          if (v >= 1) {
+            const auto& c = model->paletteRGB()[static_cast<std::size_t>(v - 1)];
+            want = {static_cast<std::uint8_t>(c.red * 255), static_cast<std::uint8_t>(c.green * 255),
+                    static_cast<std::uint8_t>(c.blue * 255), 255};
+          }
+          const auto p = pixelAt(cellCentre(col, row));
+          EXPECT_TRUE(near(p.r, want.r) && near(p.g, want.g) && near(p.b, want.b))
+              << "cell " << col << "," << row << " colour " << v << ": " << int(p.r) << "," << int(p.g) << ","
+              << int(p.b);
         }
-        const auto p = pixelAt(cellCentre(col, row));
-        EXPECT_TRUE(near(p.r, want.r) && near(p.g, want.g) && near(p.b, want.b))
-            << "cell " << col << "," << row << " colour " << v << ": " << int(p.r) << "," << int(p.g) << ","
-            << int(p.b);
       }
     }
   }
 }
 
 // The cell state of one cell as the solution texture holds it: R from its colour byte (s = byte 0
-// − 1, or the palette's size for 0), G and B its paintable and painted bytes, A 255.
-std::array<std::uint8_t, 4> expectedState(const std::uint8_t* cell, std::int64_t paletteCount) {
+// − 1, or the palette's size for 0), G and B its paintable and painted bytes, A 255. Past 64
+// colours R is the slot itself (the white's for colour bytes past the palette); past 255 the
+// board's number `value` names it, R its low byte, A 255 less its high byte.
+std::array<std::uint8_t, 4> expectedState(const std::uint8_t* cell, std::int64_t paletteCount, std::int64_t value) {
+  if (paletteCount > 255) {
+    const std::int64_t s = value == 0 || std::abs(value) > paletteCount ? paletteCount : std::abs(value) - 1;
+    return {static_cast<std::uint8_t>(s % 256), cell[1], cell[2], static_cast<std::uint8_t>(255 - s / 256)};
+  }
   const std::int64_t s = cell[0] > 0 ? cell[0] - 1 : paletteCount;
+  if (paletteCount > 64) return {static_cast<std::uint8_t>(std::min(s, paletteCount)), cell[1], cell[2], 255};
   return {static_cast<std::uint8_t>(std::min<std::int64_t>(255, (255 * s + 32) / 64)), cell[1], cell[2], 255};
 }
 
@@ -177,8 +187,8 @@ std::vector<std::uint8_t> expectedStates(const BoardModel& m) {
   for (std::int64_t y = 0; y < m.rows(); ++y) {
     const std::int64_t row = m.rows() - 1 - y;  // rows bottom-up
     for (std::int64_t col = 0; col < m.cols(); ++col) {
-      const auto state = expectedState(&m.bytes()[static_cast<std::size_t>(row * m.cols() + col) * 4],
-                                       m.paletteCount());
+      const auto state = expectedState(&m.bytes()[static_cast<std::size_t>(row * m.cols() + col) * 4], m.paletteCount(),
+                                       m.value(col, row));
       states.insert(states.end(), state.begin(), state.end());
     }
   }
@@ -231,9 +241,12 @@ TEST_F(BoardRendererTest, ACellStateCopiesItsFlagsAndNamesItsPalettePosition) {
       {"background of 63 colours: the last entry", 63, {0, 0, 0}, 251},
       {"colour 64", 64, {64, 255, 0}, 251},
       {"background of 64 colours: saturated", 64, {0, 0, 0}, 255},
-      {"colour 65: saturated", 200, {65, 255, 255}, 255},
-      {"colour 300, its low byte", 300, {44, 255, 0}, 171},
-      {"background of 300 colours", 300, {0, 0, 0}, 255},
+      {"colour 64 of 65: its slot", 65, {64, 255, 0}, 63},
+      {"background of 65 colours: the white after them", 65, {0, 0, 0}, 65},
+      {"colour 200 of 200", 200, {200, 255, 255}, 199},
+      {"a colour byte past 200 colours: the white", 200, {230, 255, 0}, 200},
+      {"background of 255 colours", 255, {0, 0, 0}, 255},
+      {"colour 45 of 300 by its byte alone", 300, {45, 255, 0}, 44},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -258,8 +271,12 @@ TEST_F(BoardRendererTest, ThePaletteHoldsTheFirstSixtyFourColoursAndTheWhiteAfte
   struct Case {
     int colours;
     int white;  // the white entry, -1 for none
+    int width, height;
   };
-  for (const Case c : {Case{0, 0}, Case{3, 3}, Case{63, 63}, Case{64, -1}, Case{100, -1}}) {
+  // Up to 64 colours the 8 x 8 palette; past that 16 entries a row, with room for the white and
+  // an empty entry after it.
+  for (const Case c : {Case{0, 0, 8, 8}, Case{3, 3, 8, 8}, Case{63, 63, 8, 8}, Case{64, -1, 8, 8}, Case{65, 65, 16, 5},
+                       Case{100, 100, 16, 7}, Case{255, 255, 16, 17}, Case{300, 300, 16, 19}}) {
     SCOPED_TRACE(std::to_string(c.colours) + " colours");
     std::vector<std::string> hex;
     std::vector<std::vector<std::int64_t>> matrix(1,
@@ -272,11 +289,11 @@ TEST_F(BoardRendererTest, ThePaletteHoldsTheFirstSixtyFourColoursAndTheWhiteAfte
     }
     makeRenderer(drawing(matrix, hex));
     const auto texture = renderer->paletteTexture();
-    ASSERT_EQ(texture->width(), 8);
-    ASSERT_EQ(texture->height(), 8);
+    ASSERT_EQ(texture->width(), c.width);
+    ASSERT_EQ(texture->height(), c.height);
     const auto bytes = texture->readBytes();
     EXPECT_EQ(bytes, BoardRenderer::paletteBytes(*model));
-    for (int i = 0; i < 64; ++i) {
+    for (int i = 0; i < c.width * c.height; ++i) {
       const std::array<std::uint8_t, 4> entry{bytes[i * 4], bytes[i * 4 + 1], bytes[i * 4 + 2], bytes[i * 4 + 3]};
       std::array<std::uint8_t, 4> want{0, 0, 0, 0};
       if (i < c.colours) {
