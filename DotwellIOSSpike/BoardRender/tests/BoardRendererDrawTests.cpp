@@ -168,6 +168,40 @@ TEST_F(BoardRendererTest, PalettesPastSixtyFourColoursKeepEveryColour) {
   }
 }
 
+TEST_F(BoardRendererTest, AWidePalettesSelectedColourDarkensItsOwnCellsWithoutALabelPastTheAtlas) {
+  // 200 colours, a cell each, all painted but colours 150 and 151. With colour 150 selected its
+  // cell shows the selected grey and the next colour's the plain one; neither has a label (the
+  // atlas ends at 100), so their centres are grey, not ink.
+  constexpr std::int64_t kCols = 20;
+  std::vector<std::vector<std::int64_t>> matrix(10, std::vector<std::int64_t>(kCols));
+  std::vector<std::string> colours;
+  for (int i = 0; i < 200; ++i) {
+    matrix[static_cast<std::size_t>(i / kCols)][static_cast<std::size_t>(i % kCols)] = i + 1;
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "#%02X%02X%02X", (i * 7) % 256, 40, 200);
+    colours.emplace_back(hex);
+  }
+  for (const bool quads : {false, true}) {
+    SCOPED_TRACE(quads ? "cell quads" : "full-view shader");
+    makeRenderer(drawing(matrix, colours), quads ? platform::ui::Size{600, 1200} : platform::ui::Size{200, 400});
+    const BoardCell chosen = cellOf(*model, 150), next = cellOf(*model, 151);
+    for (std::int64_t row = 0; row < model->rows(); ++row)
+      for (std::int64_t col = 0; col < kCols; ++col)
+        if (model->value(col, row) != 150 && model->value(col, row) != 151) model->paintCell(col, row);
+    model->afterPaint();
+    model->selectedIndex.set(150);
+    renderer->uploadSolution();
+    frame();
+    ASSERT_EQ(renderer->lastFrameDrewCellQuads(), quads);
+    const auto selected = pixelAt(cellCentre(chosen.col, chosen.row));
+    const auto plain = pixelAt(cellCentre(next.col, next.row));
+    EXPECT_TRUE(near(selected.r, 158, 4) && selected.r == selected.g && selected.g == selected.b)
+        << int(selected.r) << "," << int(selected.g) << "," << int(selected.b);
+    EXPECT_GT(plain.r, 200);
+    EXPECT_TRUE(plain.r == plain.g && plain.g == plain.b);
+  }
+}
+
 // The cell state of one cell as the solution texture holds it: R from its colour byte (s = byte 0
 // − 1, or the palette's size for 0), G and B its paintable and painted bytes, A 255. Past 64
 // colours R is the slot itself (the white's for colour bytes past the palette); past 255 the
