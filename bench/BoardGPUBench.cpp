@@ -4,9 +4,9 @@
 // the peer of the game screen at 1 in GameScreenBench.cpp), and the cell-state upload after a
 // stroke on a 256 x 256 board against glTexSubImage2D of the same bytes. Every iteration ends with the GPU finished. Targets: the
 // board frame within 2x the bare quad; the upload within 2x the bare call (it rebuilds the cell
-// looks from the model's cells first). The same frame drawn by the full-view shader alone (a
+// states from the model's cells first). The same frame drawn by the full-view shader alone (a
 // shader folder without the cell-quad shaders, as every frame was drawn before them) shows what
-// the cell quads gain; the cell looks' rebuild alone shows the upload's share of the CPU.
+// the cell quads gain; the cell states' rebuild alone shows the upload's share of the CPU.
 #include "BenchBoards.h"
 
 #include <BoardModel/BoardModel.h>
@@ -91,7 +91,7 @@ void BM_BoardFrame_FullViewShaderOnly(benchmark::State& state) {
   const auto shaders = dotwell::bench::scratchFolder() / "board-gpu-full-view";
   std::filesystem::create_directories(shaders);
   const auto package = platform::Bundle::main().resourcePath() / "shaders";
-  for (const char* name : {"pixel_unity_vert.glsl", "dot_well_frag.glsl"})
+  for (const char* name : {"pixel_unity_vert.glsl", "dot_well_frag.glsl", "dot_well_looks_frag.glsl"})
     std::filesystem::copy_file(package / name, shaders / name, std::filesystem::copy_options::overwrite_existing);
   dotwell::BoardRenderer::Options options;
   options.shaderDirectory = shaders;

@@ -53,20 +53,32 @@ constexpr const char* kVertexFunction = "pixel_unity_vert";
 constexpr const char* kFragmentFunction = "dot_well_frag";
 constexpr const char* kCellVertexFunction = "dot_well_cells_vert";
 constexpr const char* kCellFragmentFunction = "dot_well_cells_frag";
-// Colour slots are capped at 15 bits (larger numbers read as background), which bounds the
-// palette texture and the per-slot tables of the cell looks.
+constexpr const char* kLooksFragmentFunction = "dot_well_looks_frag";
+// The board's shaders read the cell looks (made on the GPU from the states and the palette) here.
+constexpr int kLooksTexture = 7;
+// The palette texture's side: 64 entries, one texel each.
+constexpr int kPaletteSide = 8;
+constexpr std::int64_t kPaletteEntries = kPaletteSide * kPaletteSide;
+// Palettes of more colours than that (the pixel editor and the photo converter make up to 255,
+// pictures may carry more) would show every colour past the 64th as white under the position
+// over 64, which saturates there. They name each cell's slot itself instead (R its low byte,
+// 255 − A its high byte) in a palette 16 entries wide with a row for every 16 slots, the white
+// entry right after the last colour and a transparent one after it.
+constexpr int kWidePaletteWidth = 16;
+// Slots are capped at 15 bits (larger colour numbers read as background), like the board's own
+// numbers, which bounds the palette texture.
 constexpr std::int64_t kMaxSlots = 32767;
-// Cell looks (alpha of the cell texture): below 229 an unpainted cell (label slot, +128 when its
-// colour is selected); from 232 the rest: +1 painted with the tile, +2 background.
-constexpr int kLookPlain = 232;
-constexpr int kNoLabelSlot = 100;
+
+bool widePalette(std::int64_t paletteCount) { return paletteCount > kPaletteEntries; }
+
+// The palette texture's size for a palette of `paletteCount` colours.
+std::array<int, 2> paletteExtent(std::int64_t paletteCount) {
+  if (!widePalette(paletteCount)) return {kPaletteSide, kPaletteSide};
+  const std::int64_t white = std::min(paletteCount, kMaxSlots - 1);
+  return {kWidePaletteWidth, static_cast<int>((white + 2 + kWidePaletteWidth - 1) / kWidePaletteWidth)};
+}
 // Below this many pixels a cell, the shader's labels have faded out completely (they start at 7).
 constexpr double kLabelCellPixels = 6.0;
-
-// The look of a cell from its four bytes as one little-endian word (colour byte, paintable 255,
-// painted 255, unused): the table's index is the colour byte, the paintable flag's top bit at 8
-// and the painted flag's at 9.
-using CellWordLooks = std::array<std::uint32_t, 1024>;
 
 // Texture rows first … first + count − 1 of a board's cells: texture row y is model row
 // rows − 1 − y, `cols` cells of four bytes each.
@@ -77,149 +89,140 @@ struct CellRows {
   const std::uint8_t* of(std::size_t y) const { return cells + (rows - 1 - (first + y)) * cols * 4; }
 };
 
-inline std::uint32_t cellWordIndex(std::uint32_t word) {
-  return (word & 0xFFu) | ((word >> 7) & 0x100u) | ((word >> 14) & 0x200u);
+// The red channel of a cell state for palette position s: s / 64 as a normalised byte, rounded,
+// so the shader reads the position back as round(64 · red); 64 and past saturate.
+constexpr std::uint32_t stateRed(std::int64_t s) {
+  return static_cast<std::uint32_t>(std::min<std::int64_t>(255, (255 * s + 32) / 64));
 }
 
-void looksOfCellWordsPlain(const CellWordLooks& table, const std::uint8_t* cells, std::uint8_t* out,
-                           std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i) {
-    std::uint32_t word;
-    std::memcpy(&word, cells + i * 4, 4);
-    std::memcpy(out + i * 4, &table[cellWordIndex(word)], 4);
-  }
+// Byte shuffles of 32 cells in four word registers: gathering puts the colour byte of cell j of a
+// 128-bit lane of register k at byte 4k + j of that lane; scattering puts it back (a negative
+// index gives zero).
+using CellShuffles = std::array<std::array<std::int8_t, 32>, 4>;
+constexpr CellShuffles cellShuffles(bool gather) {
+  CellShuffles out{};
+  for (std::size_t k = 0; k < 4; ++k)
+    for (std::size_t b = 0; b < 32; ++b) {
+      const std::size_t inLane = b % 16;
+      if (gather)
+        out[k][b] = static_cast<std::int8_t>(inLane / 4 == k ? (inLane % 4) * 4 : -128);
+      else
+        out[k][b] = static_cast<std::int8_t>(inLane % 4 == 0 ? 4 * k + inLane / 4 : -128);
+    }
+  return out;
 }
+constexpr CellShuffles kGatherColours = cellShuffles(true);
+constexpr CellShuffles kScatterReds = cellShuffles(false);
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-// Eight cells at a time: the index of each lane from its word, the looks gathered from the table.
-__attribute__((target("avx2"))) void looksOfCellWordsAVX2(const CellWordLooks& table, const std::uint8_t* cells,
-                                                          std::uint8_t* out, std::size_t count) {
-  const __m256i colour = _mm256_set1_epi32(0xFF), paintable = _mm256_set1_epi32(0x100),
-                painted = _mm256_set1_epi32(0x200);
-  const auto* entries = reinterpret_cast<const int*>(table.data());
-  std::size_t i = 0;
-  for (; i + 8 <= count; i += 8) {
-    const __m256i words = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cells + i * 4));
-    const __m256i index = _mm256_or_si256(_mm256_and_si256(words, colour),
-                                          _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(words, 7), paintable),
-                                                          _mm256_and_si256(_mm256_srli_epi32(words, 14), painted)));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i * 4), _mm256_i32gather_epi32(entries, index, 4));
+// A state texel from its cell's four bytes (one little-endian word): red from the colour byte, the
+// paintable and painted bytes copied as they are, alpha 255. Cells without colour (byte 0 zero)
+// take the position after the last colour, the palette's white.
+//
+// Wide palettes (past 64 colours) name the slot itself: R = s (background and colour bytes past
+// the palette the white's), A 255. Past 255 colours the colour byte cannot name every colour, so
+// the board's number (`matrix`, row by row) gives the slot, R its low byte and A 255 less its high
+// byte.
+class CellStates {
+ public:
+  explicit CellStates(std::int64_t paletteCount, const std::int32_t* matrix = nullptr)
+      : wide_(widePalette(paletteCount)),
+        white_(std::min<std::int64_t>(paletteCount, wide_ ? kMaxSlots - 1 : 255)),
+        matrix_(paletteCount > 255 ? matrix : nullptr) {
+    for (std::size_t byte = 0; byte < red_.size(); ++byte) {
+      const std::int64_t s = byte == 0 ? white_ : static_cast<std::int64_t>(byte) - 1;
+      red_[byte] = wide_ ? slotWord(std::min(s, white_)) : stateRed(s) | kOpaque;
+    }
   }
-  looksOfCellWordsPlain(table, cells + i * 4, out + i * 4, count - i);
-}
-#endif
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-// A palette of up to kRegisterSlots slots (white included) fits a few registers, and 32 cells are
-// looked up at once without a gather: the cells' bytes are sorted into planes (colour bytes,
-// paintable flags, painted flags), each of R, G, B and the unpainted code is read from a 64-entry
-// plane of the table by byte shuffles over four 16-entry chunks, the plain code is worked out from
-// the flags, and the four planes are woven back into looks. The planes' cell order (lanes of four
-// cells) is the order the weave undoes. The cells' looks are exactly the table's.
-constexpr std::int64_t kRegisterSlots = 63;
-
-// `Chunks` of 16 entries hold the colour bytes up to the white slot's and one past it.
-template <int Chunks>
-__attribute__((target("avx2"))) void looksOfFewColoursAVX2(const CellWordLooks& table, std::uint32_t white,
-                                                           const CellRows& cells, std::uint8_t* out) {
-  // Colour bytes past the last entry read it: one past the white slot's, it is the white slot's
-  // look like theirs.
-  constexpr int kEntries = Chunks * 16;
-  alignas(16) std::uint8_t planes[4][kEntries];
-  for (std::size_t colour = 0; colour < kEntries; ++colour) {
-    const std::uint32_t look = table[colour | 0x100];
-    for (std::size_t plane = 0; plane < 4; ++plane)
-      planes[plane][colour] = static_cast<std::uint8_t>(look >> (8 * plane));
-  }
-  __m256i chunks[4][Chunks];
-  for (std::size_t plane = 0; plane < 4; ++plane)
-    for (std::size_t chunk = 0; chunk < Chunks; ++chunk)
-      chunks[plane][chunk] = _mm256_broadcastsi128_si256(
-          _mm_load_si128(reinterpret_cast<const __m128i*>(&planes[plane][chunk * 16])));
-  const __m256i byPlane = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15, 0, 4, 8, 12, 1, 5, 9,
-                                           13, 2, 6, 10, 14, 3, 7, 11, 15);
-  const __m256i lastEntry = _mm256_set1_epi8(static_cast<char>(std::min<std::uint32_t>(white + 1, kEntries - 1))),
-                nibble = _mm256_set1_epi8(0x0F), zero = _mm256_setzero_si256();
-  const __m256i chunk1 = _mm256_set1_epi8(1), chunk2 = _mm256_set1_epi8(2), chunk3 = _mm256_set1_epi8(3);
-  const __m256i plain = _mm256_set1_epi8(static_cast<char>(kLookPlain)), two = _mm256_set1_epi8(2),
-                one = _mm256_set1_epi8(1), pastWhite = _mm256_set1_epi8(static_cast<char>(white + 1));
-  const std::size_t cols = cells.cols;
-  for (std::size_t y = 0; y < cells.count; ++y) {
-    const std::uint8_t* from = cells.of(y);
-    std::uint8_t* to = out + y * cols * 4;
-    std::size_t x = 0;
-    for (; x + 32 <= cols; x += 32) {
-      __m256i w[4];
-      for (int i = 0; i < 4; ++i)
-        w[i] = _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + (x + 8 * i) * 4)),
-                                   byPlane);
-      const __m256i low01 = _mm256_unpacklo_epi32(w[0], w[1]), low23 = _mm256_unpacklo_epi32(w[2], w[3]);
-      const __m256i high01 = _mm256_unpackhi_epi32(w[0], w[1]), high23 = _mm256_unpackhi_epi32(w[2], w[3]);
-      const __m256i colour = _mm256_unpacklo_epi64(low01, low23);
-      const __m256i paintable = _mm256_unpackhi_epi64(low01, low23);
-      const __m256i painted = _mm256_unpacklo_epi64(high01, high23);
-
-      const __m256i entry = _mm256_min_epu8(colour, lastEntry);
-      const __m256i chunk = _mm256_and_si256(_mm256_srli_epi16(entry, 4), nibble);
-      const __m256i in[3] = {_mm256_cmpeq_epi8(chunk, chunk1), _mm256_cmpeq_epi8(chunk, chunk2),
-                             _mm256_cmpeq_epi8(chunk, chunk3)};
-      __m256i read[4];
-      for (std::size_t plane = 0; plane < 4; ++plane) {
-        read[plane] = _mm256_shuffle_epi8(chunks[plane][0], entry);
-        for (int c = 1; c < Chunks; ++c)
-          read[plane] = _mm256_blendv_epi8(read[plane], _mm256_shuffle_epi8(chunks[plane][c], entry), in[c - 1]);
+  void rows(const CellRows& cells, std::uint8_t* out) const {
+    for (std::size_t y = 0; y < cells.count; ++y) {
+      const std::uint8_t* from = cells.of(y);
+      std::uint8_t* to = out + y * cells.cols * 4;
+      if (matrix_) {
+        rowFromMatrix(from, matrix_ + (from - cells.cells) / 4, to, cells.cols);
+        continue;
       }
-      const __m256i red = read[0], green = read[1], blue = read[2], unpaintedCode = read[3];
-      // The white slot's: colour byte 0 or past the palette.
-      const __m256i background = _mm256_or_si256(_mm256_cmpeq_epi8(colour, zero),
-                                                 _mm256_cmpeq_epi8(_mm256_max_epu8(colour, pastWhite), colour));
-      const __m256i paintedTile = _mm256_and_si256(_mm256_srli_epi16(_mm256_and_si256(paintable, painted), 7), one);
-      const __m256i plainCode = _mm256_add_epi8(_mm256_add_epi8(plain, _mm256_and_si256(background, two)), paintedTile);
-      const __m256i code = _mm256_blendv_epi8(plainCode, unpaintedCode, _mm256_andnot_si256(painted, paintable));
-
-      const __m256i redGreenLow = _mm256_unpacklo_epi8(red, green), redGreenHigh = _mm256_unpackhi_epi8(red, green);
-      const __m256i blueCodeLow = _mm256_unpacklo_epi8(blue, code), blueCodeHigh = _mm256_unpackhi_epi8(blue, code);
-      auto* looks = reinterpret_cast<__m256i*>(to + x * 4);
-      _mm256_storeu_si256(looks + 0, _mm256_unpacklo_epi16(redGreenLow, blueCodeLow));
-      _mm256_storeu_si256(looks + 1, _mm256_unpackhi_epi16(redGreenLow, blueCodeLow));
-      _mm256_storeu_si256(looks + 2, _mm256_unpacklo_epi16(redGreenHigh, blueCodeHigh));
-      _mm256_storeu_si256(looks + 3, _mm256_unpackhi_epi16(redGreenHigh, blueCodeHigh));
-    }
-    looksOfCellWordsPlain(table, from + x * 4, to + x * 4, cols - x);
-  }
-}
-#endif
-
-// The looks of `cells` into `out`, by the table.
-void looksOfCells(const CellWordLooks& table, std::int64_t white, const CellRows& cells, std::uint8_t* out) {
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  if (avx2 && white < kRegisterSlots) {
-    // The fewest chunks that hold the entries up to one past the white slot's.
-    const auto few = static_cast<std::uint32_t>(white);
-    switch ((white + 2 + 15) / 16) {
-      case 1:
-        return looksOfFewColoursAVX2<1>(table, few, cells, out);
-      case 2:
-        return looksOfFewColoursAVX2<2>(table, few, cells, out);
-      case 3:
-        return looksOfFewColoursAVX2<3>(table, few, cells, out);
-      default:
-        return looksOfFewColoursAVX2<4>(table, few, cells, out);
+      static const bool avx2 = __builtin_cpu_supports("avx2");
+      if (avx2 && !wide_) {
+        rowAVX2(from, to, cells.cols);
+        continue;
+      }
+#endif
+      rowPlain(from, to, cells.cols);
     }
   }
-#endif
-  for (std::size_t y = 0; y < cells.count; ++y) {
-    std::uint8_t* to = out + y * cells.cols * 4;
+
+ private:
+  static constexpr std::uint32_t kFlags = 0x00FFFF00u, kOpaque = 0xFF000000u;
+
+  // A wide palette's slot: R its low byte, A 255 less its high byte.
+  static std::uint32_t slotWord(std::int64_t s) {
+    return static_cast<std::uint32_t>(s & 0xFF) | static_cast<std::uint32_t>(255 - (s >> 8)) << 24;
+  }
+
+  void rowPlain(const std::uint8_t* from, std::uint8_t* to, std::size_t count) const {
+    for (std::size_t i = 0; i < count; ++i) {
+      std::uint32_t word;
+      std::memcpy(&word, from + i * 4, 4);
+      const std::uint32_t state = (word & kFlags) | red_[word & 0xFFu];
+      std::memcpy(to + i * 4, &state, 4);
+    }
+  }
+
+  void rowFromMatrix(const std::uint8_t* from, const std::int32_t* values, std::uint8_t* to, std::size_t count) const {
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::int64_t v = values[i];
+      const std::int64_t magnitude = v < 0 ? -v : v;
+      const std::int64_t s = magnitude == 0 || magnitude > white_ ? white_ : magnitude - 1;
+      std::uint32_t word;
+      std::memcpy(&word, from + i * 4, 4);
+      const std::uint32_t state = (word & kFlags) | slotWord(s);
+      std::memcpy(to + i * 4, &state, 4);
+    }
+  }
+
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-    if (avx2) {
-      looksOfCellWordsAVX2(table, cells.of(y), to, cells.cols);
-      continue;
+  // 32 cells at a time: their colour bytes gathered into one register, the red channels worked out
+  // there byte by byte (s = colour − 1; 4s saturated, less one for s in 33 ... 63; the white's for
+  // colour 0), then put back into the cells' words with alpha 255. Any remainder goes one by one.
+  __attribute__((target("avx2"))) void rowAVX2(const std::uint8_t* from, std::uint8_t* to, std::size_t count) const {
+    __m256i pick[4], put[4];
+    for (std::size_t k = 0; k < 4; ++k) {
+      pick[k] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kGatherColours[k].data()));
+      put[k] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kScatterReds[k].data()));
     }
-#endif
-    looksOfCellWordsPlain(table, cells.of(y), to, cells.cols);
+    const __m256i opaque = _mm256_set1_epi32(static_cast<int>(kOpaque)), colourByte = _mm256_set1_epi32(0xFF);
+    const __m256i one = _mm256_set1_epi8(1), zero = _mm256_setzero_si256(), from33 = _mm256_set1_epi8(33),
+                  upTo30 = _mm256_set1_epi8(30), whiteRed = _mm256_set1_epi8(static_cast<char>(red_[0]));
+    std::size_t i = 0;
+    for (; i + 32 <= count; i += 32) {
+      __m256i w[4];
+      for (int k = 0; k < 4; ++k)
+        w[k] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + (i + 8 * static_cast<std::size_t>(k)) * 4));
+      const __m256i colour = _mm256_or_si256(
+          _mm256_or_si256(_mm256_shuffle_epi8(w[0], pick[0]), _mm256_shuffle_epi8(w[1], pick[1])),
+          _mm256_or_si256(_mm256_shuffle_epi8(w[2], pick[2]), _mm256_shuffle_epi8(w[3], pick[3])));
+      const __m256i s = _mm256_sub_epi8(colour, one);
+      const __m256i twice = _mm256_adds_epu8(s, s);
+      const __m256i u = _mm256_sub_epi8(s, from33);
+      const __m256i past32 = _mm256_cmpeq_epi8(_mm256_min_epu8(u, upTo30), u);
+      const __m256i red = _mm256_blendv_epi8(_mm256_add_epi8(_mm256_adds_epu8(twice, twice), past32), whiteRed,
+                                             _mm256_cmpeq_epi8(colour, zero));
+      for (int k = 0; k < 4; ++k)
+        _mm256_storeu_si256(
+            reinterpret_cast<__m256i*>(to + (i + 8 * static_cast<std::size_t>(k)) * 4),
+            _mm256_blendv_epi8(_mm256_or_si256(w[k], opaque), _mm256_shuffle_epi8(red, put[k]), colourByte));
+    }
+    rowPlain(from + i * 4, to + i * 4, count - i);
   }
-}
+#endif
+
+  bool wide_;
+  std::int64_t white_;
+  const std::int32_t* matrix_;
+  std::array<std::uint32_t, 256> red_{};
+};
 
 std::filesystem::path packageFolder(const std::filesystem::path& given, const char* name) {
   return given.empty() ? platform::Bundle::main().resourcePath() / name : given;
@@ -249,6 +252,14 @@ std::uint8_t channel(float c) { return static_cast<std::uint8_t>(std::clamp(std:
 // white), so they need no blending: source over with alpha 1 is the source.
 platform::gpu::RenderPipelineDescriptor cellPipelineDescriptor(std::shared_ptr<platform::gpu::Function> vertex,
                                                                std::shared_ptr<platform::gpu::Function> fragment) {
+  auto d = boardPipelineDescriptor(std::move(vertex), std::move(fragment));
+  d.blendingEnabled = false;
+  return d;
+}
+
+// The looks are written whole, one fragment a cell: nothing to blend with.
+platform::gpu::RenderPipelineDescriptor looksPipelineDescriptor(std::shared_ptr<platform::gpu::Function> vertex,
+                                                                std::shared_ptr<platform::gpu::Function> fragment) {
   auto d = boardPipelineDescriptor(std::move(vertex), std::move(fragment));
   d.blendingEnabled = false;
   return d;
@@ -400,7 +411,7 @@ constexpr std::size_t kMaxTiledRects = 64;
 constexpr double kLabelRunPixels = 18;
 
 // Cells of `cells` grouped into rectangles of cells of one group: runs along each row of cells
-// whose `group` (a cell look, rows bottom-up in `looks`) gives the same value, none for -1, a run
+// whose `group` (of a cell state, rows bottom-up in `states`) gives the same value, none for -1, a run
 // with the same columns and group in the row below extending it unless not `downwards`. Stops (returns more than
 // `limit`) once past `limit`.
 struct CellRect {
@@ -408,7 +419,7 @@ struct CellRect {
 };
 
 template <typename Group>
-std::vector<CellRect> groupedRects(const std::vector<std::uint8_t>& looks, std::int64_t cols, std::int64_t rows,
+std::vector<CellRect> groupedRects(const std::vector<std::uint8_t>& states, std::int64_t cols, std::int64_t rows,
                                    const CellQuadLayout::Range& cells, std::size_t limit, Group group,
                                    bool downwards = true) {
   struct Open {
@@ -419,7 +430,7 @@ std::vector<CellRect> groupedRects(const std::vector<std::uint8_t>& looks, std::
   std::vector<Open> open;  // the last row's runs, by column; the same for next
   std::vector<Open> next;
   for (std::int64_t row = cells.row; row < cells.row + cells.rows; ++row) {
-    const std::uint8_t* line = looks.data() + static_cast<std::size_t>((rows - 1 - row) * cols) * 4;
+    const std::uint8_t* line = states.data() + static_cast<std::size_t>((rows - 1 - row) * cols) * 4;
     const auto groupOf = [&](std::int64_t c) -> std::int64_t { return group(line + static_cast<std::size_t>(c) * 4); };
     next.clear();
     std::size_t above = 0;  // the first run of the row above not yet passed
@@ -449,30 +460,34 @@ std::vector<CellRect> groupedRects(const std::vector<std::uint8_t>& looks, std::
   return done;
 }
 
-// The numbered cells as runs of one look along each row (not extended downwards), or each cell
+// What a cell state shows, as the shaders tell it: its palette position and its paintable and
+// painted flags (their top bits). Cells of equal keys are drawn alike, pixel for pixel.
+std::uint32_t stateKey(const std::uint8_t* state) {
+  return state[0] | (state[1] & 0x80u) << 1 | (state[2] & 0x80u) << 2 | (255u - state[3]) << 10;
+}
+bool unpaintedState(const std::uint8_t* state) { return state[1] >= 128 && state[2] < 128; }
+bool tiledState(const std::uint8_t* state) { return state[1] >= 128 && state[2] >= 128; }
+
+// The numbered cells as runs of one colour along each row (not extended downwards), or each cell
 // alone unless `alongRows`: the label draw covers the band of a run's cells their numbers' ink
 // lies in, so a taller rectangle would shade the rows between the numbers too.
-std::vector<CellRect> labelRuns(const std::vector<std::uint8_t>& looks, std::int64_t cols, std::int64_t rows,
+std::vector<CellRect> labelRuns(const std::vector<std::uint8_t>& states, std::int64_t cols, std::int64_t rows,
                                 const CellQuadLayout::Range& cells, bool alongRows) {
   return groupedRects(
-      looks, cols, rows, cells, SIZE_MAX,
-      [&, start = looks.data()](const std::uint8_t* look) -> std::int64_t {
-        const int code = look[3];
-        if (code >= kLookPlain) return -1;
-        const int slot = code >= 128 ? code - 128 : code;
-        if (slot >= kNoLabelSlot) return -1;
+      states, cols, rows, cells, SIZE_MAX,
+      [&, start = states.data()](const std::uint8_t* state) -> std::int64_t {
+        // A slot past the atlas (wide palettes) has no label: its run draws the grey alone.
+        if (!unpaintedState(state)) return -1;
         // Cells apart: each cell's own position is its group.
-        if (!alongRows) return (look - start) / 4;
-        std::uint32_t word;
-        std::memcpy(&word, look, sizeof word);
-        return word;
+        if (!alongRows) return (state - start) / 4;
+        return stateKey(state);
       },
       false);
 }
 
 // The rectangles as the cell-rectangle texture's rows, `perRow` a row of 2 × perRow texels: two
 // texels a rectangle, each two 16-bit numbers low byte first, its first column and row, then the
-// column and row past its end. Board sides fit 16 bits: the cell looks are a texture.
+// column and row past its end. Board sides fit 16 bits: the cell states are a texture.
 std::vector<std::uint8_t> cellRectBytes(const std::vector<CellRect>& rects, int perRow) {
   const std::size_t rowsNeeded = (rects.size() + static_cast<std::size_t>(perRow) - 1) /
                                  static_cast<std::size_t>(perRow);
@@ -491,25 +506,20 @@ std::vector<std::uint8_t> cellRectBytes(const std::vector<CellRect>& rects, int 
   return bytes;
 }
 
-bool tiledLook(const std::uint8_t* look) { return look[3] == kLookPlain + 1 || look[3] == kLookPlain + 3; }
-
 // The painted-with-the-tile cells as rectangles (any colours together: the full-view shader draws
 // them all alike).
-std::vector<CellRect> tiledRects(const std::vector<std::uint8_t>& looks, std::int64_t cols, std::int64_t rows,
+std::vector<CellRect> tiledRects(const std::vector<std::uint8_t>& states, std::int64_t cols, std::int64_t rows,
                                  const CellQuadLayout::Range& cells, std::size_t limit) {
-  return groupedRects(looks, cols, rows, cells, limit,
-                      [](const std::uint8_t* look) -> std::int64_t { return tiledLook(look) ? 0 : -1; });
+  return groupedRects(states, cols, rows, cells, limit,
+                      [](const std::uint8_t* state) -> std::int64_t { return tiledState(state) ? 0 : -1; });
 }
 
-// The other cells as rectangles of one look each: every pixel of such a rectangle gets the same
+// The other cells as rectangles of one state each: every pixel of such a rectangle gets the same
 // colour from the flat cell program, so one quad draws what a quad per cell drew.
-std::vector<CellRect> flatRects(const std::vector<std::uint8_t>& looks, std::int64_t cols, std::int64_t rows,
+std::vector<CellRect> flatRects(const std::vector<std::uint8_t>& states, std::int64_t cols, std::int64_t rows,
                                 const CellQuadLayout::Range& cells) {
-  return groupedRects(looks, cols, rows, cells, SIZE_MAX, [](const std::uint8_t* look) -> std::int64_t {
-    if (tiledLook(look)) return -1;
-    std::uint32_t word;
-    std::memcpy(&word, look, sizeof word);
-    return word;
+  return groupedRects(states, cols, rows, cells, SIZE_MAX, [](const std::uint8_t* state) -> std::int64_t {
+    return tiledState(state) ? -1 : stateKey(state);
   });
 }
 
@@ -554,6 +564,11 @@ std::shared_ptr<BoardRenderer> BoardRenderer::make(std::shared_ptr<BoardModel> m
     r->vertexFunction_ = descriptor.vertexFunction;
     r->fragmentFunction_ = descriptor.fragmentFunction;
     r->variants_[0] = r->pipeline_;
+    const auto looksFragment = library.makeFunction(kLooksFragmentFunction);
+    if (!looksFragment) return fail(std::string("shader function '") + kLooksFragmentFunction + "' missing");
+    r->looksPipeline_ = device.makeRenderPipelineState(
+        looksPipelineDescriptor(descriptor.vertexFunction, looksFragment));
+    if (!r->looksPipeline_) return fail("cell-look pipeline could not be built");
     r->cellVertexFunction_ = library.makeFunction(kCellVertexFunction);
     r->cellFragmentFunction_ = library.makeFunction(kCellFragmentFunction);
     if (!r->cellVertexFunction_ || !r->cellFragmentFunction_)
@@ -562,11 +577,15 @@ std::shared_ptr<BoardRenderer> BoardRenderer::make(std::shared_ptr<BoardModel> m
     const BoardModel& m = *r->model;
     r->solTex_ = device.makeTexture({static_cast<int>(m.cols()), static_cast<int>(m.rows())});
     if (!r->solTex_) return fail("cell-state texture could not be made");
-    int pw = 0, ph = 0;
-    const auto palette = paletteBytes(m, pw, ph);
-    r->colorMapTex_ = device.makeTexture({pw, ph});
+    r->looksTex_ = device.makeTexture({static_cast<int>(m.cols()), static_cast<int>(m.rows())});
+    if (!r->looksTex_) return fail("cell-look texture could not be made");
+    // The palette is made once; the cell states name its entries and the shaders read them there.
+    const auto palette = paletteBytes(m);
+    const auto [paletteWidth, paletteHeight] = paletteSize(m);
+    r->colorMapTex_ = device.makeTexture({paletteWidth, paletteHeight});
     if (!r->colorMapTex_) return fail("palette texture could not be made");
-    r->colorMapTex_->replace({0, 0, pw, ph}, palette.data(), static_cast<std::size_t>(pw) * 4);
+    r->colorMapTex_->replace({0, 0, paletteWidth, paletteHeight}, palette.data(),
+                             static_cast<std::size_t>(paletteWidth) * 4);
 
     r->makeNumberTexture(kAtlasCell);
     if (!r->numTex_) return fail("number atlas texture could not be made");
@@ -634,6 +653,8 @@ void BoardRenderer::prewarm(const std::filesystem::path& shaderDirectory, const 
       u[34] = tile.offset ? 1.0f : 0.0f;
       for (const double cellPixels : {1.0, 100.0}) variants.insert(shaderVariant(u, cellPixels, 1));
     }
+    if (const auto looks = library.makeFunction(kLooksFragmentFunction))
+      Device::shared().prewarmRenderPipeline(looksPipelineDescriptor(descriptor.vertexFunction, looks));
     const auto& fragment = *descriptor.fragmentFunction;
     const auto cellVertex = library.makeFunction(kCellVertexFunction);
     const auto cellFragment = library.makeFunction(kCellFragmentFunction);
@@ -752,21 +773,16 @@ Bitmap BoardRenderer::numberAtlasBitmap(std::int64_t paletteCount, double pixels
   return bitmap;
 }
 
-std::vector<std::uint8_t> BoardRenderer::paletteBytes(const BoardModel& model, int& width, int& height) {
-  // Entry paletteCount is the white of cells without colour. Up to 63 colours this is the 8 × 8
-  // texture; larger palettes (catalog, photo and generated pictures may carry more) widen it so
-  // that every colour and the white entry keep their own texel.
-  const std::int64_t count = std::min(model.paletteCount(), kMaxSlots - 1);
-  const std::int64_t entries = count + 1;
-  if (entries <= 64) {
-    width = 8;
-    height = 8;
-  } else {
-    width = 256;
-    height = static_cast<int>((entries + 255) / 256);
-  }
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0);
+std::array<int, 2> BoardRenderer::paletteSize(const BoardModel& model) { return paletteExtent(model.paletteCount()); }
+
+std::vector<std::uint8_t> BoardRenderer::paletteBytes(const BoardModel& model) {
+  // 64 entries: the first 64 colours, then the white of cells without colour when there is room
+  // for it; the rest transparent black. A wide palette holds every colour, the white after them.
+  const auto [width, height] = paletteSize(model);
+  const std::int64_t entries = static_cast<std::int64_t>(width) * height;
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(entries) * 4, 0);
   const auto& rgb = model.paletteRGB();
+  const std::int64_t count = std::min(model.paletteCount(), widePalette(model.paletteCount()) ? kMaxSlots - 1 : 64);
   for (std::int64_t i = 0; i < count && i < static_cast<std::int64_t>(rgb.size()); ++i) {
     std::uint8_t* p = &bytes[static_cast<std::size_t>(i) * 4];
     p[0] = channel(rgb[static_cast<std::size_t>(i)].red);
@@ -774,8 +790,7 @@ std::vector<std::uint8_t> BoardRenderer::paletteBytes(const BoardModel& model, i
     p[2] = channel(rgb[static_cast<std::size_t>(i)].blue);
     p[3] = 255;
   }
-  std::uint8_t* w = &bytes[static_cast<std::size_t>(count) * 4];
-  w[0] = w[1] = w[2] = w[3] = 255;
+  if (count < entries) std::fill_n(&bytes[static_cast<std::size_t>(count) * 4], 4, std::uint8_t{255});
   return bytes;
 }
 
@@ -787,106 +802,59 @@ std::vector<std::uint8_t> BoardRenderer::solutionBytes(const BoardModel& model) 
 
 namespace {
 
-// The looks of a board's cells as they are now, built row by row from the cells' bytes.
-class CellLooks {
- public:
-  explicit CellLooks(const BoardModel& model)
-      : model_(model),
-        cols_(static_cast<std::size_t>(model.cols())),
-        rows_(static_cast<std::size_t>(model.rows())),
-        white_(std::min(model.paletteCount(), kMaxSlots - 1)),
-        looks_((static_cast<std::size_t>(white_) + 1) * 4) {
-    // Per slot, the look of a cell of that slot in each of its states (index: slot × 4 +
-    // paintable × 2 + painted): its colour as the palette texture holds it (so a cell's look is
-    // exactly what the palette read used to give), and for an unpainted paintable cell its label
-    // slot (none past the atlas, +128 for the selected colour), else plain +1 with the tile +2 for
-    // the background. The whole texture is rebuilt at every stroke, so every cell then costs one
-    // lookup and one store, without a branch.
-    const std::int64_t selectedSlot = model.selectedIndex.get() - 1;
-    const auto& rgb = model.paletteRGB();
-    for (std::int64_t i = 0; i <= white_; ++i) {
-      const auto slot = static_cast<std::size_t>(i);
-      std::uint32_t colour = 0x00FFFFFFu;
-      if (i < white_ && i < static_cast<std::int64_t>(rgb.size())) {
-        const auto& c = rgb[slot];
-        colour = std::uint32_t{channel(c.red)} | std::uint32_t{channel(c.green)} << 8 |
-                 std::uint32_t{channel(c.blue)} << 16;
-      }
-      const std::uint32_t background = i == white_ ? 2 : 0;
-      const auto code = static_cast<std::uint32_t>(std::min<std::int64_t>(i, BoardRenderer::kMaxLabels) +
-                                                   (i == selectedSlot ? 128 : 0));
-      const std::uint32_t plain = colour | (kLookPlain + background) << 24;
-      looks_[slot * 4 + 0] = plain;
-      looks_[slot * 4 + 1] = plain;
-      looks_[slot * 4 + 2] = colour | code << 24;
-      looks_[slot * 4 + 3] = colour | (kLookPlain + 1 + background) << 24;
-    }
-    if (byWord()) {
-      // Every colour number fits the cell's colour byte, so the cell's four bytes alone give its
-      // look: one table of every colour byte in every state, read with the word's bits as index.
-      const auto lastSlot = static_cast<std::uint64_t>(white_);
-      for (std::size_t colour = 0; colour < 256; ++colour) {
-        const std::size_t slot = std::min<std::uint64_t>(colour - 1, lastSlot);
-        for (std::size_t state = 0; state < 4; ++state)
-          table_[colour | (state & 2) << 7 | (state & 1) << 9] = looks_[slot * 4 + state];
-      }
-    }
-  }
-
-  /// Texture rows `first` … `first` + `count` − 1 into `out`, 4 × cols bytes a row.
-  void rows(std::size_t first, std::size_t count, std::uint8_t* out) const {
-    const std::uint8_t* cells = model_.bytes().data();
-    if (byWord()) {
-      looksOfCells(table_, white_, {cells, cols_, rows_, first, count}, out);
-      return;
-    }
-    const auto& matrix = model_.matrix();
-    const auto lastSlot = static_cast<std::uint64_t>(white_);
-    for (std::size_t y = first; y < first + count; ++y) {
-      const std::size_t row = rows_ - 1 - y;
-      std::uint8_t* line = out + (y - first) * cols_ * 4;
-      const auto* values = &matrix[row * cols_];
-      const std::uint8_t* cell = cells + row * cols_ * 4;
-      for (std::size_t x = 0; x < cols_; ++x, cell += 4) {
-        const std::int64_t v = values[x];
-        // The slot is taken from the matrix, not from the cell's 8-bit colour byte, so colours
-        // past 255 keep their own entry. Background (0, or a number past the palette) is the white
-        // slot: 0 - 1 wraps past every slot.
-        const auto magnitude = static_cast<std::uint64_t>(v < 0 ? -v : v);
-        const std::size_t slot = std::min(magnitude - 1, lastSlot);
-        const std::size_t state = (cell[1] > 127 ? 2u : 0u) | (cell[2] >> 7);
-        std::memcpy(line + x * 4, &looks_[slot * 4 + state], 4);
-      }
-    }
-  }
-
- private:
-  bool byWord() const { return model_.paletteCount() < 256; }
-
-  const BoardModel& model_;
-  std::size_t cols_, rows_;
-  std::int64_t white_;
-  std::vector<std::uint32_t> looks_;
-  CellWordLooks table_{};
-};
+void cellStateBytes(std::span<const std::uint8_t> cells, std::int64_t cols, std::int64_t rows,
+                    std::int64_t paletteCount, const std::int32_t* matrix, std::vector<std::uint8_t>& out) {
+  static_assert(std::endian::native == std::endian::little, "a cell's bytes are read as one word");
+  const auto size = static_cast<std::size_t>(cols * rows) * 4;
+  if (cols < 0 || rows < 0 || cells.size() < size) throw std::invalid_argument("cell bytes do not cover the board");
+  out.resize(size);
+  CellStates(paletteCount, matrix)
+      .rows({cells.data(), static_cast<std::size_t>(cols), static_cast<std::size_t>(rows), 0,
+             static_cast<std::size_t>(rows)},
+            out.data());
+}
 
 }  // namespace
 
 void BoardRenderer::solutionBytes(const BoardModel& model, std::vector<std::uint8_t>& out) {
-  static_assert(std::endian::native == std::endian::little, "a look is stored as its bytes R, G, B, A");
-  out.resize(static_cast<std::size_t>(model.cols() * model.rows()) * 4);
-  CellLooks(model).rows(0, static_cast<std::size_t>(model.rows()), out.data());
+  cellStateBytes(model.bytes(), model.cols(), model.rows(), model.paletteCount(), model.matrix().data(), out);
+}
+
+void BoardRenderer::solutionBytes(std::span<const std::uint8_t> cells, std::int64_t cols, std::int64_t rows,
+                                  std::int64_t paletteCount, std::vector<std::uint8_t>& out) {
+  cellStateBytes(cells, cols, rows, paletteCount, nullptr, out);
 }
 
 void BoardRenderer::uploadSolution() {
   if (!solTex_) return;
   // Written band by band while the bands before are already being uploaded.
-  const CellLooks looks(*model);
-  solTex_->replace({0, 0, static_cast<int>(model->cols()), static_cast<int>(model->rows())}, looks_,
-                   static_cast<std::size_t>(model->cols()) * 4, [&looks](int first, int count, std::uint8_t* rows) {
-                     looks.rows(static_cast<std::size_t>(first), static_cast<std::size_t>(count), rows);
-                   });
-  uploadedSelection_ = model->selectedIndex.get();
+  const CellStates states(model->paletteCount(), model->matrix().data());
+  const auto cols = static_cast<std::size_t>(model->cols()), rows = static_cast<std::size_t>(model->rows());
+  const std::uint8_t* cells = model->bytes().data();
+  solTex_->replace(
+      {0, 0, static_cast<int>(cols), static_cast<int>(rows)}, states_, cols * 4,
+      [&](int first, int count, std::uint8_t* out) {
+        states.rows({cells, cols, rows, static_cast<std::size_t>(first), static_cast<std::size_t>(count)}, out);
+      });
+  looksStale_ = true;
+}
+
+void BoardRenderer::encodeLooks(platform::gpu::CommandBuffer& commands,
+                                const std::array<float, kUniformFloats>& uniforms) {
+  platform::gpu::RenderPassDescriptor pass;
+  pass.colorAttachment.texture = looksTex_;
+  pass.colorAttachment.loadAction = platform::gpu::LoadAction::DontCare;
+  const auto encoder = commands.makeRenderCommandEncoder(pass);
+  if (!encoder) return;
+  const float vertex[4] = {1, 1, 1, 1};
+  encoder->setRenderPipelineState(looksPipeline_);
+  encoder->setVertexBytes(vertex, sizeof vertex, 0);
+  encoder->setFragmentBytes(uniforms.data(), sizeof(float) * uniforms.size(), 0);
+  encoder->setFragmentTexture(solTex_, 1);
+  encoder->setFragmentTexture(colorMapTex_, 2);
+  encoder->drawPrimitives(platform::gpu::PrimitiveType::Triangle, 0, 3);
+  encoder->endEncoding();
+  looksStale_ = false;
 }
 
 std::shared_ptr<Texture> BoardRenderer::tileTexture(std::int64_t index) {
@@ -961,6 +929,8 @@ void BoardRenderer::draw(GPUView& view) {
   if (covered) pass->colorAttachment.loadAction = platform::gpu::LoadAction::DontCare;
   const auto drawable = view.currentDrawable();
   const auto commands = pass && drawable ? queue_->makeCommandBuffer() : nullptr;
+  // The cells' looks follow their states: made again, for every cell at once, after a change.
+  if (commands && looksStale_) encodeLooks(*commands, uniforms);
   const auto encoder = commands ? commands->makeRenderCommandEncoder(*pass) : nullptr;
   if (!encoder) {
     // Nothing to draw into this time (both targets still busy): the change is still to be shown,
@@ -969,8 +939,6 @@ void BoardRenderer::draw(GPUView& view) {
     return;
   }
 
-  // A selection change alters the looks of the cells of two colours.
-  if (model->selectedIndex.get() != uploadedSelection_) uploadSolution();
   encoder->setFragmentBytes(uniforms.data(), sizeof(float) * uniforms.size(), 0);
   encoder->setFragmentTexture(numTex_, 0);
   encoder->setFragmentTexture(solTex_, 1);
@@ -978,6 +946,7 @@ void BoardRenderer::draw(GPUView& view) {
   encoder->setFragmentTexture(tileTex_, 3);
   encoder->setFragmentTexture(starTex_, 4);
   encoder->setFragmentTexture(model->isSecret.get() ? secretTex_ : whiteTex_, 5);
+  encoder->setFragmentTexture(looksTex_, kLooksTexture);
   encoder->setFragmentSamplerState(repeatBilinearS_, 0);
   encoder->setFragmentSamplerState(clampBilinearS_, 1);
   // The labels follow the screen's density: a view shown at fewer pixels a point takes a smaller
@@ -1145,12 +1114,12 @@ bool BoardRenderer::encodeCellQuads(platform::gpu::RenderCommandEncoder& encoder
   if (cells.cols * cells.rows == 0) return true;  // the board is off the view: the cleared pass is the frame
   const auto lines = layout.tieLines(cells);
   if (lines.size() > kMaxTieLines) return false;
-  const auto tiled = tiledRects(looks_, model->cols(), model->rows(), cells, kMaxTiledRects);
+  const auto tiled = tiledRects(states_, model->cols(), model->rows(), cells, kMaxTiledRects);
   if (tiled.size() > kMaxTiledRects) return false;
 
-  auto rects = flatRects(looks_, model->cols(), model->rows(), cells);
+  auto rects = flatRects(states_, model->cols(), model->rows(), cells);
   const auto flatCount = rects.size();
-  const auto runs = labelRuns(looks_, model->cols(), model->rows(), cells, layout.cellPixels() < kLabelRunPixels);
+  const auto runs = labelRuns(states_, model->cols(), model->rows(), cells, layout.cellPixels() < kLabelRunPixels);
   rects.insert(rects.end(), runs.begin(), runs.end());
   if (rects.size() > static_cast<std::size_t>(1 << 24)) return false;
   if (!uploadCellRects(cellRectBytes(rects, kCellRectsPerRow))) return false;

@@ -1,7 +1,7 @@
 #pragma once
 // `BoardRenderer`: draws one colouring board on the GPU and runs everything that moves on it.
 // Zoomed out, the whole board is one full-view triangle; the fragment shader ("dot_well_frag")
-// reads each cell's look (its colour and what it shows) and the number labels from small textures
+// reads each cell's state and its palette colour and the number labels from small textures
 // and lays the selected tile texture, the star sheen and the secret overlay over them. The shader
 // is compiled in variants that leave out what a frame cannot show (see `shaderVariant`). Zoomed
 // in, cells of one colour and numbered cells are drawn as quads of their own, so that each pixel
@@ -38,10 +38,12 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 namespace platform::gpu {
+class CommandBuffer;
 class CommandQueue;
 class Device;
 class Function;
@@ -160,8 +162,11 @@ class BoardRenderer : public platform::gpu::GPUViewDelegate, public std::enable_
   void setViewSize(platform::ui::Size points);
   platform::ui::Size viewSize() const;
 
-  /// Rebuilds the cell-look texture from the model's cells and selection.
+  /// Rebuilds the solution texture (the cell states) from the model's cells.
   void uploadSolution();
+  /// The solution texture was written by other means than uploadSolution: the next frame works
+  /// the cells' looks out again.
+  void solutionTextureReplaced() { looksStale_ = true; }
   /// The tile texture of a table row (clamped into the table), from the cache or the package.
   std::shared_ptr<platform::gpu::Texture> tileTexture(std::int64_t index);
   /// The uniform block as the shader reads it, for a view of `viewSize` points.
@@ -273,14 +278,27 @@ class BoardRenderer : public platform::gpu::GPUViewDelegate, public std::enable_
   /// point): its quarters in R (bottom-left),
   /// G (bottom-right), B (top-left) and A (top-right), rows bottom-up.
   const std::shared_ptr<platform::gpu::Texture>& numberTexture() const { return numTex_; }
-  /// The cell-look bytes the texture holds, rows bottom-up: RGB the colour of the cell's slot, A
-  /// 0-100 unpainted (label slot, 100 none) + 128 when its colour is selected, 232 + 1 painted
-  /// with the tile + 2 background.
+  /// The cell-state bytes the solution texture holds, one texel a cell, rows bottom-up (texel
+  /// (x, y) is cell (x, rows − 1 − y)): R = min(255, ⌊(255·s + 32) / 64⌋) with s = byte 0 − 1, or
+  /// `paletteCount` (the white entry) for byte 0 = 0; G byte 1; B byte 2; A 255. Palettes past 64
+  /// colours: R = s itself (the white's for colour bytes past the palette); past 255 colours s
+  /// comes from the board's number (0 or past the palette: the white), R its low byte, A 255 less
+  /// its high byte.
   static std::vector<std::uint8_t> solutionBytes(const BoardModel& model);
   /// The same into `out`, resized to fit (its storage is reused: every byte is written).
   static void solutionBytes(const BoardModel& model, std::vector<std::uint8_t>& out);
-  /// The palette texture's bytes and width: 8 × 8 up to 63 colours, wider for larger palettes.
-  static std::vector<std::uint8_t> paletteBytes(const BoardModel& model, int& width, int& height);
+  /// The same from cells' four bytes each, row by row as the model holds them (past 255 colours
+  /// the slot is the colour byte's, as no board numbers are given). Throws
+  /// std::invalid_argument when `cells` holds fewer than cols × rows cells.
+  static void solutionBytes(std::span<const std::uint8_t> cells, std::int64_t cols, std::int64_t rows,
+                            std::int64_t paletteCount, std::vector<std::uint8_t>& out);
+  /// The palette texture's bytes, 8 × 8 entries: entry i < min(paletteCount, 64) colour i, entry
+  /// paletteCount (below 64) opaque white, the others transparent black. Palettes past 64 colours
+  /// (whose states name the slot itself) take 16 entries a row and as many rows as every colour
+  /// (up to 32766), the white after them and one more entry need.
+  static std::vector<std::uint8_t> paletteBytes(const BoardModel& model);
+  /// The palette texture's width and height.
+  static std::array<int, 2> paletteSize(const BoardModel& model);
 
   /// Shader variants: "dot_well_frag" with the features a frame cannot show left out at compile
   /// time (a software rasteriser runs every branch, taken or not). Bits of a variant:
@@ -351,6 +369,8 @@ class BoardRenderer : public platform::gpu::GPUViewDelegate, public std::enable_
   /// encoded) when a pipeline is missing or the frame would need too many draws.
   bool encodeCellQuads(platform::gpu::RenderCommandEncoder& encoder, const std::array<float, kUniformFloats>& uniforms,
                        platform::ui::Size drawable);
+  /// Encodes the pass that makes the cell looks (texture 7) from the states and the palette.
+  void encodeLooks(platform::gpu::CommandBuffer& commands, const std::array<float, kUniformFloats>& uniforms);
   /// Puts the flat draw's rectangles (rows of the cell-rectangle texture) on the GPU; false when
   /// the texture cannot be made.
   bool uploadCellRects(std::vector<std::uint8_t> bytes);
@@ -369,11 +389,16 @@ class BoardRenderer : public platform::gpu::GPUViewDelegate, public std::enable_
   std::shared_ptr<platform::gpu::Function> cellVertexFunction_;
   std::shared_ptr<platform::gpu::Function> cellFragmentFunction_;
   std::map<unsigned, std::shared_ptr<platform::gpu::RenderPipelineState>> cellPipelines_;
-  // The cell looks last uploaded (what the texture holds), for the CPU's share of a frame; the
-  // texture reads them in place, so a rebuild while that upload still waits takes new storage.
-  platform::gpu::SharedRows looks_;
-  // The selection the cell looks were built for.
-  std::int64_t uploadedSelection_ = -1;
+  // The cell states last uploaded (what the solution texture holds), for the CPU's share of a
+  // frame; the texture reads them in place, so a rebuild while that upload still waits takes
+  // other storage.
+  platform::gpu::SharedRows states_;
+  // What each cell shows (its palette colour and its kind, for the board's shaders), made on the
+  // GPU by "dot_well_looks_frag" from the states and the palette; stale after an upload until the
+  // next frame makes it again.
+  std::shared_ptr<platform::gpu::Texture> looksTex_;
+  std::shared_ptr<platform::gpu::RenderPipelineState> looksPipeline_;
+  bool looksStale_ = true;
   std::shared_ptr<platform::gpu::Texture> solTex_;
   std::shared_ptr<platform::gpu::Texture> colorMapTex_;
   std::shared_ptr<platform::gpu::Texture> numTex_;

@@ -10,7 +10,7 @@
 // NO_SECRET leaves out the overlay, as in "dot_well_frag", whose picture this draws pixel for
 // pixel (within a step of rounding).
 //
-// Textures as dot_well_frag's: 0 the folded number atlas, 1 the cell looks, 5 the secret overlay.
+// Textures as dot_well_frag's: 0 the folded number atlas, 7 the cell looks, 5 the secret overlay.
 precision highp float;
 precision highp int;
 
@@ -18,7 +18,7 @@ precision highp int;
 #define CELL_ANY
 #endif
 
-uniform sampler2D tex1;
+uniform sampler2D tex7;
 #ifndef CELL_FLAT
 uniform sampler2D tex0_s1;
 #endif
@@ -68,7 +68,7 @@ void main() {
   {
     // Secret drawings keep the picture hidden under the overlay until it fades out (the weight is
     // 0 for the cells it does not cover).
-    float rows = float(textureSize(tex1, 0).y);
+    float rows = float(textureSize(tex7, 0).y);
     vec4 o = texture(tex5_s0, vec2(board.x, rows - board.y) / 16.0);
     result = mix(result, o.rgb, o.a * secretWeight);
   }

@@ -38,8 +38,8 @@
 // Reading the atlas is most of a labelled pixel's cost, and the ink covers a fraction of a cell.
 //
 // Uniform blocks: the board's 36 floats (FragmentBuffer0, as dot_well_frag reads them) and this
-// draw's record (VertexBuffer0). Texture 1: the cell looks (see dot_well_frag); texture 6: the
-// rectangles of kind -2.
+// draw's record (VertexBuffer0). Texture 7: the cell looks (see dot_well_frag); texture 6: the
+// rectangles of kinds -2 and -3.
 precision highp float;
 precision highp int;
 
@@ -63,7 +63,7 @@ layout(std140) uniform FragmentBuffer0 {
   vec4 u8;  // secret overlay strength, overlay opacity, offset flag, unused
 } b;
 
-uniform sampler2D tex1;
+uniform sampler2D tex7;
 uniform sampler2D tex6;
 
 out vec2 board;                // the board position (x in columns, y in rows downwards)
@@ -79,7 +79,7 @@ flat out float saturation;     // the board's saturation (FragmentBuffer0 u5.w),
 float luminance(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 
 void main() {
-  ivec2 size = textureSize(tex1, 0);
+  ivec2 size = textureSize(tex7, 0);
   float cols = float(size.x);
   float rows = float(size.y);
   int across = max(int(draw.cells.z), 1);
@@ -97,7 +97,7 @@ void main() {
     row = first.z + first.w * 256.0;
     span = vec2(past.x + past.y * 256.0, past.z + past.w * 256.0) - vec2(col, row);
   }
-  vec4 look = texelFetch(tex1, ivec2(int(col), int(rows - 1.0 - row)), 0);
+  vec4 look = texelFetch(tex7, ivec2(int(col), int(rows - 1.0 - row)), 0);
   float code = floor(look.a * 255.0 + 0.5);
   vec3 colour = look.rgb;
   float zoom = b.u4.w * b.u6.x;
@@ -105,8 +105,8 @@ void main() {
   float cellPixels = scale * draw.target.x / cols;
 
   bool unpainted = code < 229.5;
-  bool selected = unpainted && code > 127.5;
-  float slot = selected ? code - 128.0 : code;
+  float slot = code;
+  bool selected = unpainted && abs(slot - b.u4.y) < 0.5;
   float labelAlpha = (selected ? 1.0 : 0.6) * smoothstep(7.0, 14.0, cellPixels);
   bool labelled = unpainted && slot < 99.5 && labelAlpha > 0.0;
   float k = code - 232.0;
@@ -129,7 +129,7 @@ void main() {
   vec2 at = vec2(col, row) + corner * span;
   inkBox = vec4(0.0, 0.0, 1.0, 1.0);
   if (kept == 1.0) {
-    vec4 box = draw.labelBox[int(slot)];
+    vec4 box = draw.labelBox[int(min(slot, 99.0))];
     if (box.z <= box.x || box.w <= box.y) {
       gl_Position = vec4(2.0, 2.0, 0.0, 1.0);
       return;

@@ -5,12 +5,14 @@
 //   tex0 number atlas: 10 x 10 labels of 128 px (rows bottom-up),   tex3 tile texture atlas
 //        its coverage only, folded into a quarter-size texture: R the bottom-left quarter, G the
 //        bottom-right, B the top-left, A the top-right
-//   tex1 cell looks, one texel a cell, rows bottom-up:              tex4 star sheen curve
-//        RGB the colour of the cell's slot (white for background),  tex5 secret overlay
+//   tex7 cell looks, one texel a cell, rows bottom-up:              tex4 star sheen curve
+//        RGB the colour of the cell's palette entry (white past it), tex5 secret overlay
 //        A   what the cell shows:
-//              0-100    unpainted: the label slot (100: no label), +128 when the selected colour
+//              0-229    unpainted: its palette position, the slot of its label (none
+//                       from 100, which only palettes past 64 colours reach)
 //              232-235  232 + 1 when painted with the tile + 2 when background
-//   (texture 2, the palette, stays bound for the layout's sake; the looks already carry it)
+//        made by dot_well_looks_frag from the cell states (texture 1) and the palette
+//        (texture 2) whenever the states change; the selection comes from the uniform block
 //
 // The board's 36 floats (FragmentBuffer0, std140, 9 vec4, filled by the board renderer) arrive
 // through pixel_unity_vert as flat inputs u0 ... u8 (why: see there).
@@ -18,9 +20,10 @@
 // Cost matters more than anywhere else: this runs for every pixel of the screen, and on a
 // software rasteriser both sides of every branch run whatever the condition, uniform or not. So
 // the shader reads one texel for the cell (the looks carry what the cell state and the palette
-// gave in two dependent reads), picks between the unpainted and painted looks with selects, and
-// leaves out whole features at compile time: the renderer prepends `#define`s for the features a
-// frame cannot show (see BoardRenderer's shader variants). Without any define the file draws
+// give in two dependent reads, made once a change instead of once a pixel), picks between the
+// unpainted and painted looks with selects, and leaves out whole features at compile time: the
+// renderer prepends `#define`s for the features a frame cannot show (see BoardRenderer's shader
+// variants). Without any define the file draws
 // everything, so it stands on its own. Zoomed in, the renderer draws only the tile's cells with
 // it (and lines of pixels a cell boundary passes through the centres of), confined by scissor
 // rectangles; the other cells are quads of dot_well_cells_vert / dot_well_cells_frag.
@@ -49,7 +52,7 @@ flat in vec4 u6;  // independent zoom, displace, noise scale, noise speed
 flat in vec4 u7;  // gyro factor, sparkle, sheen strength, sheen period (s)
 flat in vec4 u8;  // secret overlay strength, overlay opacity, offset flag, unused
 
-uniform sampler2D tex1;
+uniform sampler2D tex7;
 #ifndef NO_LABELS
 uniform sampler2D tex0_s1;
 #endif
@@ -101,7 +104,7 @@ float tileCos(float a) { return sinOfHalfTurn(1.5707964 - abs(turnRemainder(a)))
 #endif
 
 void main() {
-  ivec2 size = textureSize(tex1, 0);
+  ivec2 size = textureSize(tex7, 0);
   float cols = float(size.x);
   float rows = float(size.y);
   float zoom = u4.w * u6.x;
@@ -115,7 +118,7 @@ void main() {
   }
   vec2 cell = floor(vec2(x, y));
   vec2 local = vec2(x, y) - cell;  // 0..1 inside the cell, y downwards
-  vec4 look = texelFetch(tex1, ivec2(int(cell.x), int(rows - 1.0 - cell.y)), 0);
+  vec4 look = texelFetch(tex7, ivec2(int(cell.x), int(rows - 1.0 - cell.y)), 0);
   float code = floor(look.a * 255.0 + 0.5);
   vec3 colour = look.rgb;
 #ifndef TILED_ONLY
@@ -123,13 +126,13 @@ void main() {
 
   // Unpainted: a light grey of the colour's lightness; the selected colour's cells darker so the
   // player sees where to paint, with their number on top.
-  bool selected = unpainted && code > 127.5;
-  float slot = selected ? code - 128.0 : code;
+  float slot = code;
+  bool selected = unpainted && abs(slot - u4.y) < 0.5;
   vec3 grey = vec3(selected ? 0.62 : 0.80 + 0.18 * luminance(colour));
 #ifndef NO_LABELS
   // Labels only where a cell is large enough on screen to read one.
   float cellPixels = 1.0 / max(abs(dFdx(x)), 1e-6);
-  float labelAlpha = (selected ? 1.0 : 0.6) * smoothstep(7.0, 14.0, cellPixels);
+  float labelAlpha = (slot < 99.5 ? (selected ? 1.0 : 0.6) : 0.0) * smoothstep(7.0, 14.0, cellPixels);
   float labelRow = floor(slot * 0.1 + 0.01);
   vec2 atlas = (vec2(slot - labelRow * 10.0, labelRow) + local) * 0.1;
   // The atlas's four quarters share one texture, one channel each (see the file comment).
@@ -138,7 +141,7 @@ void main() {
   vec4 quarters = texture(tex0_s1, at * 2.0 - quarter);
   float coverage = dot(quarters, vec4((1.0 - quarter.x) * (1.0 - quarter.y), quarter.x * (1.0 - quarter.y),
                                       (1.0 - quarter.x) * quarter.y, quarter.x * quarter.y));
-  grey = mix(grey, vec3(0.12), coverage * (slot < 99.5 ? labelAlpha : 0.0));
+  grey = mix(grey, vec3(0.12), coverage * labelAlpha);
 #endif
 #endif
 

@@ -1,6 +1,6 @@
 // Frames of a small board read back at cell centres: background, outside the board, unpainted,
-// selected with its number, painted, pre-coloured and secret cells; palettes past 64 colours;
-// the skip test of static boards; creation failures and the fallback picture; tile indices
+// selected with its number, painted, pre-coloured and secret cells; palettes of 64 colours and
+// more; the cell-state and palette textures; the skip test of static boards; creation failures and the fallback picture; tile indices
 // outside the table and tile images that fail to load.
 #include "BoardRendererFixture.h"
 
@@ -11,10 +11,12 @@
 #include <Platform/UI/Views/GPUContentSource.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <thread>
 #include <mutex>
 
@@ -128,67 +130,111 @@ TEST_F(BoardRendererTest, SecretDrawingsHidePaintedCellsUnderTheOverlay) {
 }
 
 TEST_F(BoardRendererTest, PalettesPastSixtyFourColoursKeepEveryColour) {
-  // 70 pre-coloured cells, each its own colour: the ones past 64 must not fall onto one entry.
-  std::vector<std::vector<std::int64_t>> matrix(7, std::vector<std::int64_t>(10));
+  // Pre-coloured cells, each its own colour, then background. Up to 64 colours the cell state
+  // names a position over 64 in the 8 x 8 palette; past that every colour must still show its own
+  // colour (not white), whether the palette's slots fit the colour byte or the board's numbers
+  // name them. Both the full-view shader (small cells) and the cell quads (large ones) read them.
+  constexpr std::int64_t kCols = 20, kRows = 16;
+  for (const int colourCount : {64, 65, 200, 255, 300}) {
+    std::vector<std::vector<std::int64_t>> matrix(kRows, std::vector<std::int64_t>(kCols));
+    std::vector<std::string> colours;
+    for (int i = 0; i < colourCount; ++i) {
+      matrix[static_cast<std::size_t>(i / kCols)][static_cast<std::size_t>(i % kCols)] = -(i + 1);
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "#%02X%02X%02X", (i * 7) % 256, 255 - (i * 3) % 256, (i * 37) % 256);
+      colours.emplace_back(hex);
+    }
+    for (const bool quads : {false, true}) {
+      SCOPED_TRACE(std::to_string(colourCount) + (quads ? " colours, cell quads" : " colours, full-view shader"));
+      makeRenderer(drawing(matrix, colours), quads ? platform::ui::Size{600, 1200} : platform::ui::Size{200, 400});
+      frame();
+      ASSERT_EQ(renderer->lastFrameDrewCellQuads(), quads);
+      for (std::int64_t row = 0; row < kRows; ++row) {
+        for (std::int64_t col = 0; col < kCols; ++col) {
+          const std::int64_t v = -model->value(col, row);
+          Bitmap::RGBA want{255, 255, 255, 255};
+          if (v >= 1) {
+            const auto& c = model->paletteRGB()[static_cast<std::size_t>(v - 1)];
+            want = {static_cast<std::uint8_t>(c.red * 255), static_cast<std::uint8_t>(c.green * 255),
+                    static_cast<std::uint8_t>(c.blue * 255), 255};
+          }
+          const auto p = pixelAt(cellCentre(col, row));
+          EXPECT_TRUE(near(p.r, want.r) && near(p.g, want.g) && near(p.b, want.b))
+              << "cell " << col << "," << row << " colour " << v << ": " << int(p.r) << "," << int(p.g) << ","
+              << int(p.b);
+        }
+      }
+    }
+  }
+}
+
+TEST_F(BoardRendererTest, AWidePalettesSelectedColourDarkensItsOwnCellsWithoutALabelPastTheAtlas) {
+  // 200 colours, a cell each, all painted but colours 150 and 151. With colour 150 selected its
+  // cell shows the selected grey and the next colour's the plain one; neither has a label (the
+  // atlas ends at 100), so their centres are grey, not ink.
+  constexpr std::int64_t kCols = 20;
+  std::vector<std::vector<std::int64_t>> matrix(10, std::vector<std::int64_t>(kCols));
   std::vector<std::string> colours;
-  for (int i = 0; i < 70; ++i) {
-    matrix[static_cast<std::size_t>(i / 10)][static_cast<std::size_t>(i % 10)] = -(i + 1);
+  for (int i = 0; i < 200; ++i) {
+    matrix[static_cast<std::size_t>(i / kCols)][static_cast<std::size_t>(i % kCols)] = i + 1;
     char hex[8];
-    std::snprintf(hex, sizeof hex, "#%02X%02X%02X", i * 3, 255 - i * 3, (i * 37) % 256);
+    std::snprintf(hex, sizeof hex, "#%02X%02X%02X", (i * 7) % 256, 40, 200);
     colours.emplace_back(hex);
   }
-  makeRenderer(drawing(matrix, colours), {300, 600});
-  frame();
-  int width = 0, height = 0;
-  BoardRenderer::paletteBytes(*model, width, height);
-  EXPECT_EQ(width * height >= 71, true);
-  for (std::int64_t row = 0; row < 7; ++row) {
-    for (std::int64_t col = 0; col < 10; ++col) {
-      const std::int64_t v = -model->value(col, row);
-      const auto& c = model->paletteRGB()[static_cast<std::size_t>(v - 1)];
-      const auto p = pixelAt(cellCentre(col, row));
-      EXPECT_TRUE(near(p.r, int(c.red * 255)) && near(p.g, int(c.green * 255)) && near(p.b, int(c.blue * 255)))
-          << "cell " << col << "," << row << " colour " << v;
-    }
+  for (const bool quads : {false, true}) {
+    SCOPED_TRACE(quads ? "cell quads" : "full-view shader");
+    makeRenderer(drawing(matrix, colours), quads ? platform::ui::Size{600, 1200} : platform::ui::Size{200, 400});
+    const BoardCell chosen = cellOf(*model, 150), next = cellOf(*model, 151);
+    for (std::int64_t row = 0; row < model->rows(); ++row)
+      for (std::int64_t col = 0; col < kCols; ++col)
+        if (model->value(col, row) != 150 && model->value(col, row) != 151) model->paintCell(col, row);
+    model->afterPaint();
+    model->selectedIndex.set(150);
+    renderer->uploadSolution();
+    frame();
+    ASSERT_EQ(renderer->lastFrameDrewCellQuads(), quads);
+    const auto selected = pixelAt(cellCentre(chosen.col, chosen.row));
+    const auto plain = pixelAt(cellCentre(next.col, next.row));
+    EXPECT_TRUE(near(selected.r, 158, 4) && selected.r == selected.g && selected.g == selected.b)
+        << int(selected.r) << "," << int(selected.g) << "," << int(selected.b);
+    EXPECT_GT(plain.r, 200);
+    EXPECT_TRUE(plain.r == plain.g && plain.g == plain.b);
   }
 }
 
-// Each cell's look, as the header describes it, worked out cell by cell from the model.
-std::vector<std::uint8_t> expectedLooks(const BoardModel& m) {
-  const std::int64_t white = m.paletteCount();
-  const std::int64_t selected = m.selectedIndex.get() - 1;
-  std::vector<std::uint8_t> looks;
+// The cell state of one cell as the solution texture holds it: R from its colour byte (s = byte 0
+// − 1, or the palette's size for 0), G and B its paintable and painted bytes, A 255. Past 64
+// colours R is the slot itself (the white's for colour bytes past the palette); past 255 the
+// board's number `value` names it, R its low byte, A 255 less its high byte.
+std::array<std::uint8_t, 4> expectedState(const std::uint8_t* cell, std::int64_t paletteCount, std::int64_t value) {
+  if (paletteCount > 255) {
+    const std::int64_t s = value == 0 || std::abs(value) > paletteCount ? paletteCount : std::abs(value) - 1;
+    return {static_cast<std::uint8_t>(s % 256), cell[1], cell[2], static_cast<std::uint8_t>(255 - s / 256)};
+  }
+  const std::int64_t s = cell[0] > 0 ? cell[0] - 1 : paletteCount;
+  if (paletteCount > 64) return {static_cast<std::uint8_t>(std::min(s, paletteCount)), cell[1], cell[2], 255};
+  return {static_cast<std::uint8_t>(std::min<std::int64_t>(255, (255 * s + 32) / 64)), cell[1], cell[2], 255};
+}
+
+std::vector<std::uint8_t> expectedStates(const BoardModel& m) {
+  std::vector<std::uint8_t> states;
   for (std::int64_t y = 0; y < m.rows(); ++y) {
-    const std::int64_t row = m.rows() - 1 - y;
+    const std::int64_t row = m.rows() - 1 - y;  // rows bottom-up
     for (std::int64_t col = 0; col < m.cols(); ++col) {
-      const std::int64_t v = m.value(col, row);
-      const std::int64_t slot = v == 0 || std::abs(v) > white ? white : std::abs(v) - 1;
-      const auto* cell = &m.bytes()[static_cast<std::size_t>(row * m.cols() + col) * 4];
-      const bool paintable = cell[1] == 255, painted = cell[2] == 255;
-      std::uint8_t rgb[3] = {255, 255, 255};
-      if (slot < white) {
-        const auto& c = m.paletteRGB()[static_cast<std::size_t>(slot)];
-        const float channels[3] = {c.red, c.green, c.blue};
-        for (int i = 0; i < 3; ++i)
-          rgb[i] = static_cast<std::uint8_t>(std::clamp(std::floor(255.0f * channels[i]), 0.0f, 255.0f));
-      }
-      const int background = slot == white ? 2 : 0;
-      const int code = paintable && !painted
-                           ? static_cast<int>(std::min<std::int64_t>(slot, 100)) + (slot == selected ? 128 : 0)
-                       : paintable ? 233 + background
-                                   : 232 + background;
-      looks.insert(looks.end(), {rgb[0], rgb[1], rgb[2], static_cast<std::uint8_t>(code)});
+      const auto state = expectedState(&m.bytes()[static_cast<std::size_t>(row * m.cols() + col) * 4], m.paletteCount(),
+                                       m.value(col, row));
+      states.insert(states.end(), state.begin(), state.end());
     }
   }
-  return looks;
+  return states;
 }
 
-// Looks are built by different routes for small palettes, palettes up to 255 colours and larger
-// ones: every route gives every cell its look, whatever its state and the selection, on rows that
-// end mid-way through a block of cells; and the uploaded texture holds them.
-TEST_F(BoardRendererTest, EveryCellShowsItsLookForPalettesOfAnySize) {
+// Every cell of boards of palettes of every size, in every state, on rows that end mid-way through
+// a block of cells the rebuild handles at once: the built bytes and the uploaded texture both.
+TEST_F(BoardRendererTest, TheSolutionTextureHoldsEveryCellsStateForPalettesOfAnySize) {
   constexpr std::int64_t kRows = 5, kCols = 77;
-  for (const int colours : {1, 13, 14, 15, 30, 46, 47, 61, 62, 63, 64, 200, 255, 256, 300}) {
+  for (const int colours : {0, 1, 13, 62, 63, 64, 65, 200, 255, 256, 300}) {
+    SCOPED_TRACE(std::to_string(colours) + " colours");
     std::vector<std::vector<std::int64_t>> matrix(kRows, std::vector<std::int64_t>(kCols));
     std::vector<std::string> hex;
     for (int i = 0; i < colours; ++i) {
@@ -204,14 +250,130 @@ TEST_F(BoardRendererTest, EveryCellShowsItsLookForPalettesOfAnySize) {
     makeRenderer(drawing(matrix, hex));
     for (std::int64_t i = 0; i < kRows * kCols; i += 3) model->paintCell(i % kCols, i / kCols);
     model->afterPaint();
-    for (const std::int64_t selection :
-         {std::int64_t{0}, std::int64_t{1}, model->paletteCount() / 2 + 1, model->paletteCount()}) {
-      model->selectedIndex.set(selection);
-      const auto expected = expectedLooks(*model);
-      EXPECT_EQ(BoardRenderer::solutionBytes(*model), expected) << colours << " colours, selection " << selection;
-      renderer->uploadSolution();
-      EXPECT_EQ(renderer->solutionTexture()->readBytes(), expected) << colours << " colours, selection " << selection;
+    model->markPaintedForReplay(0, 0);  // a pre-coloured or background cell marked by a replay
+    const auto expected = expectedStates(*model);
+    EXPECT_EQ(BoardRenderer::solutionBytes(*model), expected);
+    renderer->uploadSolution();
+    EXPECT_EQ(renderer->solutionTexture()->readBytes(), expected);
+  }
+}
+
+TEST_F(BoardRendererTest, ACellStateCopiesItsFlagsAndNamesItsPalettePosition) {
+  struct Case {
+    const char* what;
+    std::int64_t paletteCount;
+    std::array<std::uint8_t, 3> cell;  // colour byte, paintable, painted
+    std::uint8_t red;
+  };
+  const Case cases[] = {
+      {"background of 5 colours: the white after them", 5, {0, 0, 0}, 20},
+      {"colour 1, unpainted", 5, {1, 255, 0}, 0},
+      {"colour 5, painted with only the top bit", 5, {5, 255, 128}, 16},
+      {"painted byte below the top bit", 5, {2, 255, 127}, 4},
+      {"pre-coloured, marked by a replay", 5, {3, 0, 255}, 8},
+      {"background of no colours", 0, {0, 0, 0}, 0},
+      {"background of 63 colours: the last entry", 63, {0, 0, 0}, 251},
+      {"colour 64", 64, {64, 255, 0}, 251},
+      {"background of 64 colours: saturated", 64, {0, 0, 0}, 255},
+      {"colour 64 of 65: its slot", 65, {64, 255, 0}, 63},
+      {"background of 65 colours: the white after them", 65, {0, 0, 0}, 65},
+      {"colour 200 of 200", 200, {200, 255, 255}, 199},
+      {"a colour byte past 200 colours: the white", 200, {230, 255, 0}, 200},
+      {"background of 255 colours", 255, {0, 0, 0}, 255},
+      {"colour 45 of 300 by its byte alone", 300, {45, 255, 0}, 44},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Two rows of 33 cells: 32 at once and one alone; the texture's row 0 is the board's last.
+    constexpr int kCols = 33;
+    std::vector<std::uint8_t> cells;
+    for (int i = 0; i < kCols; ++i) cells.insert(cells.end(), {c.cell[0], c.cell[1], c.cell[2], 255});
+    for (int i = 0; i < kCols; ++i) cells.insert(cells.end(), {0, 0, 0, 255});
+    std::vector<std::uint8_t> out;
+    BoardRenderer::solutionBytes(cells, kCols, 2, c.paletteCount, out);
+    ASSERT_EQ(out.size(), 2u * kCols * 4);
+    const std::array<std::uint8_t, 4> want{c.red, c.cell[1], c.cell[2], 255};
+    for (int i = kCols; i < 2 * kCols; ++i)
+      EXPECT_EQ((std::array<std::uint8_t, 4>{out[i * 4], out[i * 4 + 1], out[i * 4 + 2], out[i * 4 + 3]}), want)
+          << "cell " << i - kCols;
+  }
+  std::vector<std::uint8_t> out;
+  EXPECT_THROW(BoardRenderer::solutionBytes(std::vector<std::uint8_t>(4 * 5), 3, 2, 1, out), std::invalid_argument);
+}
+
+TEST_F(BoardRendererTest, ThePaletteHoldsTheFirstSixtyFourColoursAndTheWhiteAfterThem) {
+  struct Case {
+    int colours;
+    int white;  // the white entry, -1 for none
+    int width, height;
+  };
+  // Up to 64 colours the 8 x 8 palette; past that 16 entries a row, with room for the white and
+  // an empty entry after it.
+  for (const Case c : {Case{0, 0, 8, 8}, Case{3, 3, 8, 8}, Case{63, 63, 8, 8}, Case{64, -1, 8, 8}, Case{65, 65, 16, 5},
+                       Case{100, 100, 16, 7}, Case{255, 255, 16, 17}, Case{300, 300, 16, 19}}) {
+    SCOPED_TRACE(std::to_string(c.colours) + " colours");
+    std::vector<std::string> hex;
+    std::vector<std::vector<std::int64_t>> matrix(1,
+                                                  std::vector<std::int64_t>(static_cast<std::size_t>(c.colours) + 1));
+    for (int i = 0; i < c.colours; ++i) {
+      char text[8];
+      std::snprintf(text, sizeof text, "#%02X%02X%02X", (i + 1) % 256, (i * 97) % 256, 200);
+      hex.emplace_back(text);
+      matrix[0][static_cast<std::size_t>(i)] = i + 1;
     }
+    makeRenderer(drawing(matrix, hex));
+    const auto texture = renderer->paletteTexture();
+    ASSERT_EQ(texture->width(), c.width);
+    ASSERT_EQ(texture->height(), c.height);
+    const auto bytes = texture->readBytes();
+    EXPECT_EQ(bytes, BoardRenderer::paletteBytes(*model));
+    for (int i = 0; i < c.width * c.height; ++i) {
+      const std::array<std::uint8_t, 4> entry{bytes[i * 4], bytes[i * 4 + 1], bytes[i * 4 + 2], bytes[i * 4 + 3]};
+      std::array<std::uint8_t, 4> want{0, 0, 0, 0};
+      if (i < c.colours) {
+        const auto& rgb = model->paletteRGB()[static_cast<std::size_t>(i)];
+        want = {static_cast<std::uint8_t>(std::floor(rgb.red * 255)),
+                static_cast<std::uint8_t>(std::floor(rgb.green * 255)),
+                static_cast<std::uint8_t>(std::floor(rgb.blue * 255)), 255};
+      } else if (i == c.white) {
+        want = {255, 255, 255, 255};
+      }
+      EXPECT_EQ(entry, want) << "entry " << i;
+    }
+  }
+}
+
+TEST_F(BoardRendererTest, AnyFlagWithItsTopBitSetCountsAsSet) {
+  // A painted or paintable byte counts by its top bit: 128 draws what 255 draws, 127 what 0 draws,
+  // in the full-view shader (small cells) and in the cell quads (large ones).
+  for (const bool quads : {false, true}) {
+    SCOPED_TRACE(quads ? "cell quads" : "full-view shader");
+    makeRenderer(smallBoard(), quads ? platform::ui::Size{200, 400} : platform::ui::Size{40, 80});
+    model->setTileTextureIndex(6);
+    model->selectedIndex.set(renumbered(*model, 2, 0));
+    model->paintCell(0, 1);
+    model->afterPaint();
+    renderer->uploadSolution();
+    frame();
+    ASSERT_EQ(renderer->lastFrameDrewCellQuads(), quads);
+    const Bitmap full = *picture();
+    auto states = BoardRenderer::solutionBytes(*model);
+    for (std::size_t i = 0; i < states.size(); i += 4) {
+      states[i + 1] = states[i + 1] == 255 ? 128 : 127;
+      states[i + 2] = states[i + 2] == 255 ? 128 : 127;
+    }
+    renderer->solutionTexture()->replace({0, 0, 4, 4}, states.data(), 16);
+    renderer->solutionTextureReplaced();
+    renderer->requestRedraw();
+    frame();
+    const auto halves = picture();
+    int differing = 0;
+    for (int y = 0; y < full.height(); ++y)
+      for (int x = 0; x < full.width(); ++x) {
+        const auto a = full.pixel(x, y), b = halves->pixel(x, y);
+        if (a.r != b.r || a.g != b.g || a.b != b.b || a.a != b.a) ++differing;
+      }
+    EXPECT_EQ(differing, 0);
   }
 }
 
@@ -275,10 +437,16 @@ TEST_F(BoardRendererTest, ARendererThatCannotBeMadeSaysWhyAndLeavesAFallbackPict
   std::ofstream(dir / "broken" / "pixel_unity_vert.glsl")
       << "#version 300 es\nvoid main() { gl_Position = vec4(0); }\n";
   std::ofstream(dir / "broken" / "dot_well_frag.glsl") << "#version 300 es\nthis does not compile\n";
+  // The board's two functions without the one that makes the cell looks.
+  std::filesystem::create_directories(dir / "no-looks");
+  for (const char* name : {"pixel_unity_vert.glsl", "dot_well_frag.glsl"})
+    std::filesystem::copy_file(platform::Bundle::main().resourcePath() / "shaders" / name, dir / "no-looks" / name);
   struct Case {
     std::filesystem::path shaders;
     std::string_view reason;
-  } cases[] = {{dir / "empty", "'pixel_unity_vert' missing"}, {dir / "broken", "dot_well_frag"}};
+  } cases[] = {{dir / "empty", "'pixel_unity_vert' missing"},
+               {dir / "broken", "dot_well_frag"},
+               {dir / "no-looks", "'dot_well_looks_frag' missing"}};
   for (const auto& c : cases) {
     DrawLogCapture log;
     BoardRenderer::Options options;
@@ -310,7 +478,7 @@ TEST_F(BoardRendererTest, ARendererThatCannotBeMadeSaysWhyAndLeavesAFallbackPict
 std::filesystem::path freshShaderFolder(const std::filesystem::path& folder, const std::string& tag) {
   std::filesystem::create_directories(folder);
   const auto package = platform::Bundle::main().resourcePath() / "shaders";
-  for (const char* name : {"pixel_unity_vert.glsl", "dot_well_frag.glsl"}) {
+  for (const char* name : {"pixel_unity_vert.glsl", "dot_well_frag.glsl", "dot_well_looks_frag.glsl"}) {
     std::ifstream in(package / name);
     std::stringstream text;
     text << in.rdbuf() << "// " << tag << "\n";

@@ -20,6 +20,7 @@
 #include <Platform/Storage/Bundle.h>
 #include <Platform/TestSupport/SourcePath.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -34,19 +35,21 @@ using platform::ui::Bitmap;
 std::filesystem::path referenceShaders() { return platform::test::sourceFolder(__FILE__) / "reference-shaders"; }
 
 // The cell-state texture the reference shader reads: R slot low byte, G 255 paintable, B 255
-// painted, A slot bits 8-14 with the top bit for background; rows bottom-up.
+// painted, A slot bits 8-14 with the top bit for background; rows bottom-up. The slot is the
+// palette position the board's own cell state names: the colour number − 1 (the low byte of
+// the number), the palette's size for cells without colour, and 64 for everything past the
+// palette's 64 entries. Cells at the white's position or past the palette count as background.
 std::vector<std::uint8_t> referenceCellState(const BoardModel& m) {
   const auto cols = static_cast<std::size_t>(m.cols());
   const auto rows = static_cast<std::size_t>(m.rows());
-  const std::int64_t white = std::min<std::int64_t>(m.paletteCount(), 32766);
+  const std::int64_t white = std::min<std::int64_t>(m.paletteCount(), 64);
   std::vector<std::uint8_t> out(cols * rows * 4);
   for (std::size_t y = 0; y < rows; ++y) {
     for (std::size_t x = 0; x < cols; ++x) {
       const std::size_t f = (rows - 1 - y) * cols + x;
-      const std::int64_t v = m.matrix()[f];
-      const std::int64_t magnitude = v < 0 ? -v : v;
-      const bool background = v == 0 || magnitude > white;
-      const std::int64_t slot = background ? white : magnitude - 1;
+      const std::int64_t colourByte = m.bytes()[f * 4];
+      const std::int64_t slot = std::min<std::int64_t>(colourByte > 0 ? colourByte - 1 : m.paletteCount(), 64);
+      const bool background = slot >= white;
       std::uint8_t* p = &out[(y * cols + x) * 4];
       p[0] = static_cast<std::uint8_t>(slot & 0xFF);
       p[1] = m.bytes()[f * 4 + 1];
@@ -55,6 +58,14 @@ std::vector<std::uint8_t> referenceCellState(const BoardModel& m) {
     }
   }
   return out;
+}
+
+// The palette the reference shader reads: the board's 64 entries, then white for position 64.
+std::vector<std::uint8_t> referencePalette(const BoardModel& m) {
+  auto bytes = BoardRenderer::paletteBytes(m);
+  bytes.resize(bytes.size() + 8 * 4, 0);
+  std::fill_n(bytes.begin() + 64 * 4, 4, std::uint8_t{255});
+  return bytes;
 }
 
 // Draws one frame of the reference shader with the renderer's own textures and uniforms. Main loop.
@@ -92,6 +103,9 @@ class ReferenceDraw final : public platform::gpu::GPUViewDelegate {
                   labels.data() + static_cast<std::size_t>(labels.height() - 1 - y) * labels.stride(), labels.stride());
     atlas_ = device.makeTexture({labels.width(), labels.height()});
     atlas_->replace({0, 0, labels.width(), labels.height()}, flipped.data(), labels.stride());
+    const auto palette = referencePalette(*renderer.model);
+    palette_ = device.makeTexture({8, 9});
+    palette_->replace({0, 0, 8, 9}, palette.data(), 8 * 4);
   }
 
   void drawableSizeWillChange(platform::gpu::GPUView&, platform::ui::Size) override {}
@@ -113,7 +127,7 @@ class ReferenceDraw final : public platform::gpu::GPUViewDelegate {
     encoder->setFragmentBytes(uniforms.data(), sizeof(float) * uniforms.size(), 0);
     encoder->setFragmentTexture(atlas_, 0);
     encoder->setFragmentTexture(state, 1);
-    encoder->setFragmentTexture(renderer_.paletteTexture(), 2);
+    encoder->setFragmentTexture(palette_, 2);
     encoder->setFragmentTexture(renderer_.tileTexture(renderer_.currentTileIndex()), 3);
     encoder->setFragmentTexture(star_, 4);
     encoder->setFragmentTexture(m.isSecret.get() ? secret_ : white_, 5);
@@ -131,7 +145,7 @@ class ReferenceDraw final : public platform::gpu::GPUViewDelegate {
   std::shared_ptr<platform::gpu::RenderPipelineState> pipeline_;
   std::shared_ptr<platform::gpu::CommandQueue> queue_;
   std::shared_ptr<platform::gpu::SamplerState> repeat_, clamp_;
-  std::shared_ptr<Texture> white_, star_, secret_, atlas_;
+  std::shared_ptr<Texture> white_, star_, secret_, atlas_, palette_;
 };
 
 std::int64_t tileIndex(std::string_view id) {
@@ -305,7 +319,7 @@ TEST_F(BoardShaderGoldenTest, EveryVisualStateMatchesTheReferenceShader) {
          EXPECT_NEAR(uniforms().independentZoom, 1.1f, 0.001f);
        },
        0, 0},
-      {"palette past 64 colours", [] { return banded(12, 80); }, "classic",
+      {"palette past 64 colours: the later colours share one position", [] { return banded(12, 80); }, "classic",
        [this] {
          paintSome();
          model->selectedIndex.set(70);
@@ -413,7 +427,7 @@ TEST_F(BoardShaderGoldenTest, TheTilesRectanglesGiveTheFullViewShadersPixelsExac
   };
   const auto fullViewOnly = dir / "full-view-only";
   std::filesystem::create_directories(fullViewOnly);
-  for (const char* name : {"pixel_unity_vert.glsl", "dot_well_frag.glsl"})
+  for (const char* name : {"pixel_unity_vert.glsl", "dot_well_frag.glsl", "dot_well_looks_frag.glsl"})
     std::filesystem::copy_file(platform::Bundle::main().resourcePath() / "shaders" / name, fullViewOnly / name,
                                std::filesystem::copy_options::overwrite_existing);
   for (const auto& c : cases) {
@@ -540,7 +554,8 @@ TEST_F(BoardShaderGoldenTest, ABoardOverTheWholeDrawnAreaWritesEveryPixelOfItOve
 }
 
 TEST_F(BoardShaderGoldenTest, ChangingTheSelectionRedrawsBothColoursCells) {
-  // The looks carry the selection, so a new selection must rebuild them before the frame.
+  // The selection reaches the shaders in the uniform block alone: the next frame shows both
+  // colours' cells anew.
   makeRenderer(banded(6, 4), {180, 360});
   model->setTileTextureIndex(tileIndex("classic"));
   model->selectedIndex.set(1);
