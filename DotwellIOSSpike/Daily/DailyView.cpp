@@ -461,7 +461,11 @@ decl::AnyView DailyView::body() const {
   auto layers =
       decl::ZStack({content, previewLayer(), decl::AnyView(DailyProgressEffectsLayer(*progress, *scrollProxy))})
           .fullScreenCover<DailyGameLaunch>(open.binding(), gameScreenFor)
-          .task([model = observer->model] { return loadMonthsIfNeeded(model); })
+          // The tab's page stays in the tree while another tab is selected, so it appears only
+          // once: keyed by the selection, the months load is tried again whenever the tab comes
+          // back, and a first load that failed (offline at start) no longer leaves the tab empty
+          // until the next launch. With the months loaded it returns at once.
+          .task(dailyTabSelected(), [model = observer->model] { return loadMonthsIfNeeded(model); })
           .onAppear([self] {
             (*self.progress)->seed(self.completedCounts());
             self.visibilitySync();

@@ -207,6 +207,34 @@ TEST_F(DailyViewTest, RingsAreCentredOnTheHeaderTopAtAnyDesignScale) {
   }
 }
 
+// The app starts on the catalog tab, so the daily page is laid out (and first loads) unseen; a
+// load that failed there is tried again when the player opens the tab, and only while no months
+// are loaded.
+TEST_F(DailyViewTest, MonthsThatFailedToLoadAreFetchedAgainWhenTheTabIsShown) {
+  switches->tab = false;
+  fake->monthsFail = true;
+  install();
+  EXPECT_EQ(fake->monthsCalls, 1);
+  EXPECT_TRUE(model->loadError.get());
+  EXPECT_FALSE(has("daily.today.d15"));
+
+  fake->monthsFail = false;
+  const auto select = [&](bool shown) {
+    switches->tab = shown;
+    switches->sendChange();
+    driver->settle();
+    driver->advance(1.0);
+  };
+  select(true);
+  EXPECT_EQ(fake->monthsCalls, 2);
+  EXPECT_FALSE(model->loadError.get());
+  EXPECT_TRUE(has("daily.today.d15"));
+
+  select(false);
+  select(true);
+  EXPECT_EQ(fake->monthsCalls, 2);
+}
+
 TEST_F(DailyViewTest, ACompletedMonthIsReportedOnce) {
   for (int day = 1; day <= 30; ++day) saves->put("n" + std::to_string(day), 1, true);
   install();
