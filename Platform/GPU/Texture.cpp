@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -226,15 +227,25 @@ void Texture::readBytes(const Region& region, std::span<std::uint8_t> out) const
 }
 
 void Texture::readPixelWordsTopFirst(std::span<std::uint32_t> out, std::optional<std::pair<int, int>> rows) const {
-  if (format_ != PixelFormat::RGBA8Unorm)
-    throw std::logic_error("Texture::readPixelWordsTopFirst: only 8-bit textures are read as pixel words");
   if (out.size() != static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_))
     throw std::invalid_argument("Texture::readPixelWordsTopFirst: the buffer is not the texture's size");
   const auto [top, count] = rows.value_or(std::pair{0, height_});
   if (top < 0 || count < 0 || count > height_ - top)
     throw std::invalid_argument("Texture::readPixelWordsTopFirst: the rows are not inside the texture");
-  if (out.empty() || count == 0) return;
-  core_->sync([&] {
+  readPixelWordsTopFirst(out.data() + static_cast<std::size_t>(width_) * static_cast<std::size_t>(top),
+                         static_cast<std::size_t>(width_), {top, count});
+}
+
+void Texture::readPixelWordsTopFirst(std::uint32_t* out, std::size_t stride, std::pair<int, int> rows) const {
+  if (format_ != PixelFormat::RGBA8Unorm)
+    throw std::logic_error("Texture::readPixelWordsTopFirst: only 8-bit textures are read as pixel words");
+  const auto [top, count] = rows;
+  if (top < 0 || count < 0 || count > height_ - top)
+    throw std::invalid_argument("Texture::readPixelWordsTopFirst: the rows are not inside the texture");
+  if (stride < static_cast<std::size_t>(width_) || stride > static_cast<std::size_t>(std::numeric_limits<GLint>::max()))
+    throw std::invalid_argument("Texture::readPixelWordsTopFirst: the stride is shorter than a row");
+  if (!out || width_ == 0 || count == 0) return;
+  core_->sync([&, top = top, count = count] {
     // GL reads rows bottom first: each row lands in its place counted from the top, so nothing is
     // turned over afterwards (a flipping blit first costs several times the read on a software
     // rasteriser). Where the driver reads a block's rows last first, one read does that; else
@@ -243,31 +254,39 @@ void Texture::readPixelWordsTopFirst(std::span<std::uint32_t> out, std::optional
     // the read is a plain copy, from one stored R, G, B, A the driver swaps as it reads.
     glBindFramebuffer(GL_READ_FRAMEBUFFER, core_->framebufferFor(name_));
     const int first = height_ - top - count;  // the block's bottom row in GL's rows
-    std::uint32_t* const topRow = out.data() + static_cast<std::size_t>(width_) * static_cast<std::size_t>(top);
+    const bool strided = stride != static_cast<std::size_t>(width_);
+    if (strided) glPixelStorei(GL_PACK_ROW_LENGTH, static_cast<GLint>(stride));
     const auto readRows = [&](GLenum format) {
       if (core_->readsRowsReversed()) {
         glPixelStorei(GL_PACK_REVERSE_ROW_ORDER_ANGLE, GL_TRUE);
-        glReadPixels(0, first, width_, count, format, GL_UNSIGNED_BYTE, topRow);
+        glReadPixels(0, first, width_, count, format, GL_UNSIGNED_BYTE, out);
         glPixelStorei(GL_PACK_REVERSE_ROW_ORDER_ANGLE, GL_FALSE);
         return;
       }
       for (int y = first; y < height_ - top; ++y)
         glReadPixels(0, y, width_, 1, format, GL_UNSIGNED_BYTE,
-                     out.data() + static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_ - 1 - y));
+                     out + stride * static_cast<std::size_t>(height_ - 1 - y - top));
+    };
+    const auto done = [&] {
+      if (strided) glPixelStorei(GL_PACK_ROW_LENGTH, 0);
     };
     if (std::endian::native == std::endian::little && core_->readsBGRA()) {
       while (glGetError() != GL_NO_ERROR) {
       }
       readRows(GL_BGRA_EXT);
-      if (glGetError() == GL_NO_ERROR) return;
+      if (glGetError() == GL_NO_ERROR) return done();
       core_->setReadsBGRA(false);
     }
     readRows(GL_RGBA);
-    for (std::uint32_t& word : std::span(topRow, static_cast<std::size_t>(width_) * static_cast<std::size_t>(count))) {
-      std::uint8_t rgba[4];
-      std::memcpy(rgba, &word, 4);
-      word = (std::uint32_t{rgba[3]} << 24) | (std::uint32_t{rgba[0]} << 16) | (std::uint32_t{rgba[1]} << 8) |
-             std::uint32_t{rgba[2]};
+    done();
+    for (int y = 0; y < count; ++y) {
+      for (std::uint32_t& word :
+           std::span(out + stride * static_cast<std::size_t>(y), static_cast<std::size_t>(width_))) {
+        std::uint8_t rgba[4];
+        std::memcpy(rgba, &word, 4);
+        word = (std::uint32_t{rgba[3]} << 24) | (std::uint32_t{rgba[0]} << 16) | (std::uint32_t{rgba[1]} << 8) |
+               std::uint32_t{rgba[2]};
+      }
     }
   });
 }

@@ -108,6 +108,11 @@ class Texture {
   /// With `rows` (counted from the top), only those rows of `out` are read; the others are left
   /// as they were (std::invalid_argument when the rows are not inside the texture).
   void readPixelWordsTopFirst(std::span<std::uint32_t> out, std::optional<std::pair<int, int>> rows = {}) const;
+  /// The same words of rows [first, first + count), written straight into rows of another
+  /// picture (a screen's): row `first` at `out`, each next one `stride` words (at least the
+  /// width) further on. std::invalid_argument when the rows are not inside the texture or the
+  /// stride is short.
+  void readPixelWordsTopFirst(std::uint32_t* out, std::size_t stride, std::pair<int, int> rows) const;
 
   /// The GL texture name (GPU thread use only).
   unsigned glName() const { return name_; }

@@ -422,9 +422,29 @@ TEST(GPUTextureTest, PixelWordsTopFirstEqualTheBitmapRouteByteForByte) {
         ASSERT_TRUE(std::all_of(got, got + c.width, [](std::uint32_t w) { return w == kUntouched; }));
       }
     }
+    // Straight into a wider picture's rows (a screen's): the same words, and nothing written
+    // between the rows or past the last.
+    const std::size_t stride = static_cast<std::size_t>(c.width) + 3;
+    std::vector<std::uint32_t> wide(stride * static_cast<std::size_t>(count + 1), kUntouched);
+    texture->readPixelWordsTopFirst(wide.data(), stride, {top, count});
+    for (int y = 0; y <= count; ++y) {
+      SCOPED_TRACE(testing::Message() << "row " << top + y << " of a wider picture");
+      const std::uint32_t* got = wide.data() + stride * static_cast<std::size_t>(y);
+      const std::size_t written = y < count ? static_cast<std::size_t>(c.width) : 0;
+      if (written > 0) {
+        ASSERT_EQ(
+            std::memcmp(got, expected.data() + static_cast<std::size_t>(c.width) * static_cast<std::size_t>(top + y),
+                        written * 4),
+            0);
+      }
+      ASSERT_TRUE(std::all_of(got + written, got + stride, [](std::uint32_t w) { return w == kUntouched; }));
+    }
   }
   std::vector<std::uint32_t> wrongSize(3);
   EXPECT_THROW(Device::shared().makeTexture({2, 2})->readPixelWordsTopFirst(wrongSize), std::invalid_argument);
+  std::vector<std::uint32_t> shortRows(8);
+  EXPECT_THROW(Device::shared().makeTexture({2, 2})->readPixelWordsTopFirst(shortRows.data(), 1, {0, 2}),
+               std::invalid_argument);
 }
 
 // Float texels keep values an 8-bit texel cannot hold (fractions finer than 1/255, negatives,
