@@ -124,9 +124,11 @@ std::shared_ptr<Drawable> GPUView::currentDrawable() {
       if (auto content = self->contentView_.lock()) content->frameDidChange();
     });
   };
-  // Commands are committed on the main loop, as the view draws.
-  auto committed = [view = weak_from_this(), back] {
-    if (auto self = view.lock()) self->committed_ = back;
+  // Committed on the main loop, in the delegate's draw; a drawable of textures a resize dropped
+  // names no frame of the view.
+  auto committed = [view = weak_from_this(), texture = std::weak_ptr<Texture>(textures_[back]), back] {
+    auto self = view.lock();
+    if (self && self->textures_[back] && self->textures_[back] == texture.lock()) self->committed_ = back;
   };
   passArea_[back].reset();
   frameDrawable_ = std::make_shared<Drawable>(textures_[back], std::move(presented), std::move(committed));
