@@ -316,19 +316,21 @@ TEST(GraphicsFrameBuffer, AFrameWithItsShownRowsGivesTheSamePicture) {
 
 // A frame written into the canvas only once something needs its rows (a GPU frame still being
 // drawn while the rest of the screen is composed) gives the picture of one drawn at once, whatever
-// is drawn over it and around it later, and is written once, no earlier than something reaches it.
+// is drawn over it and around it later, and is written once, no earlier than something reaches it
+// (rows 80 pixels wide: a kept drawing copies opaque runs of 64 or more).
 TEST(GraphicsFrameBuffer, AFrameWrittenLaterGivesThePictureOfOneDrawnAtOnce) {
   struct Case {
     std::string name;
     std::function<void(Canvas&)> after;
-    bool reachesTheFrame;  // whether `after` needs the frame's rows
+    bool reachesTheFrame;    // whether `after` needs the frame's rows
+    int rowDrawnFirst = -1;  // a row of `after`'s that is drawn before the frame is written
   };
   const std::vector<Case> cases{
       {"nothing drawn after it", nullptr, false},
       {"opaque bars over the rest",
        [](Canvas& c) {
-         c.fillRect({0, 0, 40, 7}, Color::rgb(20, 30, 40));
-         c.fillRect({0, 16, 40, 20}, Color::rgb(50, 60, 70));
+         c.fillRect({0, 0, 80, 7}, Color::rgb(20, 30, 40));
+         c.fillRect({0, 16, 80, 20}, Color::rgb(50, 60, 70));
        },
        false},
       {"an opaque rectangle over part of it",
@@ -344,29 +346,47 @@ TEST(GraphicsFrameBuffer, AFrameWrittenLaterGivesThePictureOfOneDrawnAtOnce) {
       {"a layer over all of it",
        [](Canvas& c) {
          c.beginTransparencyLayer(0.5);
-         c.fillRect({0, 0, 40, 36}, Color::rgb(88, 204, 2));
+         c.fillRect({0, 0, 80, 36}, Color::rgb(88, 204, 2));
          c.endTransparencyLayer();
        },
        true},
       {"an opaque fill of the whole canvas",
        [](Canvas& c) {
-         c.fillRect({0, 0, 40, 36}, Color::rgb(9, 8, 7));
+         c.fillRect({0, 0, 80, 36}, Color::rgb(9, 8, 7));
        },
        false},
+      {"a kept drawing of a bar beside it",
+       [](Canvas& c) {
+         const auto kept = c.record([](Canvas& r) {
+           r.fillRect({0, 14, 80, 22}, Color::rgb(50, 60, 70));
+           r.fillRect({4, 30, 30, 3}, Color::rgb(250, 250, 250).withAlpha(0.5));
+         });
+         ASSERT_TRUE(kept && c.drawCached(*kept));
+       },
+       false},
+      {"a kept drawing over it and beside it",
+       [](Canvas& c) {
+         const auto kept = c.record([](Canvas& r) {
+           r.fillRect({0, 14, 80, 22}, Color::rgb(50, 60, 70));
+           r.fillPath(Path::ellipse({2, 8, 30, 5}), Color::rgb(28, 176, 246).withAlpha(0.45));
+         });
+         ASSERT_TRUE(kept && c.drawCached(*kept));
+       },
+       true, 20},
   };
   // Rows 4 ... 10 shown, translucent and opaque pixels in them; the others transparent.
-  FrameBuffer frame(40, 17);
+  FrameBuffer frame(80, 17);
   for (int y = 4; y < 11; ++y)
     for (int x = 0; x < frame.width(); ++x)
-      frame.data()[static_cast<std::size_t>(y) * 40 + x] = x % 3 == 0 ? 0x80402010u
+      frame.data()[static_cast<std::size_t>(y) * 80 + x] = x % 3 == 0 ? 0x80402010u
                                                                       : 0xFF000000u |
                                                                             static_cast<std::uint32_t>(x * 9 + y * 5);
   const std::pair<int, int> rows{4, 7};
-  const Rect rect{0, 3, 40, 17};
+  const Rect rect{0, 3, 80, 17};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     const auto draw = [&](bool later) {
-      FrameBuffer target(40, 36);
+      FrameBuffer target(80, 36);
       int writes = 0;
       bool afterDone = false;
       {
@@ -374,13 +394,16 @@ TEST(GraphicsFrameBuffer, AFrameWrittenLaterGivesThePictureOfOneDrawnAtOnce) {
         c.clear(Color::rgb(242, 242, 247));
         if (later) {
           EXPECT_TRUE(
-              c.drawFrameLater(40, 17, rect, rows, [&](int first, int count, std::uint32_t* out, std::size_t stride) {
+              c.drawFrameLater(80, 17, rect, rows, [&](int first, int count, std::uint32_t* out, std::size_t stride) {
                 ++writes;
                 EXPECT_EQ(first, rows.first);
                 EXPECT_EQ(count, rows.second);
                 EXPECT_TRUE(k.reachesTheFrame || afterDone) << "written before anything needed it";
+                if (k.rowDrawnFirst >= 0) {
+                  EXPECT_NE(target.data()[k.rowDrawnFirst * 80], 0u) << "what lies beside it waited for it";
+                }
                 for (int y = 0; y < count; ++y)
-                  std::memcpy(out + stride * static_cast<std::size_t>(y), frame.data() + (first + y) * 40, 40 * 4);
+                  std::memcpy(out + stride * static_cast<std::size_t>(y), frame.data() + (first + y) * 80, 80 * 4);
               }));
         } else {
           c.drawFrameBuffer(frame, rect, Interpolation::High, rows);
@@ -391,7 +414,7 @@ TEST(GraphicsFrameBuffer, AFrameWrittenLaterGivesThePictureOfOneDrawnAtOnce) {
       if (later) {
         EXPECT_LE(writes, 1);
       }
-      return std::vector<std::uint32_t>(target.data(), target.data() + 40 * 36);
+      return std::vector<std::uint32_t>(target.data(), target.data() + 80 * 36);
     };
     EXPECT_EQ(draw(true), draw(false));
   }
