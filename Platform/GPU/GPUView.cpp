@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -246,8 +247,9 @@ std::optional<ui::GPUContentSource::LaterFrame> GPUView::laterFrame() {
       frame.shownRows = std::pair{top, std::clamp(area->area.y + area->area.height, top, frame.height) - top};
     }
   }
-  frame.write = [texture](int first, int count, std::uint32_t* out, std::size_t stride) {
-    texture->readPixelWordsTopFirst(out, stride, {first, count});
+  frame.write = [texture](int first, int count, std::uint32_t* out, std::size_t stride,
+                          const std::function<void(std::uint32_t*, int)>& eachBand) {
+    texture->readPixelWordsTopFirst(out, stride, {first, count}, eachBand);
   };
   return frame;
 }

@@ -1018,10 +1018,16 @@ struct Canvas::Impl {
     const auto rowAt = [&](int y) {
       return reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride) + b.x0;
     };
+    const std::size_t words = static_cast<std::size_t>(stride) / 4;
+    const auto scaled = scaledWords(frame.under);
     try {
-      frame.write(b.y0 - frame.iy, b.y1 - b.y0, rowAt(b.y0), static_cast<std::size_t>(stride) / 4);
-      const auto scaled = scaledWords(frame.under);
-      for (int y = b.y0; y < b.y1; ++y) blendRowOverOneColour(rowAt(y), rowAt(y), b.x1 - b.x0, scaled);
+      // Each band blended over the clear as it lands, while still in the cache it was read into.
+      frame.write(b.y0 - frame.iy, b.y1 - b.y0, rowAt(b.y0), words, [&](std::uint32_t* rows, int count) {
+        for (int y = 0; y < count; ++y) {
+          std::uint32_t* row = rows + words * static_cast<std::size_t>(y);
+          blendRowOverOneColour(row, row, b.x1 - b.x0, scaled);
+        }
+      });
     } catch (const std::exception& e) {
       // Flushing is no place to throw (a canvas flushes as it goes): the frame is left out and
       // the clear it was owed over shown there instead.

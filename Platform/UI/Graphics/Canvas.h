@@ -175,8 +175,12 @@ class Canvas {
   void drawFrameBuffer(const FrameBuffer& pixels, const Rect& rect, Interpolation interpolation = Interpolation::High,
                        std::optional<std::pair<int, int>> shownRows = std::nullopt);
   /// Writes rows [first, first + count) of a frame, top first, in the canvas's layout, into
-  /// `out`: row `first` there, each next one `stride` words further on.
-  using FrameRowsWriter = std::function<void(int first, int count, std::uint32_t* out, std::size_t stride)>;
+  /// `out`: row `first` there, each next one `stride` words further on; calls `eachBand(rows, n)`
+  /// for each band of rows as it lands, top to bottom, all of them once (on any thread, while the
+  /// canvas's waits), so the canvas's pass over them finds them in the cache they were written to.
+  using FrameBand = std::function<void(std::uint32_t* rows, int count)>;
+  using FrameRowsWriter =
+      std::function<void(int first, int count, std::uint32_t* out, std::size_t stride, const FrameBand& eachBand)>;
   /// As drawFrameBuffer, for a frame of `width` x `height` pixels not read yet (one a GPU may
   /// still be drawing), where it lands pixel for pixel, its rows whole, on a clear still owed:
   /// `write` puts its rows straight into the canvas's pixels, blended over the clear there, only

@@ -34,12 +34,15 @@ class GPUContentSource {
   virtual std::optional<std::pair<int, int>> currentFrameBufferShownRows() const { return std::nullopt; }
   /// The newest frame asked for (drawn or still being drawn), to be read straight into a
   /// canvas's rows once they are needed (Canvas::drawFrameLater): its size, the rows outside
-  /// which it is transparent when known, and what writes its rows (waiting for the frame).
+  /// which it is transparent when known, and what writes its rows (waiting for the frame; as
+  /// Canvas::FrameRowsWriter).
   struct LaterFrame {
     int width = 0;
     int height = 0;
     std::optional<std::pair<int, int>> shownRows;
-    std::function<void(int first, int count, std::uint32_t* out, std::size_t stride)> write;
+    std::function<void(int first, int count, std::uint32_t* out, std::size_t stride,
+                       const std::function<void(std::uint32_t* rows, int count)>& eachBand)>
+        write;
   };
   /// Only from a source whose frames a canvas composes every time it draws; nullopt from the
   /// others and before the first frame (the view then draws `currentFrameBuffer`).

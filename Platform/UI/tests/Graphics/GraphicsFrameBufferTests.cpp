@@ -393,8 +393,9 @@ TEST(GraphicsFrameBuffer, AFrameWrittenLaterGivesThePictureOfOneDrawnAtOnce) {
         Canvas c(target, 1);
         c.clear(Color::rgb(242, 242, 247));
         if (later) {
-          EXPECT_TRUE(
-              c.drawFrameLater(80, 17, rect, rows, [&](int first, int count, std::uint32_t* out, std::size_t stride) {
+          EXPECT_TRUE(c.drawFrameLater(
+              80, 17, rect, rows,
+              [&](int first, int count, std::uint32_t* out, std::size_t stride, const Canvas::FrameBand& eachBand) {
                 ++writes;
                 EXPECT_EQ(first, rows.first);
                 EXPECT_EQ(count, rows.second);
@@ -404,6 +405,9 @@ TEST(GraphicsFrameBuffer, AFrameWrittenLaterGivesThePictureOfOneDrawnAtOnce) {
                 }
                 for (int y = 0; y < count; ++y)
                   std::memcpy(out + stride * static_cast<std::size_t>(y), frame.data() + (first + y) * 80, 80 * 4);
+                // Handed over in bands of three rows, as a reader might.
+                for (int y = 0; y < count; y += 3)
+                  eachBand(out + stride * static_cast<std::size_t>(y), std::min(3, count - y));
               }));
         } else {
           c.drawFrameBuffer(frame, rect, Interpolation::High, rows);
@@ -451,7 +455,8 @@ TEST(GraphicsFrameBuffer, AFrameIsWrittenLaterOnlyInWholeRowsOverAClearStillOwed
     if (k.before) k.before(c);
     bool written = false;
     EXPECT_FALSE(
-        c.drawFrameLater(40, 17, k.rect, std::nullopt, [&](int, int, std::uint32_t*, std::size_t) { written = true; }));
+        c.drawFrameLater(40, 17, k.rect, std::nullopt,
+                         [&](int, int, std::uint32_t*, std::size_t, const Canvas::FrameBand&) { written = true; }));
     c.flush();
     EXPECT_FALSE(written);
   }
