@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <optional>
+#include <shared_mutex>
 #include <thread>
 #include <type_traits>
 #include <typeinfo>
@@ -35,22 +36,28 @@ struct LoopGate {
     using asio::execution_context::shutdown;
   };
 
-  std::mutex mutex;
+  // Posts share the lock and only closing takes it whole. A post wakes the loop while it holds
+  // the lock (so nothing lands in the queue after `close` has emptied it), and the job it wakes
+  // the loop for often posts again at once: with a lock of one holder, that job (or any other
+  // poster) waited until the first poster was back from its wake-up call, for nothing it needed,
+  // a whole time slice when the woken loop had taken that poster's core.
+  std::shared_mutex mutex;
   bool open = true;  // guarded by mutex
   Context io;
 
   // False when the gate is closed; `fn` is then left to the caller to destroy, outside the lock,
   // since destroying a job may post again.
   bool post(UniqueFunction<void()>& fn) {
-    std::lock_guard lock(mutex);
+    std::shared_lock lock(mutex);
     if (!open) return false;
     asio::post(io, std::move(fn));
     return true;
   }
 
+  // Waits for posts under way, so none lands after the queue is emptied.
   void close() {
     {
-      std::lock_guard lock(mutex);
+      std::unique_lock lock(mutex);
       open = false;
     }
     io.shutdown();

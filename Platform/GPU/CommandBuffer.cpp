@@ -289,6 +289,8 @@ void CommandBuffer::commit() {
     std::lock_guard lock(state_->mutex);
     state_->status = CommandBufferStatus::Committed;
   }
+  for (const auto& c : list_->commands)
+    if (c.kind == detail::CommandKind::Present && c.drawable) c.drawable->didCommit();
   core_->post([core = core_.get(), list = std::move(list_), state = state_] {
     const std::string error = replay(*core, *list);
     awaitPreviousBuffer();

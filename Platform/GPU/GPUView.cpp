@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -52,6 +53,7 @@ void GPUView::setDrawableSize(ui::Size size) {
   drawableSize_ = size;
   textures_[0].reset();
   textures_[1].reset();
+  committed_.reset();
   if (auto d = delegate_.lock()) d->drawableSizeWillChange(*this, size);
 }
 
@@ -123,8 +125,14 @@ std::shared_ptr<Drawable> GPUView::currentDrawable() {
       if (auto content = self->contentView_.lock()) content->frameDidChange();
     });
   };
+  // Committed on the main loop, in the delegate's draw; a drawable of textures a resize dropped
+  // names no frame of the view.
+  auto committed = [view = weak_from_this(), texture = std::weak_ptr<Texture>(textures_[back]), back] {
+    auto self = view.lock();
+    if (self && self->textures_[back] && self->textures_[back] == texture.lock()) self->committed_ = back;
+  };
   passArea_[back].reset();
-  frameDrawable_ = std::make_shared<Drawable>(textures_[back], std::move(presented));
+  frameDrawable_ = std::make_shared<Drawable>(textures_[back], std::move(presented), std::move(committed));
   handedOut_[back] = frameDrawable_;
   return drawing_ ? frameDrawable_ : std::exchange(frameDrawable_, nullptr);
 }
@@ -223,6 +231,27 @@ std::shared_ptr<const ui::FrameBuffer> GPUView::currentFrameBuffer() {
   pixels_ = pixelsStorage_;
   frameOfPixels_ = count;
   return pixels_;
+}
+
+std::optional<ui::GPUContentSource::LaterFrame> GPUView::laterFrame() {
+  if (!keepsCanvasOrder_ || !committed_ || !textures_[*committed_]) return std::nullopt;
+  const std::shared_ptr<Texture> texture = textures_[*committed_];
+  LaterFrame frame;
+  frame.width = texture->width();
+  frame.height = texture->height();
+  // Outside its area a frame cleared to transparent is transparent.
+  if (const auto& area = passArea_[*committed_]) {
+    const ClearColor& clear = area->clear;
+    if (clear.red == 0 && clear.green == 0 && clear.blue == 0 && clear.alpha == 0) {
+      const int top = std::clamp(area->area.y, 0, frame.height);
+      frame.shownRows = std::pair{top, std::clamp(area->area.y + area->area.height, top, frame.height) - top};
+    }
+  }
+  frame.write = [texture](int first, int count, std::uint32_t* out, std::size_t stride,
+                          const std::function<void(std::uint32_t*, int)>& eachBand) {
+    texture->readPixelWordsTopFirst(out, stride, {first, count}, eachBand);
+  };
+  return frame;
 }
 
 std::optional<std::pair<int, int>> GPUView::currentFrameBufferShownRows() const {

@@ -105,6 +105,9 @@ class GPUView : public ui::GPUContentSource, public std::enable_shared_from_this
   std::shared_ptr<const ui::FrameBuffer> currentFrameBuffer() override;
   /// The drawn area's rows, when the rest of the frame is a transparent clear.
   std::optional<std::pair<int, int>> currentFrameBufferShownRows() const override;
+  /// For a view keeping the canvas's order: the frame last committed (a read of it waits until
+  /// it is drawn), so a screen composed after a draw shows that draw.
+  std::optional<LaterFrame> laterFrame() override;
   ui::Size pixelSize() const override { return drawableSize_; }
 
  private:
@@ -132,6 +135,8 @@ class GPUView : public ui::GPUContentSource, public std::enable_shared_from_this
     friend bool operator==(const PassArea&, const PassArea&) = default;
   };
   std::optional<PassArea> passArea_[2];
+  // The texture of the frame last committed (a command buffer presenting it), while it is kept.
+  std::optional<int> committed_;
   std::shared_ptr<Frames> frames_;           // shared with the GPU thread's present hooks
   std::shared_ptr<Drawable> frameDrawable_;  // the drawable handed out during the current draw
   bool drawing_ = false;

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -226,15 +227,28 @@ void Texture::readBytes(const Region& region, std::span<std::uint8_t> out) const
 }
 
 void Texture::readPixelWordsTopFirst(std::span<std::uint32_t> out, std::optional<std::pair<int, int>> rows) const {
-  if (format_ != PixelFormat::RGBA8Unorm)
-    throw std::logic_error("Texture::readPixelWordsTopFirst: only 8-bit textures are read as pixel words");
   if (out.size() != static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_))
     throw std::invalid_argument("Texture::readPixelWordsTopFirst: the buffer is not the texture's size");
   const auto [top, count] = rows.value_or(std::pair{0, height_});
   if (top < 0 || count < 0 || count > height_ - top)
     throw std::invalid_argument("Texture::readPixelWordsTopFirst: the rows are not inside the texture");
-  if (out.empty() || count == 0) return;
-  core_->sync([&] {
+  readPixelWordsTopFirst(out.data() + static_cast<std::size_t>(width_) * static_cast<std::size_t>(top),
+                         static_cast<std::size_t>(width_), {top, count});
+}
+
+void Texture::readPixelWordsTopFirst(std::uint32_t* out, std::size_t stride, std::pair<int, int> rows,
+                                     const std::function<void(std::uint32_t* rows, int count)>& eachBand) const {
+  if (format_ != PixelFormat::RGBA8Unorm)
+    throw std::logic_error("Texture::readPixelWordsTopFirst: only 8-bit textures are read as pixel words");
+  const auto [top, count] = rows;
+  if (top < 0 || count < 0 || count > height_ - top)
+    throw std::invalid_argument("Texture::readPixelWordsTopFirst: the rows are not inside the texture");
+  if (stride < static_cast<std::size_t>(width_) || stride > static_cast<std::size_t>(std::numeric_limits<GLint>::max()))
+    throw std::invalid_argument("Texture::readPixelWordsTopFirst: the stride is shorter than a row");
+  if (!out || width_ == 0 || count == 0) return;
+  // A band of rows a core's cache holds beside what it works with (256 KiB).
+  const int bandRows = eachBand ? std::max(1, static_cast<int>((std::size_t{256} << 10) / (stride * 4))) : count;
+  core_->sync([&, top = top, count = count] {
     // GL reads rows bottom first: each row lands in its place counted from the top, so nothing is
     // turned over afterwards (a flipping blit first costs several times the read on a software
     // rasteriser). Where the driver reads a block's rows last first, one read does that; else
@@ -242,32 +256,56 @@ void Texture::readPixelWordsTopFirst(std::span<std::uint32_t> out, std::optional
     // little-endian machine B, G, R, A bytes are the words: from a target stored in that order
     // the read is a plain copy, from one stored R, G, B, A the driver swaps as it reads.
     glBindFramebuffer(GL_READ_FRAMEBUFFER, core_->framebufferFor(name_));
-    const int first = height_ - top - count;  // the block's bottom row in GL's rows
-    std::uint32_t* const topRow = out.data() + static_cast<std::size_t>(width_) * static_cast<std::size_t>(top);
-    const auto readRows = [&](GLenum format) {
+    // Left for the next read as it was, whatever `eachBand` does.
+    struct RowLength {
+      explicit RowLength(std::size_t words) : set(words != 0) {
+        if (set) glPixelStorei(GL_PACK_ROW_LENGTH, static_cast<GLint>(words));
+      }
+      ~RowLength() {
+        if (set) glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+      }
+      RowLength(const RowLength&) = delete;
+      RowLength& operator=(const RowLength&) = delete;
+      bool set;
+    } rowLength(stride != static_cast<std::size_t>(width_) ? stride : 0);
+    // Rows [bandTop, bandTop + n) from the top, landing at `at`.
+    const auto readRows = [&](GLenum format, int bandTop, int n, std::uint32_t* at) {
       if (core_->readsRowsReversed()) {
         glPixelStorei(GL_PACK_REVERSE_ROW_ORDER_ANGLE, GL_TRUE);
-        glReadPixels(0, first, width_, count, format, GL_UNSIGNED_BYTE, topRow);
+        glReadPixels(0, height_ - bandTop - n, width_, n, format, GL_UNSIGNED_BYTE, at);
         glPixelStorei(GL_PACK_REVERSE_ROW_ORDER_ANGLE, GL_FALSE);
         return;
       }
-      for (int y = first; y < height_ - top; ++y)
-        glReadPixels(0, y, width_, 1, format, GL_UNSIGNED_BYTE,
-                     out.data() + static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_ - 1 - y));
+      for (int y = 0; y < n; ++y)
+        glReadPixels(0, height_ - 1 - bandTop - y, width_, 1, format, GL_UNSIGNED_BYTE,
+                     at + stride * static_cast<std::size_t>(y));
     };
-    if (std::endian::native == std::endian::little && core_->readsBGRA()) {
-      while (glGetError() != GL_NO_ERROR) {
+    bool bgra = std::endian::native == std::endian::little && core_->readsBGRA();
+    for (int bandTop = top; bandTop < top + count; bandTop += bandRows) {
+      const int n = std::min(bandRows, top + count - bandTop);
+      std::uint32_t* const at = out + stride * static_cast<std::size_t>(bandTop - top);
+      if (bgra) {
+        while (glGetError() != GL_NO_ERROR) {
+        }
+        readRows(GL_BGRA_EXT, bandTop, n, at);
+        if (glGetError() != GL_NO_ERROR) {
+          core_->setReadsBGRA(false);
+          bgra = false;
+        }
       }
-      readRows(GL_BGRA_EXT);
-      if (glGetError() == GL_NO_ERROR) return;
-      core_->setReadsBGRA(false);
-    }
-    readRows(GL_RGBA);
-    for (std::uint32_t& word : std::span(topRow, static_cast<std::size_t>(width_) * static_cast<std::size_t>(count))) {
-      std::uint8_t rgba[4];
-      std::memcpy(rgba, &word, 4);
-      word = (std::uint32_t{rgba[3]} << 24) | (std::uint32_t{rgba[0]} << 16) | (std::uint32_t{rgba[1]} << 8) |
-             std::uint32_t{rgba[2]};
+      if (!bgra) {
+        readRows(GL_RGBA, bandTop, n, at);
+        for (int y = 0; y < n; ++y) {
+          for (std::uint32_t& word :
+               std::span(at + stride * static_cast<std::size_t>(y), static_cast<std::size_t>(width_))) {
+            std::uint8_t rgba[4];
+            std::memcpy(rgba, &word, 4);
+            word = (std::uint32_t{rgba[3]} << 24) | (std::uint32_t{rgba[0]} << 16) | (std::uint32_t{rgba[1]} << 8) |
+                   std::uint32_t{rgba[2]};
+          }
+        }
+      }
+      if (eachBand) eachBand(at, n);
     }
   });
 }

@@ -108,6 +108,14 @@ class Texture {
   /// With `rows` (counted from the top), only those rows of `out` are read; the others are left
   /// as they were (std::invalid_argument when the rows are not inside the texture).
   void readPixelWordsTopFirst(std::span<std::uint32_t> out, std::optional<std::pair<int, int>> rows = {}) const;
+  /// The same words of rows [first, first + count), written straight into rows of another
+  /// picture (a screen's): row `first` at `out`, each next one `stride` words (at least the
+  /// width) further on. std::invalid_argument when the rows are not inside the texture or the
+  /// stride is short. With `eachBand`, the rows are read in bands, top first, of about what a
+  /// core's cache holds, and `eachBand(rows, count)` is called on the GPU thread as each band
+  /// lands (while the caller waits), so a pass over them finds them still in that cache.
+  void readPixelWordsTopFirst(std::uint32_t* out, std::size_t stride, std::pair<int, int> rows,
+                              const std::function<void(std::uint32_t* rows, int count)>& eachBand = {}) const;
 
   /// The GL texture name (GPU thread use only).
   unsigned glName() const { return name_; }

@@ -360,18 +360,32 @@ TEST(GPUTextureTest, PixelWordsTopFirstEqualTheBitmapRouteByteForByte) {
     int width, height;
     std::optional<std::pair<int, int>> rows;  // from the top; all of them when unset
   } cases[] = {
-      {false, true, true, 1, 1, {}},         {false, true, true, 3, 5, {}},
-      {false, true, true, 17, 2, {}},        {false, true, true, 64, 33, {}},
-      {false, true, false, 3, 5, {}},        {false, false, true, 3, 5, {}},
-      {false, false, false, 64, 33, {}},     {true, true, true, 1, 1, {}},
-      {true, true, true, 3, 5, {}},          {true, true, true, 17, 2, {}},
-      {true, true, true, 64, 33, {}},        {true, true, false, 17, 2, {}},
-      {true, false, true, 3, 5, {}},         {true, false, false, 64, 33, {}},
-      {true, true, true, 5, 7, {{2, 3}}},    {true, true, true, 64, 33, {{0, 1}}},
-      {true, true, true, 64, 33, {{32, 1}}}, {true, true, false, 5, 7, {{1, 5}}},
-      {true, false, true, 5, 7, {{6, 1}}},   {false, true, true, 5, 7, {{2, 3}}},
-      {false, true, false, 5, 7, {{0, 7}}},  {false, false, true, 17, 9, {{3, 4}}},
+      {false, true, true, 1, 1, {}},
+      {false, true, true, 3, 5, {}},
+      {false, true, true, 17, 2, {}},
+      {false, true, true, 64, 33, {}},
+      {false, true, false, 3, 5, {}},
+      {false, false, true, 3, 5, {}},
+      {false, false, false, 64, 33, {}},
+      {true, true, true, 1, 1, {}},
+      {true, true, true, 3, 5, {}},
+      {true, true, true, 17, 2, {}},
+      {true, true, true, 64, 33, {}},
+      {true, true, false, 17, 2, {}},
+      {true, false, true, 3, 5, {}},
+      {true, false, false, 64, 33, {}},
+      {true, true, true, 5, 7, {{2, 3}}},
+      {true, true, true, 64, 33, {{0, 1}}},
+      {true, true, true, 64, 33, {{32, 1}}},
+      {true, true, false, 5, 7, {{1, 5}}},
+      {true, false, true, 5, 7, {{6, 1}}},
+      {false, true, true, 5, 7, {{2, 3}}},
+      {false, true, false, 5, 7, {{0, 7}}},
+      {false, false, true, 17, 9, {{3, 4}}},
       {true, true, true, 5, 7, {{4, 0}}},
+      // Wide enough that a read handed over band by band takes several bands.
+      {true, true, true, 1024, 100, {{10, 80}}},
+      {false, false, false, 1024, 70, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << (c.canvasOrder ? ", canvas order" : "")
@@ -422,9 +436,42 @@ TEST(GPUTextureTest, PixelWordsTopFirstEqualTheBitmapRouteByteForByte) {
         ASSERT_TRUE(std::all_of(got, got + c.width, [](std::uint32_t w) { return w == kUntouched; }));
       }
     }
+    // Straight into a wider picture's rows (a screen's): the same words, and nothing written
+    // between the rows or past the last.
+    const std::size_t stride = static_cast<std::size_t>(c.width) + 3;
+    std::vector<std::uint32_t> wide(stride * static_cast<std::size_t>(count + 1), kUntouched);
+    // Handed over band by band, top to bottom, every row once, each band landed when told.
+    int banded = 0;
+    texture->readPixelWordsTopFirst(wide.data(), stride, {top, count}, [&](std::uint32_t* band, int n) {
+      EXPECT_EQ(band, wide.data() + stride * static_cast<std::size_t>(banded));
+      EXPECT_GT(n, 0);
+      for (int y = 0; y < n; ++y)
+        EXPECT_EQ(std::memcmp(
+                      band + stride * static_cast<std::size_t>(y),
+                      expected.data() + static_cast<std::size_t>(c.width) * static_cast<std::size_t>(top + banded + y),
+                      static_cast<std::size_t>(c.width) * 4),
+                  0);
+      banded += n;
+    });
+    EXPECT_EQ(banded, count);
+    for (int y = 0; y <= count; ++y) {
+      SCOPED_TRACE(testing::Message() << "row " << top + y << " of a wider picture");
+      const std::uint32_t* got = wide.data() + stride * static_cast<std::size_t>(y);
+      const std::size_t written = y < count ? static_cast<std::size_t>(c.width) : 0;
+      if (written > 0) {
+        ASSERT_EQ(
+            std::memcmp(got, expected.data() + static_cast<std::size_t>(c.width) * static_cast<std::size_t>(top + y),
+                        written * 4),
+            0);
+      }
+      ASSERT_TRUE(std::all_of(got + written, got + stride, [](std::uint32_t w) { return w == kUntouched; }));
+    }
   }
   std::vector<std::uint32_t> wrongSize(3);
   EXPECT_THROW(Device::shared().makeTexture({2, 2})->readPixelWordsTopFirst(wrongSize), std::invalid_argument);
+  std::vector<std::uint32_t> shortRows(8);
+  EXPECT_THROW(Device::shared().makeTexture({2, 2})->readPixelWordsTopFirst(shortRows.data(), 1, {0, 2}),
+               std::invalid_argument);
 }
 
 // Float texels keep values an 8-bit texel cannot hold (fractions finer than 1/255, negatives,

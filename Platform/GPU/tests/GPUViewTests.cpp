@@ -8,7 +8,9 @@
 #include <Platform/GPU/Drawable.h>
 #include <Platform/GPU/GPUView.h>
 #include <Platform/GPU/RenderCommandEncoder.h>
+#include <Platform/GPU/detail/DeviceCore.h>
 #include <Platform/TestSupport/TestLoop.h>
+#include <Platform/UI/Graphics/Canvas.h>
 #include <Platform/UI/Graphics/FrameBuffer.h>
 #include <Platform/UI/Hosts/HeadlessHost.h>
 #include <Platform/UI/Hosts/TestDriver.h>
@@ -20,7 +22,10 @@
 #include <array>
 #include <chrono>
 #include <cstring>
+#include <functional>
+#include <future>
 #include <optional>
+#include <utility>
 
 namespace platform::gpu {
 namespace {
@@ -53,11 +58,12 @@ class SolidDelegate : public GPUViewDelegate {
     commands->present(drawable);
     commands->commit();
     // Frames finish before the next tick, as they would on a phone at these sizes.
-    commands->waitUntilCompleted();
+    if (waitsForTheFrame) commands->waitUntilCompleted();
   }
 
   void setColor(std::array<float, 4> color) { color_ = color; }
 
+  bool waitsForTheFrame = true;
   int draws = 0;
   int skipped = 0;
   std::vector<ui::Size> sizes;
@@ -307,6 +313,64 @@ TEST_F(GPUViewTest, AContentViewComposesTheGPUFrameAtItsPlaceInTheTree) {
   } cases[] = {{40, 20, {255, 0, 0, 255}},     {59, 29, {255, 0, 0, 255}},     {39, 20, {255, 255, 255, 255}},
                {60, 25, {255, 255, 255, 255}}, {45, 19, {255, 255, 255, 255}}, {45, 30, {255, 255, 255, 255}}};
   for (const auto& c : cases) EXPECT_EQ(frame.pixel(c.x, c.y), c.expected) << c.x << ", " << c.y;
+}
+
+// Runs `onDraw` as it is drawn (a view composed above another).
+class DrawWatchingView : public ui::View {
+ public:
+  explicit DrawWatchingView(const ui::Rect& frame, std::function<void()> onDraw)
+      : View(frame), onDraw_(std::move(onDraw)) {}
+  bool drawsContent() const override { return true; }
+  void draw(ui::Canvas& canvas, const ui::Rect&) override {
+    canvas.fillRect(bounds(), ui::Color::black());
+    onDraw_();
+  }
+
+ private:
+  std::function<void()> onDraw_;
+};
+
+TEST_F(GPUViewTest, AScreenComposedRightAfterADrawShowsThatDrawAndComposesTheRestMeanwhile) {
+  // A frame committed but not drawn yet, the GPU thread held back: the screen composed now must
+  // show that frame, not the one before. The view above the GPU content lets the GPU go as it is
+  // drawn, so the frame can only arrive if the rest of the screen is composed before it is read.
+  ui::TestDriver driver(loop, ui::TestDriver::customDevice({40, 30}, 2));
+  auto window = std::make_shared<ui::Window>(ui::Rect{0, 0, 40, 30});
+  window->setBackgroundColor(ui::Color::rgb(255, 255, 255));
+  window->setHidden(false);
+  view->setKeepsCanvasOrder(true);
+  view->setDrawableSize({20, 10});
+  auto content = view->makeContentView();
+  content->setFrame({20, 10, 10, 5});
+  window->addSubview(content);
+  std::promise<void> gpuHeld;
+  std::shared_future<void> gpuGoes = gpuHeld.get_future().share();
+  bool held = false;
+  window->addSubview(ui::View::make<DrawWatchingView>(ui::Rect{0, 0, 10, 5}, [&] {
+    if (!std::exchange(held, false)) return;
+    gpuHeld.set_value();
+  }));
+  ui::HeadlessHost host;
+  for (int i = 0; i < 2; ++i) {  // both textures made (making one waits for the GPU thread)
+    view->draw();
+    view->device().waitUntilIdle();
+    loop.runUntilIdle();
+  }
+  ASSERT_EQ(host.renderFrame().pixel(45, 25), (ui::Bitmap::RGBA{255, 0, 0, 255}));
+
+  held = true;
+  view->device().core()->post([gpuGoes] { gpuGoes.wait(); });
+  delegate->waitsForTheFrame = false;
+  delegate->setColor({0, 1, 0, 1});
+  view->draw();
+  const auto frame = host.renderFrame();
+  if (held) gpuHeld.set_value();  // the frame was not waited for: the GPU goes on
+  EXPECT_FALSE(held);
+  EXPECT_EQ(frame.pixel(45, 25), (ui::Bitmap::RGBA{0, 255, 0, 255}));
+  EXPECT_EQ(frame.pixel(5, 5), (ui::Bitmap::RGBA{0, 0, 0, 255}));          // the view above
+  EXPECT_EQ(frame.pixel(39, 20), (ui::Bitmap::RGBA{255, 255, 255, 255}));  // beside the frame
+  view->device().waitUntilIdle();
+  loop.runUntilIdle();
 }
 
 }  // namespace

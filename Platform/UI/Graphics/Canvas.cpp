@@ -24,6 +24,7 @@
 #include <Platform/UI/Graphics/FrameBuffer.h>
 #include <Platform/UI/Graphics/KeptDrawingMemory.h>
 #include <Platform/UI/Graphics/TextDrawing.h>
+#include <Platform/UI/UILog.h>
 
 #include <cairo.h>
 
@@ -36,6 +37,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <functional>
 #include <iterator>
 #include <optional>
@@ -294,7 +296,7 @@ bool clipIsBox(cairo_t* cr, const PixelBox& box) {
 // Cairo's OVER makes it: each channel s + d * (255 - alpha(s)) / 255, the product rounded as
 // pixman rounds it and the sum saturated. `scaled[k]` holds `under`'s four channels multiplied
 // by k that way (`scaled[255]` is `under`). Runs of opaque pixels are copied and runs of clear
-// ones take `under`: a frame the GPU drew is mostly one or the other.
+// ones take `under`: a frame the GPU drew is mostly one or the other. `source` may be `out`.
 void blendRowOverOneColour(const std::uint32_t* source, std::uint32_t* out, int count,
                            const std::array<std::uint32_t, 256>& scaled) {
   const auto blendOne = [&](std::uint32_t s) {
@@ -680,8 +682,9 @@ struct Canvas::Impl {
     for (int y = b.y0 + 1; y < b.y1; ++y) std::memcpy(rowAt(y), rowAt(b.y0), width * sizeof(std::uint32_t));
     cairo_surface_mark_dirty_rectangle(surface, b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
   }
-  // Paints the clear still owed inside `box`.
+  // Paints the clear still owed inside `box` (and a frame still to be written there).
   void settle(const PixelBox& box) {
+    settleLaterFrame(box);
     if (box.empty() || owed.empty()) return;
     bool painted = false;
     for (const PixelBox& o : owed) {
@@ -695,6 +698,7 @@ struct Canvas::Impl {
   }
   // Nothing of the clear is owed inside `box` any more (it was painted, or will be covered).
   void claim(const PixelBox& box) {
+    settleLaterFrame(box);  // what covers it is written over the frame, not under it
     if (box.empty() || owed.empty()) return;
     std::vector<PixelBox> rest;
     rest.reserve(owed.size() + 4);
@@ -712,6 +716,7 @@ struct Canvas::Impl {
     owed = std::move(rest);
   }
   void settleAll() {
+    settleLaterFrame();
     if (owed.empty()) return;
     cairo_surface_flush(surface);
     for (const PixelBox& o : owed) fillOwed(o);
@@ -740,6 +745,7 @@ struct Canvas::Impl {
     cairo_surface_destroy(probe);
     if (!probed) return false;
     owed = {all};
+    laterFrame.reset();  // every pixel of it is replaced
     owedColor = c;
     loaded = true;  // nothing of the target's pixels is left to show
     mark();
@@ -891,47 +897,69 @@ struct Canvas::Impl {
     return raw;
   }
 
-  // A frame drawn pixel for pixel (unscaled, at whole device pixels, under a box clip) where every
-  // pixel it lands on is a clear still owed: each pixel is written once, the frame's blended over
-  // the clear's colour, instead of the clear painted first and the frame blended over it. The
-  // bytes are those of the two steps. False when it does not apply (nothing is drawn then).
-  // Only rows [first, first + count) of `source` when `shownRows` says the others are transparent:
-  // over a clear still owed those leave the clear as it is, so they stay owed (the bars drawn
-  // over them later pay for them once, not twice).
-  bool blendOntoOwedClear(cairo_surface_t* source, const Rect& dst, std::optional<std::pair<int, int>> shownRows) {
-    // A frame drawn onto itself would be read before the clear beneath it is painted.
-    if (owed.empty() || handedOut || !layers.empty() || state.mask || hasShadow() || source == surface) return false;
-    if (cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32 ||
-        cairo_image_surface_get_format(source) != CAIRO_FORMAT_ARGB32)
-      return false;
-    const int pw = cairo_image_surface_get_width(source), ph = cairo_image_surface_get_height(source);
+  // Where a frame of `pw` x `ph` pixels drawn over `dst` lands pixel for pixel (unscaled, at
+  // whole device pixels, under a box clip) with every pixel it lands on a clear still owed; `box`
+  // is what of it is written (the rows of `shownRows`, when it says the others are transparent:
+  // over a clear still owed those leave the clear as it is, so they stay owed, and the bars drawn
+  // over them later pay for them once, not twice). Nothing where that does not hold.
+  struct OwedPlacement {
+    int ix = 0, iy = 0;  // the frame's top-left corner in device pixels
+    PixelBox whole;      // what of the frame shows
+    PixelBox box;        // what of it is written; empty when no row of it shows
+  };
+  std::optional<OwedPlacement> placeOntoOwedClear(int pw, int ph, const Rect& dst,
+                                                  std::optional<std::pair<int, int>> shownRows) const {
+    if (owed.empty() || handedOut || !layers.empty() || state.mask || hasShadow()) return std::nullopt;
+    if (cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32) return std::nullopt;
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
-    if (m.xy != 0 || m.yx != 0) return false;
+    if (m.xy != 0 || m.yx != 0) return std::nullopt;
     const double x0 = m.xx * dst.x() + m.x0, y0 = m.yy * dst.y() + m.y0;
     const double rx = std::round(x0), ry = std::round(y0);
     constexpr double kLimit = 1 << 20;
     if (std::abs(x0 - rx) > 1e-6 || std::abs(y0 - ry) > 1e-6 || std::abs(m.xx * dst.width() - pw) > 1e-6 ||
         std::abs(m.yy * dst.height() - ph) > 1e-6 || std::abs(rx) > kLimit || std::abs(ry) > kLimit)
-      return false;
-    const int ix = static_cast<int>(rx), iy = static_cast<int>(ry);
+      return std::nullopt;
+    OwedPlacement placed;
+    placed.ix = static_cast<int>(rx);
+    placed.iy = static_cast<int>(ry);
     const PixelBox visible = deviceClip();
-    const PixelBox whole = PixelBox{ix, iy, ix + pw, iy + ph}.intersect(visible);
-    if (whole.empty() || !clipIsBox(cr, visible) || !owes(whole)) return false;
-    PixelBox box = whole;
+    placed.whole = PixelBox{placed.ix, placed.iy, placed.ix + pw, placed.iy + ph}.intersect(visible);
+    if (placed.whole.empty() || !clipIsBox(cr, visible) || !owes(placed.whole)) return std::nullopt;
+    placed.box = placed.whole;
     if (shownRows) {
       const int first = std::clamp(shownRows->first, 0, ph);
       const int end = std::clamp(shownRows->first + std::max(shownRows->second, 0), first, ph);
-      box = whole.intersect(PixelBox{ix, iy + first, ix + pw, iy + end});
-      if (box.empty()) return true;  // nothing shown: the clear beneath is the picture
+      placed.box = placed.whole.intersect(PixelBox{placed.ix, placed.iy + first, placed.ix + pw, placed.iy + end});
     }
+    return placed;
+  }
+
+  // Each pixel word of the owed clear's colour scaled by k / 255, for k of 0 ... 255.
+  static std::array<std::uint32_t, 256> scaledWords(std::uint32_t pixel) {
     std::array<std::uint32_t, 256> scaled{};
     for (std::uint32_t k = 0; k < 256; ++k) {
       for (int shift = 0; shift < 32; shift += 8) {
-        const std::uint32_t t = ((owedPixel >> shift) & 0xFF) * k + 0x80;
+        const std::uint32_t t = ((pixel >> shift) & 0xFF) * k + 0x80;
         scaled[k] |= (((t >> 8) + t) >> 8) << shift;
       }
     }
+    return scaled;
+  }
+
+  // A frame drawn pixel for pixel where every pixel it lands on is a clear still owed (see
+  // placeOntoOwedClear): each pixel is written once, the frame's blended over the clear's
+  // colour, instead of the clear painted first and the frame blended over it. The bytes are
+  // those of the two steps. False when it does not apply (nothing is drawn then).
+  bool blendOntoOwedClear(cairo_surface_t* source, const Rect& dst, std::optional<std::pair<int, int>> shownRows) {
+    // A frame drawn onto itself would be read before the clear beneath it is painted.
+    if (source == surface || cairo_image_surface_get_format(source) != CAIRO_FORMAT_ARGB32) return false;
+    const int pw = cairo_image_surface_get_width(source), ph = cairo_image_surface_get_height(source);
+    const auto placed = placeOntoOwedClear(pw, ph, dst, shownRows);
+    if (!placed) return false;
+    const PixelBox& box = placed->box;
+    if (box.empty()) return true;  // nothing shown: the clear beneath is the picture
+    const auto scaled = scaledWords(owedPixel);
     mark();
     cairo_surface_flush(surface);
     cairo_surface_flush(source);
@@ -940,14 +968,73 @@ struct Canvas::Impl {
     if (!to || !from) return false;
     const int toStride = cairo_image_surface_get_stride(surface), fromStride = cairo_image_surface_get_stride(source);
     for (int y = box.y0; y < box.y1; ++y) {
-      const auto* in = reinterpret_cast<const std::uint32_t*>(from + static_cast<std::ptrdiff_t>(y - iy) * fromStride) +
-                       (box.x0 - ix);
+      const auto* in = reinterpret_cast<const std::uint32_t*>(from + static_cast<std::ptrdiff_t>(y - placed->iy) *
+                                                                         fromStride) +
+                       (box.x0 - placed->ix);
       auto* out = reinterpret_cast<std::uint32_t*>(to + static_cast<std::ptrdiff_t>(y) * toStride) + box.x0;
       blendRowOverOneColour(in, out, box.x1 - box.x0, scaled);
     }
     cairo_surface_mark_dirty_rectangle(surface, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
     claim(box);
     return true;
+  }
+
+  // A frame whose rows are written into the surface only when something needs them (see
+  // Canvas::drawFrameLater): its box is no longer owed, and any draw, claim or flush that
+  // reaches it writes it first.
+  struct LaterFrame {
+    PixelBox box;
+    int iy = 0;               // the frame's top row in device pixels
+    std::uint32_t under = 0;  // the clear's pixel it is blended over
+    Canvas::FrameRowsWriter write;
+  };
+  std::optional<LaterFrame> laterFrame;
+
+  bool drawFrameLater(int pw, int ph, const Rect& dst, std::optional<std::pair<int, int>> shownRows,
+                      Canvas::FrameRowsWriter& write) {
+    if (laterFrame || !write || pw <= 0 || ph <= 0) return false;
+    const auto placed = placeOntoOwedClear(pw, ph, dst, shownRows);
+    // The rows are written whole: a frame cut at its sides is drawn another way.
+    if (!placed || placed->whole.x0 != placed->ix || placed->whole.x1 != placed->ix + pw) return false;
+    if (placed->box.empty()) return true;
+    mark();
+    claim(placed->box);
+    laterFrame = LaterFrame{placed->box, placed->iy, owedPixel, std::move(write)};
+    return true;
+  }
+
+  void settleLaterFrame(const PixelBox& box) {
+    if (laterFrame && !laterFrame->box.intersect(box).empty()) settleLaterFrame();
+  }
+  void settleLaterFrame() {
+    if (!laterFrame) return;
+    const LaterFrame frame = std::move(*laterFrame);
+    laterFrame.reset();
+    const PixelBox& b = frame.box;
+    cairo_surface_flush(surface);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    if (!data) return;
+    const int stride = cairo_image_surface_get_stride(surface);
+    const auto rowAt = [&](int y) {
+      return reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride) + b.x0;
+    };
+    const std::size_t words = static_cast<std::size_t>(stride) / 4;
+    const auto scaled = scaledWords(frame.under);
+    try {
+      // Each band blended over the clear as it lands, while still in the cache it was read into.
+      frame.write(b.y0 - frame.iy, b.y1 - b.y0, rowAt(b.y0), words, [&](std::uint32_t* rows, int count) {
+        for (int y = 0; y < count; ++y) {
+          std::uint32_t* row = rows + words * static_cast<std::size_t>(y);
+          blendRowOverOneColour(row, row, b.x1 - b.x0, scaled);
+        }
+      });
+    } catch (const std::exception& e) {
+      // Flushing is no place to throw (a canvas flushes as it goes): the frame is left out and
+      // the clear it was owed over shown there instead.
+      uiLog().error("a frame could not be written onto the canvas: {}", e.what());
+      for (int y = b.y0; y < b.y1; ++y) std::fill_n(rowAt(y), b.x1 - b.x0, frame.under);
+    }
+    cairo_surface_mark_dirty_rectangle(surface, b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
   }
 
   // Paints `source` (pixels) stretched over `dst`; `tint` paints that colour through the source's
@@ -1285,6 +1372,7 @@ void Canvas::fillPath(const Path& p, const Color& c, bool evenOdd) {
                                         t.c == 0
                                     ? axisRectOf(p)
                                     : std::nullopt;
+  bool settled = false;  // what lies beneath the rectangle's pixels is painted or claimed
   if (r) {
     double x0 = r->minX(), y0 = r->minY(), x1 = r->maxX(), y1 = r->maxY();
     cairo_user_to_device(d.cr, &x0, &y0);
@@ -1293,10 +1381,15 @@ void Canvas::fillPath(const Path& p, const Color& c, bool evenOdd) {
     if (inside.x0 <= 0 && inside.y0 <= 0 && inside.x1 >= d.pixelWidth() && inside.y1 >= d.pixelHeight() &&
         d.oweClear(c))
       return;
-    const PixelBox visible = d.owesClear() ? d.deviceClip() : PixelBox{};
+    const PixelBox visible = d.owesClear() || d.laterFrame ? d.deviceClip() : PixelBox{};
     if (!visible.empty() && clipIsBox(d.cr, visible)) {
       const PixelBox covered = inside.intersect(visible);
-      const PixelBox touched = d.deviceBoxOf(*r).outset(2).intersect(visible);
+      // On whole device pixels the rectangle covers what it touches: no pixel round it takes
+      // antialiasing, so none needs what lies beneath (a frame written later, beside a bar).
+      const PixelBox outer = d.deviceBoxOf(*r);
+      const bool whole = outer.x0 == inside.x0 && outer.y0 == inside.y0 && outer.x1 == inside.x1 &&
+                         outer.y1 == inside.y1;
+      const PixelBox touched = (whole ? outer : outer.outset(2)).intersect(visible);
       if (!covered.empty()) {
         d.settle({touched.x0, touched.y0, touched.x1, covered.y0});
         d.settle({touched.x0, covered.y1, touched.x1, touched.y1});
@@ -1331,6 +1424,8 @@ void Canvas::fillPath(const Path& p, const Color& c, bool evenOdd) {
           return;
         }
         d.claim(covered);
+        settled = whole && covered.x0 == touched.x0 && covered.y0 == touched.y0 && covered.x1 == touched.x1 &&
+                  covered.y1 == touched.y1;
       }
     }
   }
@@ -1342,7 +1437,7 @@ void Canvas::fillPath(const Path& p, const Color& c, bool evenOdd) {
         cairo_fill(cr);
         cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
       },
-      p.bounds());
+      p.bounds(), settled);
 }
 
 void Canvas::fillPath(const Path& p, const Gradient& g, bool evenOdd) {
@@ -1497,6 +1592,11 @@ void Canvas::drawFrameBuffer(const FrameBuffer& pixels, const Rect& rect, Interp
   cairo_surface_mark_dirty(s);  // written from outside since Cairo last saw it
   if (impl_->blendOntoOwedClear(s, rect, shownRows)) return;
   impl_->drawSurface(s, pixels.width(), pixels.height(), rect, std::nullopt, interpolation, std::nullopt);
+}
+
+bool Canvas::drawFrameLater(int width, int height, const Rect& rect, std::optional<std::pair<int, int>> shownRows,
+                            FrameRowsWriter write) {
+  return impl_->drawFrameLater(width, height, rect, shownRows, write);
 }
 
 Rect Canvas::textBounds(const TextLayout& layout, Point origin) { return detail::textInkBounds(layout, origin); }
@@ -1978,15 +2078,26 @@ bool Canvas::compose(const CachedDrawing& drawing, Point moved, bool castsShadow
   } else {
     d.mark();  // a bitmap's pixels are loaded before any is written
     cairo_surface_flush(d.surface);
-    for (const auto& band : r.bands) {
-      const PixelBox b = bandBox(band);
-      if (b.empty()) continue;
-      forEachPartOf(
-          band, b, ix, iy, [&](const PixelBox& part) { d.settle(part); },
-          [&](const PixelBox& part, const auto& rows) {
-            d.claim(part);
-            copyCovered(d.surface, band, rows, part, ix, iy);
-          });
+    // The parts never overlap, so their order does not matter: those clear of a frame still to be
+    // written go first, and only the rest wait for it (a screen's bars while its board is drawn).
+    const std::optional<PixelBox> later = d.laterFrame ? std::optional(d.laterFrame->box) : std::nullopt;
+    const auto reachesLater = [&](const PixelBox& part) { return later && !later->intersect(part).empty(); };
+    for (const bool reaching : {false, true}) {
+      if (reaching && !later) break;
+      for (const auto& band : r.bands) {
+        const PixelBox b = bandBox(band);
+        if (b.empty()) continue;
+        forEachPartOf(
+            band, b, ix, iy,
+            [&](const PixelBox& part) {
+              if (reachesLater(part) == reaching) d.settle(part);
+            },
+            [&](const PixelBox& part, const auto& rows) {
+              if (reachesLater(part) != reaching) return;
+              d.claim(part);
+              copyCovered(d.surface, band, rows, part, ix, iy);
+            });
+      }
     }
   }
   d.draw(

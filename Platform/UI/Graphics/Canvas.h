@@ -10,9 +10,11 @@
 #include <Platform/UI/Graphics/Path.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace platform::ui {
@@ -172,6 +174,20 @@ class Canvas {
   /// transparent: those rows are then left alone where nothing needs them.
   void drawFrameBuffer(const FrameBuffer& pixels, const Rect& rect, Interpolation interpolation = Interpolation::High,
                        std::optional<std::pair<int, int>> shownRows = std::nullopt);
+  /// Writes rows [first, first + count) of a frame, top first, in the canvas's layout, into
+  /// `out`: row `first` there, each next one `stride` words further on; calls `eachBand(rows, n)`
+  /// for each band of rows as it lands, top to bottom, all of them once (on any thread, while the
+  /// canvas's waits), so the canvas's pass over them finds them in the cache they were written to.
+  using FrameBand = std::function<void(std::uint32_t* rows, int count)>;
+  using FrameRowsWriter =
+      std::function<void(int first, int count, std::uint32_t* out, std::size_t stride, const FrameBand& eachBand)>;
+  /// As drawFrameBuffer, for a frame of `width` x `height` pixels not read yet (one a GPU may
+  /// still be drawing), where it lands pixel for pixel, its rows whole, on a clear still owed:
+  /// `write` puts its rows straight into the canvas's pixels, blended over the clear there, only
+  /// once something drawn later reaches them or the canvas is flushed, so what is drawn in the
+  /// meantime does not wait for the frame. False where it cannot (nothing is drawn then).
+  bool drawFrameLater(int width, int height, const Rect& rect, std::optional<std::pair<int, int>> shownRows,
+                      FrameRowsWriter write);
 
   /// Text laid out by `layout`, its top-left corner at `origin`.
   void drawText(const TextLayout& layout, Point origin);

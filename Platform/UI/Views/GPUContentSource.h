@@ -9,6 +9,9 @@
 #include <Platform/UI/Graphics/Geometry.h>
 #include <Platform/UI/Graphics/Image.h>
 
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -29,6 +32,21 @@ class GPUContentSource {
   /// The rows of the last `currentFrameBuffer` (first, count) outside which every pixel is
   /// transparent, when the source knows them (a view drawing only between opaque bars).
   virtual std::optional<std::pair<int, int>> currentFrameBufferShownRows() const { return std::nullopt; }
+  /// The newest frame asked for (drawn or still being drawn), to be read straight into a
+  /// canvas's rows once they are needed (Canvas::drawFrameLater): its size, the rows outside
+  /// which it is transparent when known, and what writes its rows (waiting for the frame; as
+  /// Canvas::FrameRowsWriter).
+  struct LaterFrame {
+    int width = 0;
+    int height = 0;
+    std::optional<std::pair<int, int>> shownRows;
+    std::function<void(int first, int count, std::uint32_t* out, std::size_t stride,
+                       const std::function<void(std::uint32_t* rows, int count)>& eachBand)>
+        write;
+  };
+  /// Only from a source whose frames a canvas composes every time it draws; nullopt from the
+  /// others and before the first frame (the view then draws `currentFrameBuffer`).
+  virtual std::optional<LaterFrame> laterFrame() { return std::nullopt; }
   /// The size in pixels the source renders at (the view's size times the screen scale, normally).
   virtual Size pixelSize() const = 0;
 };

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 namespace platform::ui {
 
@@ -79,6 +80,17 @@ void GPUContentView::draw(Canvas& canvas, const Rect&) {
     else
       drawPixels(target, interpolation_);
   };
+  // The newest frame, read straight into the canvas's rows only once something drawn later
+  // needs them: what is drawn over and around it meanwhile does not wait for the GPU.
+  if (auto later = source_->laterFrame(); later && later->width > 0 && later->height > 0) {
+    const Rect target = fitted(later->width, later->height);
+    const auto placed = gpuContentPixelPlacement(canvas, target, later->width, later->height);
+    if (placed &&
+        canvas.drawFrameLater(later->width, later->height, *placed, later->shownRows, std::move(later->write))) {
+      shownFrame_ = true;
+      return;
+    }
+  }
   // A source that delivers the canvas's own layout is drawn from it as it stands.
   if (const auto pixels = source_->currentFrameBuffer(); pixels && !pixels->isEmpty()) {
     show(pixels->width(), pixels->height(),

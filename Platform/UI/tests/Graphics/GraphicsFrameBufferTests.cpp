@@ -7,9 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform::ui {
@@ -308,6 +311,154 @@ TEST(GraphicsFrameBuffer, AFrameWithItsShownRowsGivesTheSamePicture) {
       return std::vector<std::uint32_t>(target.data(), target.data() + 40 * 36);
     };
     EXPECT_EQ(draw(k.rows), draw(std::nullopt));
+  }
+}
+
+// A frame written into the canvas only once something needs its rows (a GPU frame still being
+// drawn while the rest of the screen is composed) gives the picture of one drawn at once, whatever
+// is drawn over it and around it later, and is written once, no earlier than something reaches it
+// (rows 80 pixels wide: a kept drawing copies opaque runs of 64 or more).
+TEST(GraphicsFrameBuffer, AFrameWrittenLaterGivesThePictureOfOneDrawnAtOnce) {
+  struct Case {
+    std::string name;
+    std::function<void(Canvas&)> after;
+    bool reachesTheFrame;    // whether `after` needs the frame's rows
+    int rowDrawnFirst = -1;  // a row of `after`'s that is drawn before the frame is written
+  };
+  const std::vector<Case> cases{
+      {"nothing drawn after it", nullptr, false},
+      {"opaque bars over the rest",
+       [](Canvas& c) {
+         c.fillRect({0, 0, 80, 7}, Color::rgb(20, 30, 40));
+         c.fillRect({0, 16, 80, 20}, Color::rgb(50, 60, 70));
+       },
+       false},
+      {"an opaque rectangle over part of it",
+       [](Canvas& c) {
+         c.fillRect({8, 9, 6, 3}, Color::rgb(1, 2, 3));
+       },
+       true},
+      {"a translucent shape over part of it",
+       [](Canvas& c) {
+         c.fillPath(Path::ellipse({2, 6, 20, 8}), Color::rgb(28, 176, 246).withAlpha(0.45));
+       },
+       true},
+      {"a layer over all of it",
+       [](Canvas& c) {
+         c.beginTransparencyLayer(0.5);
+         c.fillRect({0, 0, 80, 36}, Color::rgb(88, 204, 2));
+         c.endTransparencyLayer();
+       },
+       true},
+      {"an opaque fill of the whole canvas",
+       [](Canvas& c) {
+         c.fillRect({0, 0, 80, 36}, Color::rgb(9, 8, 7));
+       },
+       false},
+      {"a kept drawing of a bar beside it",
+       [](Canvas& c) {
+         const auto kept = c.record([](Canvas& r) {
+           r.fillRect({0, 14, 80, 22}, Color::rgb(50, 60, 70));
+           r.fillRect({4, 30, 30, 3}, Color::rgb(250, 250, 250).withAlpha(0.5));
+         });
+         ASSERT_TRUE(kept && c.drawCached(*kept));
+       },
+       false},
+      {"a kept drawing over it and beside it",
+       [](Canvas& c) {
+         const auto kept = c.record([](Canvas& r) {
+           r.fillRect({0, 14, 80, 22}, Color::rgb(50, 60, 70));
+           r.fillPath(Path::ellipse({2, 8, 30, 5}), Color::rgb(28, 176, 246).withAlpha(0.45));
+         });
+         ASSERT_TRUE(kept && c.drawCached(*kept));
+       },
+       true, 20},
+  };
+  // Rows 4 ... 10 shown, translucent and opaque pixels in them; the others transparent.
+  FrameBuffer frame(80, 17);
+  for (int y = 4; y < 11; ++y)
+    for (int x = 0; x < frame.width(); ++x)
+      frame.data()[static_cast<std::size_t>(y) * 80 + x] = x % 3 == 0 ? 0x80402010u
+                                                                      : 0xFF000000u |
+                                                                            static_cast<std::uint32_t>(x * 9 + y * 5);
+  const std::pair<int, int> rows{4, 7};
+  const Rect rect{0, 3, 80, 17};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const auto draw = [&](bool later) {
+      FrameBuffer target(80, 36);
+      int writes = 0;
+      bool afterDone = false;
+      {
+        Canvas c(target, 1);
+        c.clear(Color::rgb(242, 242, 247));
+        if (later) {
+          EXPECT_TRUE(c.drawFrameLater(
+              80, 17, rect, rows,
+              [&](int first, int count, std::uint32_t* out, std::size_t stride, const Canvas::FrameBand& eachBand) {
+                ++writes;
+                EXPECT_EQ(first, rows.first);
+                EXPECT_EQ(count, rows.second);
+                EXPECT_TRUE(k.reachesTheFrame || afterDone) << "written before anything needed it";
+                if (k.rowDrawnFirst >= 0) {
+                  EXPECT_NE(target.data()[k.rowDrawnFirst * 80], 0u) << "what lies beside it waited for it";
+                }
+                for (int y = 0; y < count; ++y)
+                  std::memcpy(out + stride * static_cast<std::size_t>(y), frame.data() + (first + y) * 80, 80 * 4);
+                // Handed over in bands of three rows, as a reader might.
+                for (int y = 0; y < count; y += 3)
+                  eachBand(out + stride * static_cast<std::size_t>(y), std::min(3, count - y));
+              }));
+        } else {
+          c.drawFrameBuffer(frame, rect, Interpolation::High, rows);
+        }
+        if (k.after) k.after(c);
+        afterDone = true;
+      }
+      if (later) {
+        EXPECT_LE(writes, 1);
+      }
+      return std::vector<std::uint32_t>(target.data(), target.data() + 80 * 36);
+    };
+    EXPECT_EQ(draw(true), draw(false));
+  }
+}
+
+// Where the frame cannot be written straight in whole rows over a clear still owed, nothing is
+// drawn and the caller draws it another way.
+TEST(GraphicsFrameBuffer, AFrameIsWrittenLaterOnlyInWholeRowsOverAClearStillOwed) {
+  struct Case {
+    std::string name;
+    Rect rect;
+    std::function<void(Canvas&)> before;
+  };
+  const std::vector<Case> cases{
+      {"scaled on its way", {0, 0, 20, 8}, nullptr},
+      {"cut at its side by the clip",
+       {0, 0, 40, 17},
+       [](Canvas& c) {
+         c.clipRect({5, 0, 40, 36});
+       }},
+      {"at half a pixel", {0.5, 0, 40, 17}, nullptr},
+      {"over something drawn already",
+       {0, 0, 40, 17},
+       [](Canvas& c) {
+         c.fillRect({1, 1, 2, 2}, Color::black());
+       }},
+      {"inside a layer", {0, 0, 40, 17}, [](Canvas& c) { c.beginTransparencyLayer(0.5); }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    FrameBuffer target(40, 36);
+    Canvas c(target, 1);
+    c.clear(Color::whiteColor());
+    if (k.before) k.before(c);
+    bool written = false;
+    EXPECT_FALSE(
+        c.drawFrameLater(40, 17, k.rect, std::nullopt,
+                         [&](int, int, std::uint32_t*, std::size_t, const Canvas::FrameBand&) { written = true; }));
+    c.flush();
+    EXPECT_FALSE(written);
   }
 }
 
