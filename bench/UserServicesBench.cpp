@@ -61,8 +61,14 @@ struct SurveyFixture {
   DefaultsValue::Dictionary dictionary;
 };
 
+SurveyFixture*& surveyFixture() {
+  static SurveyFixture* fixture = nullptr;
+  return fixture;
+}
+
 SurveyFixture& surveys() {
-  static auto* fixture = new SurveyFixture();
+  auto*& fixture = surveyFixture();
+  if (!fixture) fixture = new SurveyFixture();
   return *fixture;
 }
 
@@ -202,6 +208,12 @@ int main(int argc, char** argv) {
   if (arbitrate > 0 && evaluate > 0) {
     std::printf("arbitration over %d rules: %.2f us, without the time limit %.2f us, ratio %.2fx (target <= 1.5)\n",
                 kRules, arbitrate / kArbitrations / 1e3, evaluate / kArbitrations / 1e3, arbitrate / evaluate);
+  }
+  // The stores write on their own threads: a write still pending would put a file in the folder
+  // while it is being removed (the removal then throws and the program aborts).
+  if (auto* f = surveyFixture()) {
+    f->ours.flush();
+    f->peer.flush();
   }
   std::filesystem::remove_all(benchDir());
   return reporter.exitCode();
