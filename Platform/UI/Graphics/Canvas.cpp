@@ -15,7 +15,8 @@
 //     reach the visible area), blurs it, and paints the shadow colour through it, offset, before
 //     the draw itself;
 //   - a mask clip draws into a group and composites the group through the mask (an A8 surface
-//     of the whole canvas in pixels; nested masks are multiplied together).
+//     in pixels covering only the box the mask can let through; nested masks are multiplied
+//     together), the group clipped to that box.
 // Transparency layers are Cairo groups composited once with their alpha (and with the shadow
 // and mask in force when the layer began).
 #include <Platform/UI/Graphics/Canvas.h>
@@ -577,7 +578,10 @@ struct Canvas::Impl {
 
   struct State {
     std::optional<Shadow> shadow;
-    SurfacePtr mask;  // A8, canvas-sized, in pixels
+    // A8, covering `maskBox` (device pixels; the surface's device offset places it there): the
+    // mask is zero everywhere outside it, so nothing drawn under it can show there.
+    SurfacePtr mask;
+    PixelBox maskBox;
   };
   struct Layer {
     double alpha;
@@ -791,12 +795,26 @@ struct Canvas::Impl {
       }
     }
     mark();
-    if (masked) cairo_push_group(cr);
+    if (masked) {
+      // The group reaches no further than the mask: outside its box nothing can show, and a group
+      // the size of the clip (the whole screen, often) costs a clear and a composite of every
+      // pixel, in memory freshly touched at each draw.
+      if (state.maskBox.empty()) return;
+      cairo_matrix_t ctm;
+      cairo_get_matrix(cr, &ctm);
+      cairo_save(cr);
+      cairo_identity_matrix(cr);
+      cairo_new_path(cr);
+      cairo_rectangle(cr, state.maskBox.x0, state.maskBox.y0, state.maskBox.x1 - state.maskBox.x0,
+                      state.maskBox.y1 - state.maskBox.y0);
+      cairo_clip(cr);
+      cairo_set_matrix(cr, &ctm);
+      cairo_push_group(cr);
+    }
     if (state.shadow && state.shadow->color.alpha > 0) drawShadow(op, userBounds, *state.shadow, shadowKey);
     op(cr);
     if (masked) {
       cairo_pop_group_to_source(cr);
-      cairo_save(cr);
       cairo_identity_matrix(cr);
       cairo_mask_surface(cr, state.mask.get(), 0, 0);
       cairo_restore(cr);
@@ -1093,8 +1111,17 @@ void Canvas::clipPath(const Path& p, bool evenOdd) {
 void Canvas::clipToMask(const Bitmap& maskPixels, const Rect& inRect) {
   impl_->pristine = false;
   Impl& d = *impl_;
-  cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, d.pixelWidth(), d.pixelHeight());
-  if (!maskPixels.isEmpty() && inRect.width() > 0 && inRect.height() > 0) {
+  // The mask covers only the pixels `inRect` touches that can still be drawn (inside the clip, and
+  // inside an enclosing mask's box): it is zero elsewhere, so a surface of the whole canvas would
+  // hold zeros alone there, allocated, cleared and read through at every draw under it.
+  const bool drawn = !maskPixels.isEmpty() && inRect.width() > 0 && inRect.height() > 0;
+  PixelBox box = drawn ? d.deviceBoxOf(inRect).outset(1).intersect(d.deviceClip()) : PixelBox{};
+  if (d.state.mask) box = box.intersect(d.state.maskBox);
+  if (box.empty()) box = {};
+  cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, std::max(box.x1 - box.x0, 1),
+                                                     std::max(box.y1 - box.y0, 1));
+  cairo_surface_set_device_offset(mask, -box.x0, -box.y0);
+  if (drawn && !box.empty()) {
     withSurfaceOf(maskPixels, [&](cairo_surface_t* source) {
       cairo_t* mc = cairo_create(mask);
       cairo_matrix_t ctm;
@@ -1123,6 +1150,7 @@ void Canvas::clipToMask(const Bitmap& maskPixels, const Rect& inRect) {
   }
   cairo_surface_flush(mask);
   d.state.mask = adopt(mask);
+  d.state.maskBox = box;
 }
 
 void Canvas::beginTransparencyLayer(double alpha, std::optional<Rect> within) {
