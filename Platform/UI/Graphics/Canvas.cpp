@@ -32,17 +32,24 @@
 #include <emmintrin.h>
 #endif
 
+#include <sched.h>
+
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <barrier>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <functional>
 #include <iterator>
+#include <latch>
 #include <optional>
 #include <list>
 #include <mutex>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -140,18 +147,70 @@ void boxColumns(std::uint8_t* data, int width, int height, std::ptrdiff_t stride
   }
 }
 
+// How many threads blur a picture of `pixels`: one below a few hundred thousand pixels, where
+// starting threads would cost more than they save; otherwise up to four, as many as the process
+// may run on.
+int blurParts(long long pixels) {
+  constexpr long long kPixelsAPart = 128 * 1024;
+  if (pixels < 2 * kPixelsAPart) return 1;
+  cpu_set_t cpus;
+  CPU_ZERO(&cpus);
+  const int available = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 1;
+  return static_cast<int>(std::clamp<long long>(std::min<long long>(available, pixels / kPixelsAPart), 1, 4));
+}
+
+// Each pass's rows, and each pass's columns, are independent of one another: a large picture's
+// (a screen-wide card's shadow) are shared among threads, the rows of a pass split in bands and
+// its columns in strips, every thread waiting for the others between passes. The arithmetic of
+// each row and column is the same whatever the split, so the picture is too.
 void gaussianBlur(std::uint8_t* data, int width, int height, std::ptrdiff_t stride, int channels, double sigma,
                   bool clampEdges) {
   if (!(sigma > 0.2) || width <= 0 || height <= 0) return;
   int sizes[3];
   boxSizesForGauss(sigma, sizes);
-  std::vector<std::uint8_t> scratch;
-  std::vector<int> sums;
-  for (int size : sizes) {
-    const int r = (size - 1) / 2;
-    boxRows(data, width, height, stride, channels, r, clampEdges, scratch);
-    boxColumns(data, width, height, stride, channels, r, clampEdges, scratch, sums);
+  const int parts = blurParts(static_cast<long long>(width) * height);
+  std::barrier between(parts);
+  const auto blurPart = [&](int part, bool alone) {
+    std::vector<std::uint8_t> scratch;
+    std::vector<int> sums;
+    const int y0 = static_cast<int>(static_cast<long long>(height) * part / parts);
+    const int y1 = static_cast<int>(static_cast<long long>(height) * (part + 1) / parts);
+    const int x0 = static_cast<int>(static_cast<long long>(width) * part / parts);
+    const int x1 = static_cast<int>(static_cast<long long>(width) * (part + 1) / parts);
+    for (int size : sizes) {
+      const int r = (size - 1) / 2;
+      boxRows(data + y0 * stride, width, y1 - y0, stride, channels, r, clampEdges, scratch);
+      if (!alone) between.arrive_and_wait();
+      boxColumns(data + static_cast<std::ptrdiff_t>(x0) * channels, x1 - x0, height, stride, channels, r, clampEdges,
+                 scratch, sums);
+      if (!alone) between.arrive_and_wait();
+    }
+  };
+  if (parts == 1) {
+    blurPart(0, true);
+    return;
   }
+  // The helpers start only once all of them exist: one that cannot be made leaves the blur to
+  // this thread alone, the others returning without a pass.
+  std::latch made(1);
+  std::atomic<bool> together{false};
+  std::vector<std::thread> helpers;
+  try {
+    for (int part = 1; part < parts; ++part)
+      helpers.emplace_back([&, part] {
+        made.wait();
+        if (together) blurPart(part, false);
+      });
+    together = true;
+  } catch (const std::system_error&) {
+    together = false;
+  }
+  made.count_down();
+  if (together)
+    blurPart(0, false);
+  else
+    blurPart(0, true);
+  for (auto& helper : helpers) helper.join();
 }
 
 cairo_line_cap_t toCairo(LineCap c) {

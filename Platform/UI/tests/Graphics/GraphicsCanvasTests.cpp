@@ -705,6 +705,32 @@ TEST(GraphicsCanvas, BlurSpreadsAndKeepsTotalCoverage) {
   EXPECT_EQ(untouched.pixel(20, 20), b.pixel(20, 20));
 }
 
+// A picture large enough to be blurred by several threads gives, around what it holds, the
+// pixels a small one holding the same gives, blurred by one: the bands and strips they share meet
+// inside the pattern, where a seam would show.
+TEST(GraphicsCanvas, ALargeBlurSharedAmongThreadsGivesThePixelsOfOneThread) {
+  constexpr int kSmall = 160, kLarge = 800, kAt = 320;
+  Bitmap small(kSmall, kSmall), large(kLarge, kLarge);
+  unsigned seed = 12345;
+  for (int y = 40; y < kSmall - 40; ++y)
+    for (int x = 40; x < kSmall - 40; ++x) {
+      seed = seed * 1103515245 + 12345;
+      const Bitmap::RGBA p{static_cast<std::uint8_t>(seed >> 24), static_cast<std::uint8_t>(seed >> 16),
+                           static_cast<std::uint8_t>(seed >> 8), static_cast<std::uint8_t>((seed >> 4) | 0x0F)};
+      small.setPixel(x, y, p);
+      large.setPixel(kAt + x, kAt + y, p);
+    }
+  Canvas::blur(small, 8);
+  Canvas::blur(large, 8);
+  int differing = 0;
+  for (int y = 0; y < kSmall; ++y)
+    for (int x = 0; x < kSmall; ++x)
+      if (!(small.pixel(x, y) == large.pixel(kAt + x, kAt + y))) ++differing;
+  EXPECT_EQ(differing, 0);
+  EXPECT_EQ(large.pixel(10, 10).a, 0);
+  EXPECT_GT(small.pixel(80, 80).a, 0);
+}
+
 TEST(GraphicsCanvas, SystemSymbolsGolden) {
   const auto names = systemSymbolNames();
   const int columns = 8;
