@@ -2014,19 +2014,32 @@ bool Canvas::compose(const CachedDrawing& drawing, Point moved, bool castsShadow
     const Rect bounds{x0, y0, x1 - x0, y1 - y0};
     // The bands are drawn at whole pixels, unscaled: the mask holds their alpha where they lie.
     const Impl::MaskKeyWriter alphaOfBands = [&](std::string& key, const PixelBox& box, const cairo_matrix_t&) {
+      // A screen-wide drawing's key holds a million alpha bytes or more: they are written in
+      // place, a row at a time, rather than appended one by one.
+      std::size_t bytes = key.size();
+      for (const auto& band : r.bands)
+        bytes += 4 * sizeof(int) + static_cast<std::size_t>(std::max(0, band.box.x1 - band.box.x0)) *
+                                       static_cast<std::size_t>(std::max(0, band.box.y1 - band.box.y0));
+      key.reserve(bytes);
       for (const auto& band : r.bands) {
         const PixelBox b = PixelBox{band.box.x0, band.box.y0, band.box.x1, band.box.y1};
         appendKey(key, b.x0 + ix - box.x0);
         appendKey(key, b.y0 + iy - box.y0);
         appendKey(key, b.x1 - b.x0);
         appendKey(key, b.y1 - b.y0);
+        if (b.x1 <= b.x0) continue;
         cairo_surface_t* pixels = band.pixels.get();
         const unsigned char* data = cairo_image_surface_get_data(pixels);
         const int stride = cairo_image_surface_get_stride(pixels);
+        const std::size_t width = static_cast<std::size_t>(b.x1 - b.x0);
         for (int y = b.y0; y < b.y1; ++y) {
           const auto* row = reinterpret_cast<const std::uint32_t*>(data +
-                                                                   static_cast<std::ptrdiff_t>(y - band.sy) * stride);
-          for (int x = b.x0; x < b.x1; ++x) key.push_back(static_cast<char>(row[x - band.sx] >> 24));
+                                                                   static_cast<std::ptrdiff_t>(y - band.sy) * stride) +
+                            (b.x0 - band.sx);
+          const std::size_t at = key.size();
+          key.resize(at + width);
+          char* out = key.data() + at;
+          for (std::size_t x = 0; x < width; ++x) out[x] = static_cast<char>(row[x] >> 24);
         }
       }
     };
