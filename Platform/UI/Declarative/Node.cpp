@@ -533,13 +533,16 @@ constexpr double kCullMargin = 16;
 }  // namespace
 
 bool Node::liesOutsideClip(Canvas& canvas, DrawContext& ctx) {
-  // A scroll view's content is mostly out of sight: a still subtree whose ink lies wholly
-  // outside the clip draws nothing that shows. One moving or coming in (its drawing may lie
-  // away from its bounds), or holding a view that draws on its own, is drawn as always.
-  if (!ctx.scrolled || movingUntil_ >= ctx.now || transitionProgress(ctx.now) != 1 || subtreeCounts().live > 0)
-    return false;
+  // A subtree holding a view that draws on its own is drawn as always.
+  if (subtreeCounts().live > 0) return false;
+  // Under a clip that lets nothing through (a tab page slid off the screen and clipped to its
+  // frame, with all its masks, shadows and layers), nothing drawn can show, moving or not.
   const Rect clip = canvas.clipBounds();
   if (clip.isEmpty()) return true;
+  // A scroll view's content is mostly out of sight: a still subtree whose ink lies wholly
+  // outside the clip draws nothing that shows. One moving or coming in (its drawing may lie
+  // away from its bounds) is drawn as always.
+  if (!ctx.scrolled || movingUntil_ >= ctx.now || transitionProgress(ctx.now) != 1) return false;
   return !inkBounds(ctx.now).insetBy(-kCullMargin, -kCullMargin).intersects(clip);
 }
 

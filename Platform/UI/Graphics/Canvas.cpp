@@ -15,7 +15,8 @@
 //     reach the visible area), blurs it, and paints the shadow colour through it, offset, before
 //     the draw itself;
 //   - a mask clip draws into a group and composites the group through the mask (an A8 surface
-//     of the whole canvas in pixels; nested masks are multiplied together).
+//     in pixels covering only the box the mask can let through; nested masks are multiplied
+//     together), the group clipped to that box.
 // Transparency layers are Cairo groups composited once with their alpha (and with the shadow
 // and mask in force when the layer began).
 #include <Platform/UI/Graphics/Canvas.h>
@@ -32,18 +33,25 @@
 #include <emmintrin.h>
 #endif
 
+#include <sched.h>
+
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <barrier>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <exception>
 #include <functional>
 #include <iterator>
+#include <latch>
 #include <optional>
 #include <list>
 #include <mutex>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -141,18 +149,70 @@ void boxColumns(std::uint8_t* data, int width, int height, std::ptrdiff_t stride
   }
 }
 
+// How many threads blur a picture of `pixels`: one below a few hundred thousand pixels, where
+// starting threads would cost more than they save; otherwise up to four, as many as the process
+// may run on.
+int blurParts(long long pixels) {
+  constexpr long long kPixelsAPart = 128 * 1024;
+  if (pixels < 2 * kPixelsAPart) return 1;
+  cpu_set_t cpus;
+  CPU_ZERO(&cpus);
+  const int available = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 1;
+  return static_cast<int>(std::clamp<long long>(std::min<long long>(available, pixels / kPixelsAPart), 1, 4));
+}
+
+// Each pass's rows, and each pass's columns, are independent of one another: a large picture's
+// (a screen-wide card's shadow) are shared among threads, the rows of a pass split in bands and
+// its columns in strips, every thread waiting for the others between passes. The arithmetic of
+// each row and column is the same whatever the split, so the picture is too.
 void gaussianBlur(std::uint8_t* data, int width, int height, std::ptrdiff_t stride, int channels, double sigma,
                   bool clampEdges) {
   if (!(sigma > 0.2) || width <= 0 || height <= 0) return;
   int sizes[3];
   boxSizesForGauss(sigma, sizes);
-  std::vector<std::uint8_t> scratch;
-  std::vector<int> sums;
-  for (int size : sizes) {
-    const int r = (size - 1) / 2;
-    boxRows(data, width, height, stride, channels, r, clampEdges, scratch);
-    boxColumns(data, width, height, stride, channels, r, clampEdges, scratch, sums);
+  const int parts = blurParts(static_cast<long long>(width) * height);
+  std::barrier between(parts);
+  const auto blurPart = [&](int part, bool alone) {
+    std::vector<std::uint8_t> scratch;
+    std::vector<int> sums;
+    const int y0 = static_cast<int>(static_cast<long long>(height) * part / parts);
+    const int y1 = static_cast<int>(static_cast<long long>(height) * (part + 1) / parts);
+    const int x0 = static_cast<int>(static_cast<long long>(width) * part / parts);
+    const int x1 = static_cast<int>(static_cast<long long>(width) * (part + 1) / parts);
+    for (int size : sizes) {
+      const int r = (size - 1) / 2;
+      boxRows(data + y0 * stride, width, y1 - y0, stride, channels, r, clampEdges, scratch);
+      if (!alone) between.arrive_and_wait();
+      boxColumns(data + static_cast<std::ptrdiff_t>(x0) * channels, x1 - x0, height, stride, channels, r, clampEdges,
+                 scratch, sums);
+      if (!alone) between.arrive_and_wait();
+    }
+  };
+  if (parts == 1) {
+    blurPart(0, true);
+    return;
   }
+  // The helpers start only once all of them exist: one that cannot be made leaves the blur to
+  // this thread alone, the others returning without a pass.
+  std::latch made(1);
+  std::atomic<bool> together{false};
+  std::vector<std::thread> helpers;
+  try {
+    for (int part = 1; part < parts; ++part)
+      helpers.emplace_back([&, part] {
+        made.wait();
+        if (together) blurPart(part, false);
+      });
+    together = true;
+  } catch (const std::system_error&) {
+    together = false;
+  }
+  made.count_down();
+  if (together)
+    blurPart(0, false);
+  else
+    blurPart(0, true);
+  for (auto& helper : helpers) helper.join();
 }
 
 cairo_line_cap_t toCairo(LineCap c) {
@@ -579,7 +639,10 @@ struct Canvas::Impl {
 
   struct State {
     std::optional<Shadow> shadow;
-    SurfacePtr mask;  // A8, canvas-sized, in pixels
+    // A8, covering `maskBox` (device pixels; the surface's device offset places it there): the
+    // mask is zero everywhere outside it, so nothing drawn under it can show there.
+    SurfacePtr mask;
+    PixelBox maskBox;
   };
   struct Layer {
     double alpha;
@@ -797,12 +860,26 @@ struct Canvas::Impl {
       }
     }
     mark();
-    if (masked) cairo_push_group(cr);
+    if (masked) {
+      // The group reaches no further than the mask: outside its box nothing can show, and a group
+      // the size of the clip (the whole screen, often) costs a clear and a composite of every
+      // pixel, in memory freshly touched at each draw.
+      if (state.maskBox.empty()) return;
+      cairo_matrix_t ctm;
+      cairo_get_matrix(cr, &ctm);
+      cairo_save(cr);
+      cairo_identity_matrix(cr);
+      cairo_new_path(cr);
+      cairo_rectangle(cr, state.maskBox.x0, state.maskBox.y0, state.maskBox.x1 - state.maskBox.x0,
+                      state.maskBox.y1 - state.maskBox.y0);
+      cairo_clip(cr);
+      cairo_set_matrix(cr, &ctm);
+      cairo_push_group(cr);
+    }
     if (state.shadow && state.shadow->color.alpha > 0) drawShadow(op, userBounds, *state.shadow, shadowKey);
     op(cr);
     if (masked) {
       cairo_pop_group_to_source(cr);
-      cairo_save(cr);
       cairo_identity_matrix(cr);
       cairo_mask_surface(cr, state.mask.get(), 0, 0);
       cairo_restore(cr);
@@ -1180,8 +1257,17 @@ void Canvas::clipPath(const Path& p, bool evenOdd) {
 void Canvas::clipToMask(const Bitmap& maskPixels, const Rect& inRect) {
   impl_->pristine = false;
   Impl& d = *impl_;
-  cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, d.pixelWidth(), d.pixelHeight());
-  if (!maskPixels.isEmpty() && inRect.width() > 0 && inRect.height() > 0) {
+  // The mask covers only the pixels `inRect` touches that can still be drawn (inside the clip, and
+  // inside an enclosing mask's box): it is zero elsewhere, so a surface of the whole canvas would
+  // hold zeros alone there, allocated, cleared and read through at every draw under it.
+  const bool drawn = !maskPixels.isEmpty() && inRect.width() > 0 && inRect.height() > 0;
+  PixelBox box = drawn ? d.deviceBoxOf(inRect).outset(1).intersect(d.deviceClip()) : PixelBox{};
+  if (d.state.mask) box = box.intersect(d.state.maskBox);
+  if (box.empty()) box = {};
+  cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, std::max(box.x1 - box.x0, 1),
+                                                     std::max(box.y1 - box.y0, 1));
+  cairo_surface_set_device_offset(mask, -box.x0, -box.y0);
+  if (drawn && !box.empty()) {
     withSurfaceOf(maskPixels, [&](cairo_surface_t* source) {
       cairo_t* mc = cairo_create(mask);
       cairo_matrix_t ctm;
@@ -1210,6 +1296,7 @@ void Canvas::clipToMask(const Bitmap& maskPixels, const Rect& inRect) {
   }
   cairo_surface_flush(mask);
   d.state.mask = adopt(mask);
+  d.state.maskBox = box;
 }
 
 void Canvas::beginTransparencyLayer(double alpha, std::optional<Rect> within) {
@@ -2027,19 +2114,32 @@ bool Canvas::compose(const CachedDrawing& drawing, Point moved, bool castsShadow
     const Rect bounds{x0, y0, x1 - x0, y1 - y0};
     // The bands are drawn at whole pixels, unscaled: the mask holds their alpha where they lie.
     const Impl::MaskKeyWriter alphaOfBands = [&](std::string& key, const PixelBox& box, const cairo_matrix_t&) {
+      // A screen-wide drawing's key holds a million alpha bytes or more: they are written in
+      // place, a row at a time, rather than appended one by one.
+      std::size_t bytes = key.size();
+      for (const auto& band : r.bands)
+        bytes += 4 * sizeof(int) + static_cast<std::size_t>(std::max(0, band.box.x1 - band.box.x0)) *
+                                       static_cast<std::size_t>(std::max(0, band.box.y1 - band.box.y0));
+      key.reserve(bytes);
       for (const auto& band : r.bands) {
         const PixelBox b = PixelBox{band.box.x0, band.box.y0, band.box.x1, band.box.y1};
         appendKey(key, b.x0 + ix - box.x0);
         appendKey(key, b.y0 + iy - box.y0);
         appendKey(key, b.x1 - b.x0);
         appendKey(key, b.y1 - b.y0);
+        if (b.x1 <= b.x0) continue;
         cairo_surface_t* pixels = band.pixels.get();
         const unsigned char* data = cairo_image_surface_get_data(pixels);
         const int stride = cairo_image_surface_get_stride(pixels);
+        const std::size_t width = static_cast<std::size_t>(b.x1 - b.x0);
         for (int y = b.y0; y < b.y1; ++y) {
           const auto* row = reinterpret_cast<const std::uint32_t*>(data +
-                                                                   static_cast<std::ptrdiff_t>(y - band.sy) * stride);
-          for (int x = b.x0; x < b.x1; ++x) key.push_back(static_cast<char>(row[x - band.sx] >> 24));
+                                                                   static_cast<std::ptrdiff_t>(y - band.sy) * stride) +
+                            (b.x0 - band.sx);
+          const std::size_t at = key.size();
+          key.resize(at + width);
+          char* out = key.data() + at;
+          for (std::size_t x = 0; x < width; ++x) out[x] = static_cast<char>(row[x] >> 24);
         }
       }
     };

@@ -24,6 +24,8 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace platform::ui {
 namespace {
@@ -204,12 +206,63 @@ struct ImageFileIdentity {
   bool operator==(const ImageFileIdentity&) const = default;
 };
 
-std::optional<ImageFileIdentity> imageFileIdentity(const std::filesystem::path& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+ImageFileIdentity identityOf(const struct stat& st) {
   return ImageFileIdentity{st.st_dev, st.st_ino, st.st_size,
                            static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
 }
+
+std::optional<ImageFileIdentity> imageFileIdentity(const std::filesystem::path& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return identityOf(st);
+}
+
+// The variant file a name was found in, for a bundle root and a device scale. Finding it costs a
+// confinement check and a look at up to three files, and a screen asks for each of its images at
+// every rebuild (the catalog's first build asks a few hundred times). The package's files do not
+// come and go while the app runs: a file found is looked at alone the next time, replaced in place
+// it is still read afresh, and one gone or no longer a plain file (a link among them, which the
+// confinement check must see) is looked for anew among all the variants. Any thread.
+class ImageVariantIndex {
+ public:
+  struct Found {
+    std::filesystem::path path;
+    int scale = 1;
+  };
+  static ImageVariantIndex& shared() {
+    static ImageVariantIndex index;
+    return index;
+  }
+  static std::string keyOf(const std::filesystem::path& root, std::string_view name, double deviceScale) {
+    std::string key = root.string();
+    key += '\0';
+    key.append(name);
+    key += '\0';
+    key.append(reinterpret_cast<const char*>(&deviceScale), sizeof deviceScale);
+    return key;
+  }
+  std::optional<Found> find(const std::string& key) {
+    std::lock_guard lock(mutex_);
+    const auto it = found_.find(key);
+    if (it == found_.end()) return std::nullopt;
+    return it->second;
+  }
+  void remember(std::string key, Found found) {
+    std::lock_guard lock(mutex_);
+    // Far more names than the package holds would only come from names made up at run time.
+    if (found_.size() >= kEntries) found_.clear();
+    found_[std::move(key)] = std::move(found);
+  }
+  void forget(const std::string& key) {
+    std::lock_guard lock(mutex_);
+    found_.erase(key);
+  }
+
+ private:
+  static constexpr std::size_t kEntries = 4096;
+  std::mutex mutex_;
+  std::unordered_map<std::string, Found> found_;
+};
 
 class ImageNamedCache {
  public:
@@ -261,18 +314,34 @@ std::optional<Image> Image::named(std::string_view name) {
     return rank(a) < rank(b);
   });
   const Bundle& bundle = Bundle::main();
+  const auto load = [](const std::filesystem::path& path, int s,
+                       const std::optional<ImageFileIdentity>& identity) -> std::optional<Image> {
+    if (identity) {
+      if (auto kept = ImageNamedCache::shared().find(path.string(), *identity)) return kept;
+    }
+    if (auto bitmap = Bitmap::readPNG(path)) {
+      Image image(std::move(*bitmap), s);
+      if (identity) ImageNamedCache::shared().keep(path.string(), *identity, image);
+      return image;
+    }
+    return std::nullopt;
+  };
+  auto& index = ImageVariantIndex::shared();
+  const std::string key = ImageVariantIndex::keyOf(bundle.resourcePath(), name, deviceScale);
+  if (const auto found = index.find(key)) {
+    struct stat st {};
+    if (::lstat(found->path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+      if (auto image = load(found->path, found->scale, identityOf(st))) return image;
+    }
+    index.forget(key);
+  }
   for (int s : order) {
     std::string file(name);
     if (s > 1) file += "@" + std::to_string(s) + "x";
     const auto path = bundle.url(file, "png", "images");
     if (!path) continue;
-    const auto identity = imageFileIdentity(*path);
-    if (identity) {
-      if (auto kept = ImageNamedCache::shared().find(path->string(), *identity)) return kept;
-    }
-    if (auto bitmap = Bitmap::readPNG(*path)) {
-      Image image(std::move(*bitmap), s);
-      if (identity) ImageNamedCache::shared().keep(path->string(), *identity, image);
+    if (auto image = load(*path, s, imageFileIdentity(*path))) {
+      index.remember(key, {*path, s});
       return image;
     }
   }

@@ -7,6 +7,7 @@
 #include <Platform/UI/Declarative/Hosted.h>
 #include <Platform/UI/Declarative/ScrollView.h>
 #include <Platform/UI/Graphics/Canvas.h>
+#include <Platform/UI/Graphics/FontWarmUp.h>
 #include <Platform/UI/Views/GPUContentView.h>
 #include <Platform/UI/Views/Renderer.h>
 
@@ -403,6 +404,67 @@ TEST_F(DeclarativeDrawReuseTest, ContentOutOfSightInAScrollViewDrawsNothingThatW
     ASSERT_EQ(node("rows").frame().y(), -y);
     EXPECT_LE(largestReuseDifference(shown, drawnAfresh()), 2);
   }
+}
+
+// Pages side by side as the tab pager lays them out: each the screen's size, clipped to itself,
+// the one not shown a screen's width away, holding a title in a size of its own (29 and 31
+// points: the fonts drawn with tell which page was drawn), a masked badge and a shadow.
+struct SlidingPages : View<SlidingPages> {
+  std::shared_ptr<std::optional<Binding<int>>> page;
+  State<int> shown{0};
+  AnyView body() const {
+    *page = shown.binding();
+    std::vector<AnyView> pages;
+    for (int i = 0; i < 2; ++i) {
+      const AnyView badge = Circle()
+                                .fill(i == 0 ? Color::rgb(220, 40, 40) : Color::rgb(30, 90, 230))
+                                .frame(60, 60)
+                                .mask(Rectangle().frame(40, 60), Alignment::leading())
+                                .shadow(Color::black(), 6, 0, 4);
+      pages.push_back(ZStack({AnyView(Color::whiteColor()),
+                              VStack({Text("Page " + std::to_string(i)).font(Font::system(29 + 2 * i)), badge})})
+                          .frame(200, 300)
+                          .clipped()
+                          .offset(200.0 * (i - *shown), 0)
+                          .animation(Animation::linear(1), *shown));
+    }
+    return ZStack(std::move(pages));
+  }
+};
+
+TEST_F(DeclarativeDrawReuseTest, APageWhollyClippedAwayIsNotDrawnAndEveryFrameIsThePictureOfDrawingAll) {
+  auto page = std::make_shared<std::optional<Binding<int>>>();
+  show(AnyView(SlidingPages{{}, page}));
+  ASSERT_TRUE(page->has_value());
+  const auto drawnIn = [](const std::string& record, const char* size) {
+    const auto uses = parseFontUses(record);
+    return std::any_of(uses.begin(), uses.end(), [&](const FontUse& use) {
+      return use.target != FontUse::Target::Measuring && use.description.find(size) != std::string::npos;
+    });
+  };
+  // The first frame draws the page shown, and nothing of the one out of sight.
+  startRecordingFontUses();
+  const Bitmap first = frame();
+  const std::string record = stopRecordingFontUses();
+  EXPECT_TRUE(drawnIn(record, "29"));
+  EXPECT_FALSE(drawnIn(record, "31"));
+  for (const Bitmap& shown : {first, frame(), frame()}) EXPECT_LE(largestReuseDifference(shown, drawnAfresh()), 2);
+
+  // Sliding in, the other page is drawn wherever it shows: each frame is the picture of drawing
+  // all, and once in place the page shows its badge.
+  (*page)->set(1);
+  settle();
+  Bitmap moving;
+  for (int i = 0; i < 4; ++i) {
+    driver.advance(0.3);
+    moving = frame();
+    EXPECT_LE(largestReuseDifference(moving, drawnAfresh()), 2);
+  }
+  int blue = 0;
+  for (int y = 0; y < moving.height(); ++y)
+    for (int x = 0; x < moving.width(); ++x)
+      if (moving.pixel(x, y) == (Bitmap::RGBA{30, 90, 230, 255})) ++blue;
+  EXPECT_GT(blue, 100);
 }
 
 /// A card whose body follows from its value: its label and colour.

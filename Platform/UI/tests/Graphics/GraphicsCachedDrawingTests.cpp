@@ -156,6 +156,13 @@ TEST(GraphicsCachedDrawing, AShadowCastByARecordingFallsFromWhatItHolds) {
        [](Canvas& c) {
          c.fillPath(Path::ellipse({12, 10, 27, 27}), Color::whiteColor());
        }},
+      // The knob's outline and edges, a hole inside: its shadow shows through the hole.
+      {"RingOfTheKnobsSize",
+       [](Canvas& c) {
+         Path ring = Path::ellipse({12, 10, 27, 27});
+         ring.addEllipse({20, 18, 11, 11});
+         c.fillPath(ring, Color::whiteColor(), true);
+       }},
   };
   const Color background = Color::rgb(242, 242, 247);
   for (const Point at : {Point{0, 0}, Point{40, 27}, Point{40, 27}, Point{7, 60}}) {

@@ -594,6 +594,82 @@ TEST(GraphicsCanvas, ClipsMasksAndLayersGolden) {
   EXPECT_EQ(at(b, 94, 34), at(b, 94, 26));       // overlap equals single coverage
 }
 
+// A mask stretched over part of the canvas gives the picture that the same mask, padded with
+// transparent pixels to the whole canvas, gives: its pixels are held only where it lies, and
+// nothing drawn under it may be lost at its edges or land displaced, nested, clipped, at the
+// canvas's edge, around a layer or under a shadow. The masks lie on whole device pixels, one
+// mask pixel a device pixel, so that both ways sample the same values.
+TEST(GraphicsCanvas, AMaskOverPartOfTheCanvasGivesThePictureOfOneOverAllOfIt) {
+  constexpr int kWidth = 64, kHeight = 48;
+  constexpr double kScale = 2;
+  struct PixelRect {
+    int x, y, width, height;
+  };
+  struct Case {
+    const char* name;
+    std::vector<PixelRect> masks;             // device pixels, applied in turn (nested)
+    std::optional<Rect> clip = std::nullopt;  // points
+    enum class Layer { None, AroundTheMasked, InsideTheMasks } layer = Layer::None;
+    bool shadow = false;
+    bool showsNothing = false;  // masks that share no pixel
+  };
+  const std::vector<Case> cases = {
+      {.name = "one mask", .masks = {{10, 6, 30, 20}}},
+      {.name = "nested, overlapping", .masks = {{4, 4, 40, 30}, {20, 14, 40, 30}}},
+      {.name = "nested, apart", .masks = {{2, 2, 10, 10}, {30, 20, 10, 10}}, .showsNothing = true},
+      {.name = "cut by a clip", .masks = {{6, 6, 40, 30}}, .clip = Rect{10, 5, 8, 20}},
+      {.name = "over the canvas's edge", .masks = {{40, 30, 40, 30}}},
+      {.name = "around a layer", .masks = {{8, 8, 36, 26}}, .layer = Case::Layer::AroundTheMasked},
+      {.name = "inside a layer", .masks = {{8, 8, 36, 26}}, .layer = Case::Layer::InsideTheMasks},
+      {.name = "under a shadow", .masks = {{12, 2, 30, 40}}, .shadow = true},
+  };
+  // Alpha varying across the mask, from its own corner.
+  const auto maskAlpha = [](int x, int y) { return static_cast<std::uint8_t>((x * 37 + y * 11 + 40) % 256); };
+  const auto draw = [&](const Case& test, bool padded) {
+    Bitmap b(kWidth, kHeight);
+    Canvas c(b, kScale);
+    c.clear(Color::whiteColor());
+    if (test.clip) c.clipRect(*test.clip);
+    const auto masks = [&] {
+      for (const auto& m : test.masks) {
+        Bitmap pixels(padded ? kWidth : m.width, padded ? kHeight : m.height);
+        for (int y = 0; y < m.height; ++y)
+          for (int x = 0; x < m.width; ++x) {
+            const int px = padded ? m.x + x : x, py = padded ? m.y + y : y;
+            if (px < pixels.width() && py < pixels.height()) pixels.setPixel(px, py, {0, 0, 0, maskAlpha(x, y)});
+          }
+        c.clipToMask(pixels, padded ? Rect{0, 0, kWidth / kScale, kHeight / kScale}
+                                    : Rect{m.x / kScale, m.y / kScale, m.width / kScale, m.height / kScale});
+      }
+    };
+    if (test.layer == Case::Layer::AroundTheMasked) masks();
+    if (test.layer != Case::Layer::None) c.beginTransparencyLayer(0.6);
+    if (test.layer != Case::Layer::AroundTheMasked) masks();
+    if (test.shadow) c.setShadow({{2, 3}, 2, Color::black().withAlpha(0.5)});
+    c.fillPath(Path::ellipse({3.3, 2.7, 24, 19}), kCanvasBlue);
+    c.fillRect({14.25, 9.5, 17, 12}, kCanvasRed.withAlpha(0.7));
+    if (test.layer != Case::Layer::None) c.endTransparencyLayer();
+    c.flush();
+    return b;
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    const Bitmap bounded = draw(test, false), whole = draw(test, true);
+    int differing = 0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x)
+        if (!(bounded.pixel(x, y) == whole.pixel(x, y))) ++differing;
+    EXPECT_EQ(differing, 0);
+    // Something was drawn through the mask (the comparison is not one of two blank pictures),
+    // unless the masks share no pixel.
+    int drawn = 0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x)
+        if (!(bounded.pixel(x, y) == (Bitmap::RGBA{255, 255, 255, 255}))) ++drawn;
+    EXPECT_EQ(drawn == 0, test.showsNothing);
+  }
+}
+
 TEST(GraphicsCanvas, LayersAndMasksComposeWithShadow) {
   Bitmap b(40, 40);
   {
@@ -627,6 +703,32 @@ TEST(GraphicsCanvas, BlurSpreadsAndKeepsTotalCoverage) {
   Bitmap untouched = b;
   Canvas::blur(untouched, 0);
   EXPECT_EQ(untouched.pixel(20, 20), b.pixel(20, 20));
+}
+
+// A picture large enough to be blurred by several threads gives, around what it holds, the
+// pixels a small one holding the same gives, blurred by one: the bands and strips they share meet
+// inside the pattern, where a seam would show.
+TEST(GraphicsCanvas, ALargeBlurSharedAmongThreadsGivesThePixelsOfOneThread) {
+  constexpr int kSmall = 160, kLarge = 800, kAt = 320;
+  Bitmap small(kSmall, kSmall), large(kLarge, kLarge);
+  unsigned seed = 12345;
+  for (int y = 40; y < kSmall - 40; ++y)
+    for (int x = 40; x < kSmall - 40; ++x) {
+      seed = seed * 1103515245 + 12345;
+      const Bitmap::RGBA p{static_cast<std::uint8_t>(seed >> 24), static_cast<std::uint8_t>(seed >> 16),
+                           static_cast<std::uint8_t>(seed >> 8), static_cast<std::uint8_t>((seed >> 4) | 0x0F)};
+      small.setPixel(x, y, p);
+      large.setPixel(kAt + x, kAt + y, p);
+    }
+  Canvas::blur(small, 8);
+  Canvas::blur(large, 8);
+  int differing = 0;
+  for (int y = 0; y < kSmall; ++y)
+    for (int x = 0; x < kSmall; ++x)
+      if (!(small.pixel(x, y) == large.pixel(kAt + x, kAt + y))) ++differing;
+  EXPECT_EQ(differing, 0);
+  EXPECT_EQ(large.pixel(10, 10).a, 0);
+  EXPECT_GT(small.pixel(80, 80).a, 0);
 }
 
 TEST(GraphicsCanvas, SystemSymbolsGolden) {

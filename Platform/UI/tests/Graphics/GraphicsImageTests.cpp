@@ -212,6 +212,37 @@ TEST_F(GraphicsImageNamed, AnImageAskedForAgainSharesItsPixelsUntilItsFileIsRepl
   EXPECT_EQ(first->bitmap().pixel(0, 0), (Bitmap::RGBA{10, 20, 30, 255}));
 }
 
+// The variant a name was found in is looked at alone the next time; once it is gone, or is no
+// longer a plain file (a link out of the package), the variants are looked for anew, as the first
+// time: the next one that is there, and never a file outside the package.
+TEST_F(GraphicsImageNamed, AVariantFoundIsLookedForAnewOnceItIsGoneOrNoLongerAPlainFile) {
+  setScale(3);
+  writeImage("coin.png", 8);
+  writeImage("coin@2x.png", 16);
+  writeImage("coin@3x.png", 24);
+  EXPECT_EQ(Image::named("coin")->scale(), 3);
+  EXPECT_EQ(Image::named("coin")->scale(), 3);
+
+  std::filesystem::remove(dir_ / "images" / "coin@3x.png");
+  ASSERT_TRUE(Image::named("coin"));
+  EXPECT_EQ(Image::named("coin")->scale(), 2);
+
+  // The same file's name now a link to a picture outside the package.
+  platform::test::TempDir elsewhere;
+  Bitmap outside(16, 16);
+  outside.clear(Color::rgb(200, 0, 0));
+  outside.writePNG(elsewhere / "outside.png");
+  std::filesystem::remove(dir_ / "images" / "coin@2x.png");
+  std::filesystem::create_symlink(elsewhere / "outside.png", dir_ / "images" / "coin@2x.png");
+  const auto coin = Image::named("coin");
+  ASSERT_TRUE(coin);
+  EXPECT_EQ(coin->scale(), 1);
+  EXPECT_EQ(coin->bitmap().pixel(0, 0), (Bitmap::RGBA{10, 20, 30, 255}));
+
+  std::filesystem::remove(dir_ / "images" / "coin.png");
+  EXPECT_FALSE(Image::named("coin"));
+}
+
 // The names asked for while recording, each once in the order first asked, read back from their
 // record; an image warmed from it on another thread is the one the next `named` finds.
 TEST_F(GraphicsImageNamed, TheNamesAskedForAreRecordedAndAWarmedImageIsTheOneFound) {
