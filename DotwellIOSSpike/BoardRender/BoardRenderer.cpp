@@ -644,6 +644,7 @@ void BoardRenderer::prewarm(const std::filesystem::path& shaderDirectory, const 
       std::array<float, kUniformFloats> u{};
       u[3] = 0.5f;
       u[19] = u[24] = 1;
+      u[23] = 1;  // a board opens in full colour
       u[8] = tile.grid;
       u[9] = tile.frames;
       u[10] = tile.minFps;
@@ -666,8 +667,9 @@ void BoardRenderer::prewarm(const std::filesystem::path& shaderDirectory, const 
       // Zoomed in, the same frames are drawn as cell quads, with the tile's cells in rectangles.
       if ((variant & kNoLabels) == 0) {
         for (const auto& kind : kCellQuadKinds) cellVariants.insert(kind.bit | (variant & kind.variantBits));
-        Device::shared().prewarmRenderPipeline(boardPipelineDescriptor(
-            descriptor.vertexFunction, withDefines(fragment, variant | kNoLabels | kTiledOnly)));
+        Device::shared().prewarmRenderPipeline(
+            boardPipelineDescriptor(withDefines(*descriptor.vertexFunction, kTiledOnly),
+                                    withDefines(fragment, variant | kNoLabels | kTiledOnly)));
       }
     }
     if (cellVertex && cellFragment)
@@ -1030,6 +1032,7 @@ unsigned BoardRenderer::shaderVariant(const std::array<float, kUniformFloats>& u
   if (!(u[25] > 0)) variant |= kNoDisplace;
   if (!(u[29] > 0)) variant |= kNoSparkle;
   if (!(u[32] > 0)) variant |= kNoSecret;
+  if (u[23] == 1) variant |= kNoDesaturate;
   if (u[10] > 0) {
     variant |= kTileTimed;
   } else if (u[34] > 0.5f) {
@@ -1047,7 +1050,7 @@ std::string BoardRenderer::shaderVariantSource(const std::string& source, unsign
       {kNoLabels, "NO_LABELS"},     {kNoDisplace, "NO_DISPLACE"}, {kNoSparkle, "NO_SPARKLE"},
       {kNoSecret, "NO_SECRET"},     {kTileStill, "TILE_STILL"},   {kTileTimed, "TILE_TIMED"},
       {kTileOffset, "TILE_OFFSET"}, {kTileSingle, "TILE_SINGLE"}, {kCellFlat, "CELL_FLAT"},
-      {kCellLabel, "CELL_LABEL"},   {kTiledOnly, "TILED_ONLY"},
+      {kCellLabel, "CELL_LABEL"},   {kTiledOnly, "TILED_ONLY"},   {kNoDesaturate, "NO_DESATURATE"},
   };
   std::string defines;
   for (const auto& [bit, name] : kDefines)
@@ -1067,7 +1070,9 @@ const std::shared_ptr<platform::gpu::RenderPipelineState>& BoardRenderer::varian
   if (const auto it = variants_.find(variant); it != variants_.end()) return it->second;
   // Built once per renderer and variant (the device keeps the program, so later boards link
   // nothing). A variant that cannot be built falls back to the full shader, which draws the same.
-  auto descriptor = boardPipelineDescriptor(vertexFunction_, withDefines(*fragmentFunction_, variant & ~kOpaque));
+  // The tile's rectangles take the vertex function's own variant too (see pixel_unity_vert).
+  auto vertex = (variant & kTiledOnly) != 0 ? withDefines(*vertexFunction_, kTiledOnly) : vertexFunction_;
+  auto descriptor = boardPipelineDescriptor(std::move(vertex), withDefines(*fragmentFunction_, variant & ~kOpaque));
   if ((variant & kOpaque) != 0) descriptor.blendingEnabled = false;
   std::shared_ptr<platform::gpu::RenderPipelineState> built;
   try {

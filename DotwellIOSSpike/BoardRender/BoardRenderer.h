@@ -332,6 +332,9 @@ class BoardRenderer : public platform::gpu::GPUViewDelegate, public std::enable_
   /// The full-view shader for the tile's rectangles only: every pixel it draws is a cell painted
   /// with the tile, so it leaves out the unpainted look and the choice between looks.
   static constexpr unsigned kTiledOnly = 1u << 11;
+  /// The board's saturation is 1 (no fade to grey): the full-view shader leaves out the mix
+  /// towards the grey, which by 1 gives the colour itself.
+  static constexpr unsigned kNoDesaturate = 1u << 12;
   /// From this many pixels a cell on, frames are drawn as cell quads; below, the full-view
   /// shader is cheaper than that many small quads.
   static constexpr double kCellQuadPixels = 12.0;

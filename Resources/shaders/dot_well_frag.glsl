@@ -32,12 +32,17 @@
 //   NO_DISPLACE  the tile's displacement is 0
 //   NO_SPARKLE   the tile has no star sheen
 //   NO_SECRET    the drawing is not secret (or its overlay has faded out)
+//   NO_DESATURATE  the board's saturation is 1 (no fade to grey): mixing towards the grey
+//                by 1 gives the colour itself
 //   TILE_STILL / TILE_TIMED / TILE_OFFSET / TILE_SINGLE   how the tile's frame is chosen, when
 //                known (single: a tile of one frame)
 //   TILED_ONLY   every pixel drawn is a cell painted with the tile (the renderer's rectangles
-//                of those cells): the unpainted look and the choice between looks are left out,
-//                and the tile's own expressions stay as they are, so its pixels do not change
-//                (drawn with the board's tint, opaque white, which it leaves out too)
+//                of those cells; pixel_unity_vert with the same define): the unpainted look, the choice
+//                between looks and the test for pixels off the board are left out, what is the
+//                same for the whole draw arrives worked out, and the tile's own expressions stay
+//                as they are, so its pixels do not change (drawn with the board's tint, opaque
+//                white, which it leaves out too, as it does the final clamp: the target's
+//                fixed-point conversion clamps to 0 ... 1 itself)
 precision highp float;
 precision highp int;
 
@@ -65,7 +70,14 @@ uniform sampler2D tex5_s0;
 #endif
 
 in vec2 uv;
+#ifdef TILED_ONLY
+// What pixel_unity_vert works out once a draw with TILED_ONLY (see there).
+flat in vec4 acrossMap;
+flat in vec4 downMap;
+flat in vec4 tileMap;
+#else
 in vec4 tint;
+#endif
 out vec4 fragColor;
 
 // Float arithmetic throughout: integer division and sin are slow on software rasterisers.
@@ -104,6 +116,11 @@ float tileCos(float a) { return sinOfHalfTurn(1.5707964 - abs(turnRemainder(a)))
 #endif
 
 void main() {
+#ifdef TILED_ONLY
+  float rows = downMap.w + 1.0;
+  float x = acrossMap.x + acrossMap.z * (uv.x - acrossMap.y) / acrossMap.w;
+  float y = downMap.x + downMap.z * (downMap.y - (1.0 - uv.y)) / acrossMap.w;
+#else
   ivec2 size = textureSize(tex7, 0);
   float cols = float(size.x);
   float rows = float(size.y);
@@ -112,13 +129,22 @@ void main() {
   // The same mapping as the renderer's screen-to-board conversion, in cell units.
   float x = cols * 0.5 + u1.x + cols * (uv.x - u0.x) / scale;
   float y = rows * 0.5 - u1.y * rows / cols + cols * u0.z * (u0.y - (1.0 - uv.y)) / scale;
+#endif
+#ifndef TILED_ONLY
   if (x < 0.0 || y < 0.0 || x >= cols || y >= rows) {
     fragColor = vec4(0.0);
     return;
   }
+#endif
   vec2 cell = floor(vec2(x, y));
   vec2 local = vec2(x, y) - cell;  // 0..1 inside the cell, y downwards
+#ifdef TILED_ONLY
+  // The same texel, read nearest at its centre: a texelFetch looks up its level's layout for
+  // every pixel on the software rasteriser.
+  vec4 look = texture(tex7, (vec2(cell.x, downMap.w - cell.y) + 0.5) * tileMap.xy);
+#else
   vec4 look = texelFetch(tex7, ivec2(int(cell.x), int(rows - 1.0 - cell.y)), 0);
+#endif
   float code = floor(look.a * 255.0 + 0.5);
   vec3 colour = look.rgb;
 #ifndef TILED_ONLY
@@ -172,11 +198,20 @@ void main() {
 #endif
 #ifndef NO_DISPLACE
   {
+#ifdef TILED_ONLY
+    vec2 phase = tileMap.zw;
+#else
     float t = u3.x * u6.w;
-    vec2 displaced = clamp(local + u6.y * vec2(tileSin((cell.y + local.y) * u6.z + t * 3.1),
-                                                 tileCos((cell.x + local.x) * u6.z + t * 2.3)) * 0.5,
+    vec2 phase = vec2(t * 3.1, t * 2.3);
+#endif
+    vec2 displaced = clamp(local + u6.y * vec2(tileSin((cell.y + local.y) * u6.z + phase.x),
+                                                 tileCos((cell.x + local.x) * u6.z + phase.y)) * 0.5,
                            0.02, 0.98);
+#ifdef TILED_ONLY
+    tileLocal = displaced;  // drawn so only while there is a displacement
+#else
     tileLocal = u6.y > 0.0 ? displaced : local;
+#endif
   }
 #endif
 #ifdef TILE_SINGLE
@@ -214,11 +249,13 @@ void main() {
 #ifndef TILED_ONLY
   result = unpainted ? grey : result;
 #endif
+#ifndef NO_DESATURATE
   float l = luminance(result);
   result = mix(vec3(l), result, u5.w);
+#endif
 #ifdef TILED_ONLY
   // Those rectangles are drawn with the board's tint, opaque white.
-  fragColor = vec4(clamp(result, 0.0, 1.0), 1.0);
+  fragColor = vec4(result, 1.0);
 #else
   fragColor = vec4(clamp(result, 0.0, 1.0), 1.0) * tint;
 #endif

@@ -5,6 +5,7 @@
 #include "BoardRendererFixture.h"
 
 #include <Platform/Core/Log.h>
+#include <Platform/GPU/Library.h>
 #include <Platform/GPU/RenderPipelineState.h>
 #include <Platform/Storage/Bundle.h>
 #include <Platform/GPU/Texture.h>
@@ -508,6 +509,28 @@ TEST_F(BoardRendererWarmUpTest, APrewarmedPipelineIsReusedByTheFirstBoard) {
   EXPECT_TRUE(renderer->pipeline()->reusedProgram());
   // A pre-warm that finds nothing to build is quiet.
   BoardRenderer::prewarm(dir / "nothing-here");
+}
+
+TEST_F(BoardRendererWarmUpTest, AZoomedInFramesTileRectanglesReuseThePrewarmedPrograms) {
+  // A board opens in full colour; zoomed in, its tile's rectangles are drawn by both functions'
+  // tile variants. The warm-up built those, so the first such frame links nothing.
+  const auto shaders = freshShaderFolder(dir / "prewarm-tiles", dir.path().filename().string() + "-tiles");
+  std::thread warm([&] { BoardRenderer::prewarm(shaders); });
+  warm.join();
+  openBoardWith(shaders);
+  ASSERT_NE(renderer, nullptr);
+  const unsigned variant = BoardRenderer::shaderVariant(renderer->uniformBlock({180, 360}), 1e4, model->cols());
+  EXPECT_NE(variant & BoardRenderer::kNoDesaturate, 0u);
+  const platform::gpu::Library library(shaders);
+  const auto withVariant = [](const std::shared_ptr<platform::gpu::Function>& function, unsigned bits) {
+    return std::make_shared<platform::gpu::Function>(function->name(), function->stage(),
+                                                     BoardRenderer::shaderVariantSource(function->source(), bits));
+  };
+  platform::gpu::RenderPipelineDescriptor tiles;
+  tiles.vertexFunction = withVariant(library.makeFunction("pixel_unity_vert"), BoardRenderer::kTiledOnly);
+  tiles.fragmentFunction = withVariant(library.makeFunction("dot_well_frag"),
+                                       variant | BoardRenderer::kNoLabels | BoardRenderer::kTiledOnly);
+  EXPECT_TRUE(platform::gpu::Device::shared().makeRenderPipelineState(tiles)->reusedProgram());
 }
 
 TEST_F(BoardRendererWarmUpTest, AWarmUpToldToStopBuildsNothingMore) {

@@ -239,7 +239,7 @@ TEST_F(BoardShaderGoldenTest, EveryVisualStateMatchesTheReferenceShader) {
       {"numbered, one colour selected", [] { return banded(6, 4); }, "classic", [this] { model->selectedIndex.set(2); },
        BoardRenderer::kTileSingle, BoardRenderer::kNoLabels},
       {"painted under a one-frame tile", [] { return banded(8, 5); }, "classic", [this] { paintSome(); },
-       BoardRenderer::kTileSingle, BoardRenderer::kNoDisplace},
+       BoardRenderer::kTileSingle | BoardRenderer::kNoDesaturate, BoardRenderer::kNoDisplace},
       {"replay marks pre-coloured and background cells painted", [] { return banded(8, 5); }, "origami",
        [this] {
          paintSome();
@@ -304,7 +304,7 @@ TEST_F(BoardShaderGoldenTest, EveryVisualStateMatchesTheReferenceShader) {
          frame();
          EXPECT_NEAR(uniforms().saturation, 0.3f, 0.01f);
        },
-       0, 0},
+       0, BoardRenderer::kNoDesaturate},
       {"grey and enlarged in the first run's pulse", [] { return banded(8, 5); }, "origami",
        [this] {
          paintSome();
@@ -318,7 +318,7 @@ TEST_F(BoardShaderGoldenTest, EveryVisualStateMatchesTheReferenceShader) {
          EXPECT_EQ(uniforms().saturation, 0.0f);
          EXPECT_NEAR(uniforms().independentZoom, 1.1f, 0.001f);
        },
-       0, 0},
+       0, BoardRenderer::kNoDesaturate},
       {"palette past 64 colours: the later colours share one position", [] { return banded(12, 80); }, "classic",
        [this] {
          paintSome();
