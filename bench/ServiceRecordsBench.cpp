@@ -330,8 +330,11 @@ void signedInBeside(benchmark::State& state, int signUps) {
       httplib::Client client("127.0.0.1", port);
       client.set_keep_alive(true);
       while (!stop) {
-        const std::string body = R"({"email":")" + randomId() + R"(@example.com","password":"password-1",)" +
-                                 kIdentity + "}";
+        // A new installation each time, as in BM_SignUp: one installation's sign-ups are limited,
+        // and a refused sign-up hashes nothing.
+        const std::string body = R"({"email":")" + randomId() +
+                                 R"(@example.com","password":"password-1","app_key":"dotwell-dev",)" +
+                                 R"("device_type":"ios","installation_id":"bench-)" + randomId() + R"("})";
         if (call(client, "POST", "/account/mail/register", body).status != 200) ++refused;
       }
     });
