@@ -1121,9 +1121,11 @@ bool BoardRenderer::encodeCellQuads(platform::gpu::CommandBuffer& commands,
   // each colour's cells go as one draw of that colour, in a pass before the rest. llvmpipe fills
   // such a program's rectangles straight into the target only in a 64-pixel tile where all that
   // was sent with them can be filled so (a label's quad in it and the whole tile is shaded the
-  // general way), hence the pass of their own.
-  const auto plain = (variant & kNoSecret) != 0 && paletteWidth_ > 0 ? cellPipelineFor(kCellFlat | kCellPlain, 0)
-                                                                     : nullptr;
+  // general way), hence the pass of their own. It does so for B, G, R, A targets alone: into
+  // others the one flat draw in the one pass costs less.
+  const auto& target = pass.colorAttachment.texture;
+  const bool fills = target && target->storesCanvasOrder() && (variant & kNoSecret) != 0 && paletteWidth_ > 0;
+  const auto plain = fills ? cellPipelineFor(kCellFlat | kCellPlain, 0) : nullptr;
   const CellQuadLayout layout(uniforms, model->cols(), model->rows(), drawable);
   const auto cells = layout.visible();
   // Cells are at least kCellQuadPixels wide, so the visible ones are few (thousands at most).
