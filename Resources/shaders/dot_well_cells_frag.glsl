@@ -1,6 +1,6 @@
 #version 300 es
 // The colouring board's pixels for the quads of "dot_well_cells_vert": what is the same across a
-// cell arrives worked out (the same at every corner), so a pixel does only its own part. The renderer compiles it
+// cell arrives worked out (flat), so a pixel does only its own part. The renderer compiles it
 // once per kind of cell, so that each pixel runs one path:
 //
 //   CELL_FLAT   one colour per cell (only the secret overlay, when shown, is read per pixel)
@@ -34,18 +34,16 @@ uniform sampler2D tex5_s0;
 #endif
 
 in vec2 board;  // interpolated: the board position is affine in the view
-// The rest is the same at a quad's four corners, so the same at each of its pixels (not `flat`:
-// see dot_well_cells_vert).
-in vec2 cellOrigin;
-in vec3 base;
-in vec4 labelAt;
-in vec4 labelChannel;
-in float secretWeight;
-in vec4 tint;
-in vec4 inkBox;
+flat in vec2 cellOrigin;
+flat in vec3 base;
+flat in vec4 labelAt;
+flat in vec4 labelChannel;
+flat in float secretWeight;
+flat in vec4 tint;
+flat in vec4 inkBox;
 // The board's saturation: read from the block, it would cost a gather a pixel (see
-// pixel_unity_vert); handed on, it is a load.
-in float saturation;
+// pixel_unity_vert); handed on flat, it is a load.
+flat in float saturation;
 out vec4 fragColor;
 
 float luminance(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }

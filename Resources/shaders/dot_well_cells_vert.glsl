@@ -66,19 +66,15 @@ layout(std140) uniform FragmentBuffer0 {
 uniform sampler2D tex7;
 uniform sampler2D tex6;
 
-// What is the same across a quad goes out the same at its four corners, not `flat`: with every
-// corner's w 1 the interpolated value is the corners' exactly, and llvmpipe takes two triangles
-// as one screen-aligned rectangle (shaded without edge tests, 1 ns a pixel against 5) only when
-// the fragment program reads no `flat` input.
-out vec2 board;           // the board position (x in columns, y in rows downwards)
-out vec2 cellOrigin;      // the cell's column and row
-out vec3 base;            // grey (unpainted) or colour
-out vec4 labelAt;         // folded atlas position at the cell's corner, label strength, kind
-out vec4 labelChannel;    // which channel of the folded atlas holds the label
-out float secretWeight;   // how strongly the secret overlay covers the cell
-out vec4 tint;
-out vec4 inkBox;          // the label's inked part in its cell (left, top, right, bottom)
-out float saturation;     // the board's saturation (FragmentBuffer0 u5.w), handed on (see pixel_unity_vert)
+out vec2 board;                // the board position (x in columns, y in rows downwards)
+flat out vec2 cellOrigin;      // the cell's column and row
+flat out vec3 base;            // grey (unpainted) or colour
+flat out vec4 labelAt;         // folded atlas position at the cell's corner, label strength, kind
+flat out vec4 labelChannel;    // which channel of the folded atlas holds the label
+flat out float secretWeight;   // how strongly the secret overlay covers the cell
+flat out vec4 tint;
+flat out vec4 inkBox;          // the label's inked part in its cell (left, top, right, bottom)
+flat out float saturation;     // the board's saturation (FragmentBuffer0 u5.w), handed on (see pixel_unity_vert)
 
 float luminance(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 
