@@ -586,6 +586,8 @@ std::shared_ptr<BoardRenderer> BoardRenderer::make(std::shared_ptr<BoardModel> m
     if (!r->colorMapTex_) return fail("palette texture could not be made");
     r->colorMapTex_->replace({0, 0, paletteWidth, paletteHeight}, palette.data(),
                              static_cast<std::size_t>(paletteWidth) * 4);
+    r->paletteBytes_ = palette;
+    r->paletteWidth_ = paletteWidth;
 
     r->makeNumberTexture(kAtlasCell);
     if (!r->numTex_) return fail("number atlas texture could not be made");
@@ -667,6 +669,7 @@ void BoardRenderer::prewarm(const std::filesystem::path& shaderDirectory, const 
       // Zoomed in, the same frames are drawn as cell quads, with the tile's cells in rectangles.
       if ((variant & kNoLabels) == 0) {
         for (const auto& kind : kCellQuadKinds) cellVariants.insert(kind.bit | (variant & kind.variantBits));
+        cellVariants.insert(kCellFlat | kCellPlain);
         Device::shared().prewarmRenderPipeline(
             boardPipelineDescriptor(withDefines(*descriptor.vertexFunction, kTiledOnly),
                                     withDefines(fragment, variant | kNoLabels | kTiledOnly)));
@@ -933,33 +936,23 @@ void BoardRenderer::draw(GPUView& view) {
   const auto commands = pass && drawable ? queue_->makeCommandBuffer() : nullptr;
   // The cells' looks follow their states: made again, for every cell at once, after a change.
   if (commands && looksStale_) encodeLooks(*commands, uniforms);
-  const auto encoder = commands ? commands->makeRenderCommandEncoder(*pass) : nullptr;
+  // The labels follow the screen's density: a view shown at fewer pixels a point takes a smaller
+  // atlas, so a label is shrunk as much on its way to a cell as on the phone's screen.
+  if (viewSize_ && vs.width > 0) {
+    const int cell = atlasCellPixels(pixels.width / vs.width);
+    if (cell != numAtlasCell_) makeNumberTexture(cell);
+  }
+  auto encoder = commands ? commands->makeRenderCommandEncoder(*pass) : nullptr;
   if (!encoder) {
     // Nothing to draw into this time (both targets still busy): the change is still to be shown,
     // so the next frame tries again instead of leaving the old picture up for good.
     needsRedraw_ = true;
     return;
   }
-
-  encoder->setFragmentBytes(uniforms.data(), sizeof(float) * uniforms.size(), 0);
-  encoder->setFragmentTexture(numTex_, 0);
-  encoder->setFragmentTexture(solTex_, 1);
-  encoder->setFragmentTexture(colorMapTex_, 2);
-  encoder->setFragmentTexture(tileTex_, 3);
-  encoder->setFragmentTexture(starTex_, 4);
-  encoder->setFragmentTexture(model->isSecret.get() ? secretTex_ : whiteTex_, 5);
-  encoder->setFragmentTexture(looksTex_, kLooksTexture);
-  encoder->setFragmentSamplerState(repeatBilinearS_, 0);
-  encoder->setFragmentSamplerState(clampBilinearS_, 1);
-  // The labels follow the screen's density: a view shown at fewer pixels a point takes a smaller
-  // atlas, so a label is shrunk as much on its way to a cell as on the phone's screen.
-  if (viewSize_ && vs.width > 0) {
-    const int cell = atlasCellPixels(pixels.width / vs.width);
-    if (cell != numAtlasCell_ && makeNumberTexture(cell)) encoder->setFragmentTexture(numTex_, 0);
-  }
+  bindBoard(*encoder, uniforms);
   lastFrameCovered_ = covered;
   lastFrameCellQuads_ = drawsCellQuads(uniforms, pixels.width, model->cols()) &&
-                        encodeCellQuads(*encoder, uniforms, pixels);
+                        encodeCellQuads(*commands, *pass, encoder, uniforms, pixels);
   if (!lastFrameCellQuads_) {
     const float vertex[4] = {1, 1, 1, 1};
     encoder->setRenderPipelineState(pipelineFor(uniforms, pixels.width));
@@ -970,6 +963,20 @@ void BoardRenderer::draw(GPUView& view) {
   commands->present(drawable);
   commands->commit();
   ++drawnFrames_;
+}
+
+void BoardRenderer::bindBoard(platform::gpu::RenderCommandEncoder& encoder,
+                              const std::array<float, kUniformFloats>& uniforms) {
+  encoder.setFragmentBytes(uniforms.data(), sizeof(float) * uniforms.size(), 0);
+  encoder.setFragmentTexture(numTex_, 0);
+  encoder.setFragmentTexture(solTex_, 1);
+  encoder.setFragmentTexture(colorMapTex_, 2);
+  encoder.setFragmentTexture(tileTex_, 3);
+  encoder.setFragmentTexture(starTex_, 4);
+  encoder.setFragmentTexture(model->isSecret.get() ? secretTex_ : whiteTex_, 5);
+  encoder.setFragmentTexture(looksTex_, kLooksTexture);
+  encoder.setFragmentSamplerState(repeatBilinearS_, 0);
+  encoder.setFragmentSamplerState(clampBilinearS_, 1);
 }
 
 std::array<float, BoardRenderer::kUniformFloats> BoardRenderer::uniformBlock(Size viewSize) const {
@@ -1051,6 +1058,7 @@ std::string BoardRenderer::shaderVariantSource(const std::string& source, unsign
       {kNoSecret, "NO_SECRET"},     {kTileStill, "TILE_STILL"},   {kTileTimed, "TILE_TIMED"},
       {kTileOffset, "TILE_OFFSET"}, {kTileSingle, "TILE_SINGLE"}, {kCellFlat, "CELL_FLAT"},
       {kCellLabel, "CELL_LABEL"},   {kTiledOnly, "TILED_ONLY"},   {kNoDesaturate, "NO_DESATURATE"},
+      {kCellPlain, "CELL_PLAIN"},
   };
   std::string defines;
   for (const auto& [bit, name] : kDefines)
@@ -1104,7 +1112,9 @@ const std::shared_ptr<platform::gpu::RenderPipelineState>& BoardRenderer::cellPi
   return cellPipelines_[key] = built;
 }
 
-bool BoardRenderer::encodeCellQuads(platform::gpu::RenderCommandEncoder& encoder,
+bool BoardRenderer::encodeCellQuads(platform::gpu::CommandBuffer& commands,
+                                    const platform::gpu::RenderPassDescriptor& pass,
+                                    std::shared_ptr<platform::gpu::RenderCommandEncoder>& encoder,
                                     const std::array<float, kUniformFloats>& uniforms, Size drawable) {
   if (!cellVertexFunction_ || !cellFragmentFunction_) return false;
   const unsigned variant = shaderVariant(uniforms, drawable.width, model->cols());
@@ -1113,6 +1123,15 @@ bool BoardRenderer::encodeCellQuads(platform::gpu::RenderCommandEncoder& encoder
     quads[i] = cellPipelineFor(kCellQuadKinds[i].bit, variant & kCellQuadKinds[i].variantBits);
     if (!quads[i]) return false;
   }
+  // Without the secret overlay a flat cell's pixels are all one colour, known before the frame:
+  // each colour's cells go as one draw of that colour, in a pass before the rest. llvmpipe fills
+  // such a program's rectangles straight into the target only in a 64-pixel tile where all that
+  // was sent with them can be filled so (a label's quad in it and the whole tile is shaded the
+  // general way), hence the pass of their own. It does so for B, G, R, A targets alone: into
+  // others the one flat draw in the one pass costs less.
+  const auto& target = pass.colorAttachment.texture;
+  const bool fills = target && target->storesCanvasOrder() && (variant & kNoSecret) != 0 && paletteWidth_ > 0;
+  const auto plain = fills ? cellPipelineFor(kCellFlat | kCellPlain, 0) : nullptr;
   const CellQuadLayout layout(uniforms, model->cols(), model->rows(), drawable);
   const auto cells = layout.visible();
   // Cells are at least kCellQuadPixels wide, so the visible ones are few (thousands at most).
@@ -1123,19 +1142,34 @@ bool BoardRenderer::encodeCellQuads(platform::gpu::RenderCommandEncoder& encoder
   if (tiled.size() > kMaxTiledRects) return false;
 
   auto rects = flatRects(states_, model->cols(), model->rows(), cells);
+  // The plain draws' colours, in the order of their rectangles: those of one colour together.
+  std::vector<std::pair<std::array<float, 4>, int>> colours;  // a colour and its rectangles
+  if (plain) {
+    std::vector<std::pair<std::array<float, 4>, CellRect>> coloured;
+    coloured.reserve(rects.size());
+    for (const auto& rect : rects) {
+      const std::uint8_t* state = states_.bytes().data() +
+                                  static_cast<std::size_t>((model->rows() - 1 - rect.row0) * model->cols() +
+                                                           rect.col0) *
+                                      4;
+      coloured.emplace_back(flatCellColour(state, paletteBytes_, paletteWidth_, uniforms[17], uniforms[23]), rect);
+    }
+    std::stable_sort(coloured.begin(), coloured.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 0; i < coloured.size(); ++i) {
+      rects[i] = coloured[i].second;
+      if (colours.empty() || colours.back().first != coloured[i].first) colours.emplace_back(coloured[i].first, 0);
+      ++colours.back().second;
+    }
+  }
   const auto flatCount = rects.size();
   const auto runs = labelRuns(states_, model->cols(), model->rows(), cells, layout.cellPixels() < kLabelRunPixels);
   rects.insert(rects.end(), runs.begin(), runs.end());
   if (rects.size() > static_cast<std::size_t>(1 << 24)) return false;
   if (!uploadCellRects(cellRectBytes(rects, kCellRectsPerRow))) return false;
-  encoder.setFragmentTexture(cellRectTex_, kCellRectTexture);
-  // Each draw's first rectangle and count.
-  const std::pair<int, int> drawnRects[] = {{0, static_cast<int>(flatCount)},
-                                            {static_cast<int>(flatCount), static_cast<int>(runs.size())}};
+  encoder->setFragmentTexture(cellRectTex_, kCellRectTexture);
 
-  for (std::size_t i = 0; i < std::size(kCellQuadKinds); ++i) {
-    const auto [first, drawn] = drawnRects[i];
-    if (drawn == 0) continue;
+  // One draw of the cell-quad program over `drawn` rectangles from `first`, keeping `kept`.
+  const auto drawRects = [&](int first, int drawn, float kept) {
     const float head[12] = {1,
                             1,
                             1,
@@ -1143,7 +1177,7 @@ bool BoardRenderer::encodeCellQuads(platform::gpu::RenderCommandEncoder& encoder
                             static_cast<float>(first),
                             0,
                             0,
-                            kCellQuadKinds[i].kept,
+                            kept,
                             static_cast<float>(drawable.width),
                             static_cast<float>(drawable.height),
                             static_cast<float>(1 / drawable.width),
@@ -1151,33 +1185,92 @@ bool BoardRenderer::encodeCellQuads(platform::gpu::RenderCommandEncoder& encoder
     std::array<float, 12 + kLabelBoxFloats> record{};
     std::copy(std::begin(head), std::end(head), record.begin());
     std::copy(labelBoxes_.begin(), labelBoxes_.end(), record.begin() + 12);
-    encoder.setRenderPipelineState(quads[i]);
-    encoder.setVertexBytes(record.data(), sizeof(float) * record.size(), 0);
-    encoder.drawPrimitives(platform::gpu::PrimitiveType::TriangleStrip, 0, 4, drawn);
+    encoder->setVertexBytes(record.data(), sizeof(float) * record.size(), 0);
+    encoder->drawPrimitives(platform::gpu::PrimitiveType::Triangle, 0, 6, drawn);
+  };
+  if (plain) {
+    encoder->setRenderPipelineState(plain);
+    int first = 0;
+    for (const auto& [colour, count] : colours) {
+      encoder->setFragmentBytes(colour.data(), sizeof(float) * colour.size(), 1);
+      drawRects(first, count, kKeptFlatRects);
+      first += count;
+    }
+    // The rest in a pass of its own, onto what this one drew.
+    if (!colours.empty()) {
+      encoder->endEncoding();
+      auto next = pass;
+      next.colorAttachment.loadAction = platform::gpu::LoadAction::Load;
+      encoder = commands.makeRenderCommandEncoder(next);
+      if (!encoder) return false;
+      bindBoard(*encoder, uniforms);
+      encoder->setFragmentTexture(cellRectTex_, kCellRectTexture);
+    }
+  }
+  // Each draw's first rectangle and count.
+  const std::pair<int, int> drawnRects[] = {{0, plain ? 0 : static_cast<int>(flatCount)},
+                                            {static_cast<int>(flatCount), static_cast<int>(runs.size())}};
+  for (std::size_t i = 0; i < std::size(kCellQuadKinds); ++i) {
+    const auto [first, drawn] = drawnRects[i];
+    if (drawn == 0) continue;
+    encoder->setRenderPipelineState(quads[i]);
+    drawRects(first, drawn, kCellQuadKinds[i].kept);
   }
   // The tile's cells take the full-view shader, confined to their rectangles: its filtered tile
   // reads at its own positions give exactly its picture (a read a hair's breadth elsewhere can
   // round a step differently through the tile's sharp edges). It leaves out the labels and the
   // unpainted look, which those cells do not show, and the tie lines use it whole.
   const float vertex[4] = {1, 1, 1, 1};
-  encoder.setVertexBytes(vertex, sizeof vertex, 0);
+  encoder->setVertexBytes(vertex, sizeof vertex, 0);
   if (!tiled.empty()) {
-    encoder.setRenderPipelineState(variantPipeline(variant | kNoLabels | kTiledOnly | kOpaque));
+    encoder->setRenderPipelineState(variantPipeline(variant | kNoLabels | kTiledOnly | kOpaque));
     for (const auto& rect : tiled) {
       const auto scissor = layout.pixels(rect.col0, rect.col1, rect.row0, rect.row1);
       if (scissor.width == 0) continue;
-      encoder.setScissorRect(scissor);
-      encoder.drawPrimitives(platform::gpu::PrimitiveType::Triangle, 0, 3);
+      encoder->setScissorRect(scissor);
+      encoder->drawPrimitives(platform::gpu::PrimitiveType::Triangle, 0, 3);
     }
   }
   if (!lines.empty()) {
-    encoder.setRenderPipelineState(variantPipeline(variant));
+    encoder->setRenderPipelineState(variantPipeline(variant));
     for (const auto& line : lines) {
-      encoder.setScissorRect(line);
-      encoder.drawPrimitives(platform::gpu::PrimitiveType::Triangle, 0, 3);
+      encoder->setScissorRect(line);
+      encoder->drawPrimitives(platform::gpu::PrimitiveType::Triangle, 0, 3);
     }
   }
   return true;
+}
+
+std::array<float, 4> BoardRenderer::flatCellColour(const std::uint8_t* state, std::span<const std::uint8_t> palette,
+                                                   int paletteWidth, float selectedSlot, float saturation) {
+  // The look: a narrow palette's position over 64 in red, a wide one's slot in red and 255 - alpha.
+  const bool wide = paletteWidth > kPaletteSide;
+  const std::int64_t slot = wide ? state[0] + 256 * (255 - state[3])
+                                 : static_cast<std::int64_t>(std::floor(state[0] / 255.0f * 64.0f + 0.5f));
+  static constexpr std::uint8_t kNone[4] = {0, 0, 0, 0};
+  const auto entry = [&](std::int64_t i) {
+    return i >= 0 && static_cast<std::size_t>(i + 1) * 4 <= palette.size() ? palette.data() + i * 4 : kNone;
+  };
+  // Whether the cell is the background's tells only the secret overlay, not shown here.
+  const std::uint8_t* colour = entry(wide ? slot : std::min<std::int64_t>(slot, kPaletteEntries - 1));
+  const bool paintable = state[1] >= 128, painted = state[2] >= 128;
+  static constexpr std::uint8_t kWhite[4] = {255, 255, 255, 255};
+  if (!wide && slot > kPaletteEntries - 1) colour = kWhite;
+  std::array<float, 3> c{colour[0] / 255.0f, colour[1] / 255.0f, colour[2] / 255.0f};
+  const auto luminance = [](const std::array<float, 3>& v) { return v[0] * 0.299f + v[1] * 0.587f + v[2] * 0.114f; };
+  // Unpainted: a light grey of the colour's lightness, darker for the selected colour.
+  if (paintable && !painted) {
+    const float code = static_cast<float>(std::min<std::int64_t>(slot, 229));
+    const bool selected = std::abs(code - selectedSlot) < 0.5f;
+    c.fill(selected ? 0.62f : 0.80f + 0.18f * luminance(c));
+  }
+  const float l = luminance(c);
+  std::array<float, 4> out{0, 0, 0, 1};  // the board's tint is opaque white
+  for (std::size_t i = 0; i < 3; ++i) {
+    const float v = std::clamp(l * (1 - saturation) + c[i] * saturation, 0.0f, 1.0f);
+    out[i] = std::round(v * 255.0f) / 255.0f;
+  }
+  return out;
 }
 
 bool BoardRenderer::uploadCellRects(std::vector<std::uint8_t> bytes) {

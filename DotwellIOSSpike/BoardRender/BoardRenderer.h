@@ -52,6 +52,7 @@ class RenderPipelineState;
 class SamplerState;
 class Texture;
 class TextureLoader;
+struct RenderPassDescriptor;
 struct RenderPipelineDescriptor;
 }  // namespace platform::gpu
 
@@ -335,6 +336,18 @@ class BoardRenderer : public platform::gpu::GPUViewDelegate, public std::enable_
   /// The board's saturation is 1 (no fade to grey): the full-view shader leaves out the mix
   /// towards the grey, which by 1 gives the colour itself.
   static constexpr unsigned kNoDesaturate = 1u << 12;
+  /// With kCellFlat, the draw's one colour as a plain uniform (fragment buffer 1), worked out on
+  /// the CPU for the cells of one colour: llvmpipe fills such a program's rectangles straight
+  /// into the target (see flatCellColour).
+  static constexpr unsigned kCellPlain = 1u << 13;
+  /// The colour (red, green, blue, alpha, 0 to 1) the flat cell program gives a cell of `state`
+  /// (four bytes, as the cell-state texture holds them) with no secret overlay shown: its look as
+  /// "dot_well_looks_frag" makes it from `palette` (paletteBytes, `paletteWidth` entries a row),
+  /// its grey or colour as "dot_well_cells_vert" picks it for `selectedSlot`, and the board's
+  /// `saturation` as "dot_well_cells_frag" applies it, in float as they work, to the step of a
+  /// byte the target keeps. Not for cells painted with the tile.
+  static std::array<float, 4> flatCellColour(const std::uint8_t* state, std::span<const std::uint8_t> palette,
+                                             int paletteWidth, float selectedSlot, float saturation);
   /// From this many pixels a cell on, frames are drawn as cell quads; below, the full-view
   /// shader is cheaper than that many small quads.
   static constexpr double kCellQuadPixels = 12.0;
@@ -370,8 +383,14 @@ class BoardRenderer : public platform::gpu::GPUViewDelegate, public std::enable_
   const std::shared_ptr<platform::gpu::RenderPipelineState>& variantPipeline(unsigned variant);
   /// Encodes a zoomed-in frame as cell quads and confined full-view draws; false (nothing
   /// encoded) when a pipeline is missing or the frame would need too many draws.
-  bool encodeCellQuads(platform::gpu::RenderCommandEncoder& encoder, const std::array<float, kUniformFloats>& uniforms,
-                       platform::ui::Size drawable);
+  /// The flat cells of one colour go as one draw each, in a pass of their own when the secret
+  /// overlay is not shown: `encoder` is then ended and replaced by the next pass's (onto `pass`'s
+  /// target as it stands), bound again by bindBoard.
+  bool encodeCellQuads(platform::gpu::CommandBuffer& commands, const platform::gpu::RenderPassDescriptor& pass,
+                       std::shared_ptr<platform::gpu::RenderCommandEncoder>& encoder,
+                       const std::array<float, kUniformFloats>& uniforms, platform::ui::Size drawable);
+  /// Binds the board's uniforms, textures and samplers to `encoder`.
+  void bindBoard(platform::gpu::RenderCommandEncoder& encoder, const std::array<float, kUniformFloats>& uniforms);
   /// Encodes the pass that makes the cell looks (texture 7) from the states and the palette.
   void encodeLooks(platform::gpu::CommandBuffer& commands, const std::array<float, kUniformFloats>& uniforms);
   /// Puts the flat draw's rectangles (rows of the cell-rectangle texture) on the GPU; false when
@@ -404,6 +423,9 @@ class BoardRenderer : public platform::gpu::GPUViewDelegate, public std::enable_
   bool looksStale_ = true;
   std::shared_ptr<platform::gpu::Texture> solTex_;
   std::shared_ptr<platform::gpu::Texture> colorMapTex_;
+  // What colorMapTex_ holds and its width in entries, for the flat cells' colours (flatCellColour).
+  std::vector<std::uint8_t> paletteBytes_;
+  int paletteWidth_ = 0;
   std::shared_ptr<platform::gpu::Texture> numTex_;
   int numAtlasCell_ = 0;                             // the label square numTex_ was made with
   std::array<float, kLabelBoxFloats> labelBoxes_{};  // each label's inked part (see labelInkBoxes)

@@ -98,6 +98,14 @@ std::string draw(detail::DeviceCore& core, PassState& s, const detail::Command& 
     glBindSampler(static_cast<GLuint>(sampler.unit), samplerName);
   }
   glUseProgram(program.program);
+  for (const auto& value : program.values) {
+    auto& bytes = s.fragmentBytes[static_cast<std::size_t>(value.bufferIndex)];
+    if (bytes.empty()) return "fragment buffer " + std::to_string(value.bufferIndex) + " is not set";
+    if (bytes.size() < 4 * sizeof(GLfloat)) bytes.resize(4 * sizeof(GLfloat));
+    GLfloat v[4];
+    std::memcpy(v, bytes.data(), sizeof v);
+    glUniform4fv(value.location, 1, v);
+  }
   const auto& d = s.pipeline->descriptor();
   if (d.blendingEnabled) {
     glEnable(GL_BLEND);
@@ -141,6 +149,13 @@ bool drawFollows(const std::vector<detail::Command>& commands, std::size_t at) {
     if (commands[i].kind == detail::CommandKind::EndPass) return false;
     if (commands[i].kind == detail::CommandKind::Draw) return true;
   }
+  return false;
+}
+
+// Whether another pass begins after `at`.
+bool passFollows(const std::vector<detail::Command>& commands, std::size_t at) {
+  for (std::size_t i = at + 1; i < commands.size(); ++i)
+    if (commands[i].kind == detail::CommandKind::BeginPass) return true;
   return false;
 }
 
@@ -225,6 +240,13 @@ std::string replay(detail::DeviceCore& core, const detail::CommandList& list) {
         if (s.storeDiscarded) {
           const GLenum attachment = GL_COLOR_ATTACHMENT0;
           glInvalidateFramebuffer(GL_FRAMEBUFFER, 1, &attachment);
+        }
+        // A pass followed by another goes to the driver at its end, as the first draw does: a
+        // software rasteriser draws it while the next is prepared, and it picks its fastest way
+        // for a pass's draws by what they all are, which a later pass's draws then do not spoil.
+        if (s.draws > 0 && passFollows(list.commands, at)) {
+          awaitPreviousBuffer();
+          glFlush();
         }
         s = PassState{};
         break;

@@ -5,6 +5,10 @@
 //
 //   CELL_FLAT   one colour per cell (only the secret overlay, when shown, is read per pixel)
 //   CELL_LABEL  an unpainted cell's grey with its number: one read of the folded number atlas
+//   CELL_PLAIN  (with CELL_FLAT) the draw's one colour, worked out by the renderer: a program
+//               whose output is a plain uniform and nothing else is one llvmpipe fills straight
+//               into the target, eight times as fast as one that shades a value handed on by the
+//               vertex function, or read from a uniform block
 //
 // Without a CELL_ define it draws both kinds, picking by the kind the vertex function passes.
 // NO_SECRET leaves out the overlay, as in "dot_well_frag", whose picture this draws pixel for
@@ -18,6 +22,9 @@ precision highp int;
 #define CELL_ANY
 #endif
 
+#ifdef CELL_PLAIN
+uniform vec4 FragmentValue1;  // the colour every pixel of the draw gets
+#endif
 uniform sampler2D tex7;
 #ifndef CELL_FLAT
 uniform sampler2D tex0_s1;
@@ -42,6 +49,10 @@ out vec4 fragColor;
 float luminance(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 
 void main() {
+#ifdef CELL_PLAIN
+  fragColor = FragmentValue1;
+  return;
+#endif
   vec3 result = base;
 #ifndef CELL_FLAT
   {

@@ -125,7 +125,11 @@ void main() {
   // (within kTie of one) is decided by rounding in the full-view shader: neither cell takes that
   // line of pixels, and the renderer draws it with the full-view shader itself.
   const float kTie = 0.01;
-  vec2 corner = vec2(float(gl_VertexID & 1), float((gl_VertexID >> 1) & 1));
+  // Six vertices a quad, triangles of corners 0 1 2 and 3 2 1 (bit 0 across, bit 1 down): llvmpipe
+  // takes two triangles that make a screen-aligned rectangle as one rectangle (filled by its fast
+  // path where the fragment program allows) only from a list, not from a strip.
+  int c = gl_VertexID < 3 ? gl_VertexID : 6 - gl_VertexID;
+  vec2 corner = vec2(float(c & 1), float((c >> 1) & 1));
   vec2 at = vec2(col, row) + corner * span;
   inkBox = vec4(0.0, 0.0, 1.0, 1.0);
   if (kept == 1.0) {

@@ -195,6 +195,9 @@ class BoardShaderGoldenTest : public BoardRendererTest {
     const auto ours = picture();
     auto referenceView = platform::gpu::GPUView::make();
     referenceView->setPaused(true);
+    // Drawn into the same storage: a software rasteriser builds its programs for each, and a cell
+    // boundary through pixel centres may fall the other way in the other's float rounding.
+    referenceView->setKeepsCanvasOrder(view->keepsCanvasOrder());
     referenceView->setDrawableSize(viewSize);
     auto reference = std::make_shared<ReferenceDraw>(*renderer, viewSize);
     referenceView->setDelegate(reference);
@@ -378,29 +381,33 @@ TEST_F(BoardShaderGoldenTest, ZoomedInFramesDrawnAsCellQuadsMatchTheReferenceSha
       {"blocks, boundaries between pixel centres", 20, {181, 333}, 1.7f, {0.43f, 0.61f}, "water", false, true, 3},
       {"blocks of a secret drawing", 24, {180, 360}, 2.2f, {0.5f, 0.6f}, "classic", false, true, 5, true},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    makeRenderer(banded(c.size, 7, c.block), c.view);
-    model->setTileTextureIndex(tileIndex(c.tile));
-    model->selectedIndex.set(3);
-    if (c.secret) model->isSecret.set(true);
-    frame();
-    if (c.checkerboard) {
-      for (std::int64_t row = 0; row < model->rows(); ++row)
-        for (std::int64_t col = row % 2; col < model->cols(); col += 2) model->paintCell(col, row);
-      model->afterPaint();
-      renderer->uploadSolution();
-    } else {
-      paintSome();
+  // Both storage orders of the frames: kept in B, G, R, A (as the game screen keeps them) the
+  // flat cells of one colour take llvmpipe's straight fill, which converts their colour itself.
+  for (const bool canvasOrder : {false, true})
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.name + (canvasOrder ? ", frames in B, G, R, A" : ""));
+      makeRenderer(banded(c.size, 7, c.block), c.view);
+      view->setKeepsCanvasOrder(canvasOrder);
+      model->setTileTextureIndex(tileIndex(c.tile));
+      model->selectedIndex.set(3);
+      if (c.secret) model->isSecret.set(true);
+      frame();
+      if (c.checkerboard) {
+        for (std::int64_t row = 0; row < model->rows(); ++row)
+          for (std::int64_t col = row % 2; col < model->cols(); col += 2) model->paintCell(col, row);
+        model->afterPaint();
+        renderer->uploadSolution();
+      } else {
+        paintSome();
+      }
+      auto pose = renderer->camera().pose();
+      pose.zoom = c.zoom;
+      pose.center = c.center;
+      renderer->setCamera(BoardCamera(model->cols(), model->rows(), pose));
+      loop.advance(std::chrono::milliseconds(700));
+      compare(c.name);
+      EXPECT_EQ(renderer->lastFrameDrewCellQuads(), c.quads) << c.name;
     }
-    auto pose = renderer->camera().pose();
-    pose.zoom = c.zoom;
-    pose.center = c.center;
-    renderer->setCamera(BoardCamera(model->cols(), model->rows(), pose));
-    loop.advance(std::chrono::milliseconds(700));
-    compare(c.name);
-    EXPECT_EQ(renderer->lastFrameDrewCellQuads(), c.quads) << c.name;
-  }
 }
 
 TEST_F(BoardShaderGoldenTest, TheTilesRectanglesGiveTheFullViewShadersPixelsExactly) {

@@ -111,6 +111,13 @@ ProgramInfo introspect(GLuint program, const std::string& label) {
     GLint size = 0;
     GLenum type = 0;
     glGetActiveUniform(program, static_cast<GLuint>(u), sizeof name, nullptr, &size, &type, name);
+    if (ProgramInfo::Value value; type == GL_FLOAT_VEC4 && parseIndexed(name, "FragmentValue", value.bufferIndex)) {
+      if (value.bufferIndex > kMaxBufferIndex)
+        throw GPUError("pipeline " + label + ": uniform '" + name + "' has a buffer index above 11");
+      value.location = glGetUniformLocation(program, name);
+      info.values.push_back(value);
+      continue;
+    }
     if (type != GL_SAMPLER_2D) continue;
     // "tex3_s0": texture 3 through sampler state 0; "tex3": texture 3 with nearest, clamped reads.
     std::string_view text(name);

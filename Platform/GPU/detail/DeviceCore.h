@@ -32,6 +32,12 @@ struct ProgramInfo {
     int samplerIndex = -1;  // -1: the texture's own nearest/clamp parameters
   };
   std::vector<Sampler> samplers;
+  // Plain uniforms `FragmentValue<n>` (vec4): the first 16 bytes of fragment buffer n.
+  struct Value {
+    int location = -1;
+    int bufferIndex = 0;
+  };
+  std::vector<Value> values;
 };
 
 class DeviceCore {

@@ -45,6 +45,30 @@ class GPUPipelineTest : public ::testing::Test {
   Device& device = Device::shared();
   std::shared_ptr<CommandQueue> queue = device.makeCommandQueue();
 
+  // A pass into `target` (cleared to `clear` unless `load`) with `pipeline` and the vertex tint set.
+  static std::shared_ptr<RenderCommandEncoder> beginPass(CommandBuffer& commands,
+                                                         const std::shared_ptr<Texture>& target, ClearColor clear,
+                                                         const std::shared_ptr<RenderPipelineState>& pipeline,
+                                                         bool load = false) {
+    RenderPassDescriptor pass;
+    pass.colorAttachment.texture = target;
+    pass.colorAttachment.clearColor = clear;
+    if (load) pass.colorAttachment.loadAction = LoadAction::Load;
+    auto encoder = commands.makeRenderCommandEncoder(pass);
+    encoder->setRenderPipelineState(pipeline);
+    const float tint[4] = {1, 1, 1, 1};
+    encoder->setVertexBytes(tint, sizeof tint, 0);
+    return encoder;
+  }
+
+  // One triangle over the whole target, cut to `scissor`, with `colour` as fragment buffer `index`.
+  static void drawInto(RenderCommandEncoder& encoder, const std::array<float, 4>& colour, ScissorRect scissor,
+                       int index = 0) {
+    encoder.setFragmentBytes(colour.data(), sizeof(float) * colour.size(), index);
+    encoder.setScissorRect(scissor);
+    encoder.drawPrimitives(PrimitiveType::Triangle, 0, 3);
+  }
+
   // One pass into `target` drawing one triangle (`instances` times) with the given pipeline and
   // arguments, waited for unless `wait` is false.
   std::shared_ptr<CommandBuffer> drawOnce(const std::shared_ptr<Texture>& target,
@@ -229,22 +253,10 @@ TEST_F(GPUPipelineTest, AScissorRectLimitsLaterDrawsOfThePassOnly) {
   auto pipeline = device.makeRenderPipelineState(pipelineDescriptor("color_frag"));
   auto target = device.makeTexture({4, 2});
   auto commands = queue->makeCommandBuffer();
-  RenderPassDescriptor pass;
-  pass.colorAttachment.texture = target;
-  pass.colorAttachment.clearColor = {0, 0, 0, 1};
-  auto encoder = commands->makeRenderCommandEncoder(pass);
-  encoder->setRenderPipelineState(pipeline);
-  const float tint[4] = {1, 1, 1, 1};
-  encoder->setVertexBytes(tint, sizeof tint, 0);
-  const float red[4] = {1, 0, 0, 1};
-  encoder->setFragmentBytes(red, sizeof red, 0);
+  auto encoder = beginPass(*commands, target, {0, 0, 0, 1}, pipeline);
   // Columns 1 and 2 of the top row (rect origin top-left), and a rect reaching past the target.
-  encoder->setScissorRect({1, 0, 2, 1});
-  encoder->drawPrimitives(PrimitiveType::Triangle, 0, 3);
-  const float green[4] = {0, 1, 0, 1};
-  encoder->setFragmentBytes(green, sizeof green, 0);
-  encoder->setScissorRect({3, 1, 5, 5});
-  encoder->drawPrimitives(PrimitiveType::Triangle, 0, 3);
+  drawInto(*encoder, {1, 0, 0, 1}, {1, 0, 2, 1});
+  drawInto(*encoder, {0, 1, 0, 1}, {3, 1, 5, 5});
   EXPECT_THROW(encoder->setScissorRect({0, 0, -1, 1}), std::invalid_argument);
   encoder->endEncoding();
   commands->commit();
@@ -298,6 +310,50 @@ TEST_F(GPUPipelineTest, LaterDrawsOfAPassBlendOverTheFirstAndTheClear) {
         EXPECT_NEAR(out[i], p.expected[i], 1) << "pixel " << p.x << ", " << p.y << " channel " << i;
     }
   }
+}
+
+TEST_F(GPUPipelineTest, APlainValueIsItsBuffersBytesAndALaterPassDrawsOverAnEarlierOne) {
+  // A plain uniform `FragmentValue<n>` takes fragment buffer n, set for each draw; a second pass
+  // of the same buffer loads what the first drew (each pass goes to the driver as it ends).
+  auto value = device.makeRenderPipelineState(pipelineDescriptor("value_frag"));
+  auto blended = device.makeRenderPipelineState(pipelineDescriptor("color_frag", true));
+  for (const bool canvasOrder : {false, true}) {
+    SCOPED_TRACE(canvasOrder ? "B, G, R, A storage" : "R, G, B, A storage");
+    auto target = device.makeTexture({.width = 4, .height = 2, .canvasOrder = canvasOrder});
+    auto commands = queue->makeCommandBuffer();
+    auto encoder = beginPass(*commands, target, {0, 0, 1, 1}, value);
+    drawInto(*encoder, {1, 0, 0, 1}, {0, 0, 2, 2}, 1);           // red over the left half
+    drawInto(*encoder, {0.2f, 0.4f, 0.6f, 1}, {0, 0, 1, 1}, 1);  // grey on the top-left pixel
+    encoder->endEncoding();
+    encoder = beginPass(*commands, target, {}, blended, /*load=*/true);
+    drawInto(*encoder, {0, 1, 0, 0.5f}, {1, 0, 2, 2});  // half green over the middle columns
+    encoder->endEncoding();
+    commands->commit();
+    commands->waitUntilCompleted();
+    EXPECT_EQ(commands->status(), CommandBufferStatus::Completed);
+    const Texels greyed{51, 102, 153, 255}, redded{255, 0, 0, 255}, blue{0, 0, 255, 255};
+    const Texels overRed{128, 128, 0, 191}, overBlue{0, 128, 128, 191};
+    // Texture row 1 is the top row.
+    const struct {
+      int x, y;
+      const Texels& expected;
+    } pixels[] = {{0, 1, greyed},   {0, 0, redded},   {1, 1, overRed}, {1, 0, overRed},
+                  {2, 1, overBlue}, {2, 0, overBlue}, {3, 1, blue},    {3, 0, blue}};
+    for (const auto& p : pixels) {
+      const auto out = target->readBytes({p.x, p.y, 1, 1});
+      for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_NEAR(out[i], p.expected[i], 1) << "pixel " << p.x << ", " << p.y << " channel " << i;
+    }
+  }
+  // A draw whose plain value has no bytes is skipped and reported, as for a block.
+  auto target = device.makeTexture({1, 1});
+  auto commands = queue->makeCommandBuffer();
+  auto encoder = beginPass(*commands, target, {}, value);
+  encoder->drawPrimitives(PrimitiveType::Triangle, 0, 3);
+  encoder->endEncoding();
+  commands->commit();
+  commands->waitUntilCompleted();
+  EXPECT_EQ(commands->error(), "fragment buffer 1 is not set");
 }
 
 TEST_F(GPUPipelineTest, ARenderAreaConfinesEveryDrawOfThePassButNotItsClear) {
