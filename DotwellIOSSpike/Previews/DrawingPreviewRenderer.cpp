@@ -14,9 +14,11 @@
 
 #include <Platform/Core/Executor.h>
 #include <Platform/Core/RunLoop.h>
+#include <Platform/GPU/CommandBuffer.h>
 #include <Platform/GPU/CommandQueue.h>
 #include <Platform/GPU/Device.h>
 #include <Platform/GPU/RenderCommandEncoder.h>
+#include <Platform/GPU/RenderPassDescriptor.h>
 #include <Platform/GPU/Texture.h>
 
 #include <algorithm>
@@ -28,6 +30,11 @@ namespace dotwell {
 namespace gpu = platform::gpu;
 
 namespace {
+
+// What a preview of `tile` draws a drawing of `rows` rows with, at the device's reading now.
+TileUniforms previewUniforms(const TileTextureDef& tile, float rows, bool secret) {
+  return TileUniforms::forDrawingPreview(tile, rows, secret, GyroSource::shared().reading());
+}
 
 using RGB = std::array<std::uint8_t, 3>;
 
@@ -171,6 +178,29 @@ platform::Task<void> DrawingPreviewRenderer::prefetch(std::vector<PreviewPost> p
   co_await platform::runOn(platform::ioPool(), buildAll(std::move(pairs), device));
 }
 
+void DrawingPreviewRenderer::warmUp(PreviewGPU& gpu, std::int64_t textureIndex, bool secret) {
+  platform::assertOnMainLoop();
+  if (textureIndex < 0 || textureIndex >= static_cast<std::int64_t>(TileTextureDef::kCount)) return;
+  // The target and the cells are textures of the kinds a preview's drawable and cell texture are.
+  constexpr int kSide = 8, kCells = 2;
+  auto& device = gpu.device();
+  gpu::RenderPassDescriptor pass;
+  pass.colorAttachment.texture = device.makeTexture({kSide, kSide});
+  pass.colorAttachment.loadAction = gpu::LoadAction::Clear;
+  pass.colorAttachment.storeAction = gpu::StoreAction::Store;
+  auto cells = device.makeTexture({kCells, kCells});
+  if (!pass.colorAttachment.texture || !cells) return;
+  const auto commands = gpu.queue()->makeCommandBuffer();
+  if (!commands) return;
+  const auto encoder = commands->makeRenderCommandEncoder(pass);
+  if (!encoder) return;
+  const auto& tile = TileTextureDef::all()[static_cast<std::size_t>(textureIndex)];
+  gpu.encodeDrawing(*encoder, tile, previewUniforms(tile, kCells, secret), secret, std::move(cells),
+                    PreviewGPU::targetOf(pass));
+  encoder->endEncoding();
+  commands->commit();
+}
+
 void DrawingPreviewRenderer::setPost(PreviewPost post) {
   if (post == post_) return;
   post_ = std::move(post);
@@ -215,8 +245,7 @@ void DrawingPreviewRenderer::draw(gpu::GPUView& view) {
   const auto encoder = commands->makeRenderCommandEncoder(*pass);
   if (!encoder) return;
 
-  auto& gyro = GyroSource::shared();
-  gyro.update();
+  GyroSource::shared().update();
 
   if (!currentKey_) currentKey_ = textureKey(post_, state_);
   if (!mainTex_ || mainTexKey_ != *currentKey_) {
@@ -232,8 +261,8 @@ void DrawingPreviewRenderer::draw(gpu::GPUView& view) {
 
   const auto& tile = TileTextureDef::all()[static_cast<std::size_t>(textureIndex_)];
   const auto rows = post_.matrix ? static_cast<float>(post_.matrix->size()) : 1.0f;
-  const auto uniforms = TileUniforms::forDrawingPreview(tile, rows, secret_, gyro.reading());
-  gpu_.encodeDrawing(*encoder, tile, uniforms, secret_, mainTex_, PreviewGPU::targetOf(*pass));
+  gpu_.encodeDrawing(*encoder, tile, previewUniforms(tile, rows, secret_), secret_, mainTex_,
+                     PreviewGPU::targetOf(*pass));
   encoder->endEncoding();
   commands->present(drawable);
   commands->commit();

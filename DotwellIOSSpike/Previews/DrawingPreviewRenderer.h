@@ -99,6 +99,12 @@ class DrawingPreviewRenderer : public platform::gpu::GPUViewDelegate {
   /// Builds the textures of `posts`' previews on the I/O pool and returns once all are cached.
   /// Called on the main loop.
   static platform::Task<void> prefetch(std::vector<PreviewPost> posts);
+  /// Draws a drawing of two by two cells the way a preview of tile `textureIndex` draws one, into
+  /// a texture nothing shows, and commits it without waiting. The first draw through a pipeline
+  /// has the GPU driver translate its shaders for that draw (tens of milliseconds on a software
+  /// renderer), and every later GPU job waits behind it: done in a launch's waits, the first
+  /// screenful of previews does not pay for it. Draws nothing for an index outside the table.
+  static void warmUp(PreviewGPU& gpu, std::int64_t textureIndex, bool secret);
 
   // platform::gpu::GPUViewDelegate
   /// A paused view draws once at its new size.

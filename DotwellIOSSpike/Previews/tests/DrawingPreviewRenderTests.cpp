@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace dotwell {
 namespace {
 
@@ -98,6 +100,35 @@ TEST_F(DrawingPreviewRenderTest, PackageTilesAndShadersDrawTheDrawingsColours) {
   EXPECT_GT(red.r, red.b);
   EXPECT_GT(blue.b, blue.r);
   EXPECT_GT(blue.b, blue.g);
+}
+
+// A warm-up draws through what a preview of its tile draws with (the tile's image is loaded and,
+// where the device computes cells' values, a values pass runs), into a texture of its own: a
+// preview drawn afterwards shows exactly the pixels it shows without one. An index outside the
+// table draws nothing.
+TEST_F(DrawingPreviewRenderTest, AWarmUpDrawsWhatAPreviewOfItsTileDrawsWithAndLeavesItsPicturesAsTheyAre) {
+  test::PlainPreviewGPU warmed;
+  DrawingPreviewRenderer::warmUp(warmed.gpu, 20, false);
+  DrawingPreviewRenderer::warmUp(warmed.gpu, -1, true);
+  warmed.gpu.device().waitUntilIdle();
+  EXPECT_EQ(warmed.gpu.tileCacheCount(), 0u);
+  EXPECT_EQ(warmed.gpu.cellValuesCount(), 0u);
+  for (const bool secret : {false, true}) DrawingPreviewRenderer::warmUp(warmed.gpu, kClassic, secret);
+  warmed.gpu.device().waitUntilIdle();
+  EXPECT_EQ(warmed.gpu.tileCacheCount(), 1u);
+  if (warmed.gpu.computesCellValues()) {
+    EXPECT_GT(warmed.gpu.cellValuesCount(), 0u);
+  }
+
+  for (const auto& state : {PreviewSaveState::complete(), PreviewSaveState::inProgress({0})}) {
+    const auto fresh = render(checker, state, plain.gpu);
+    const auto afterWarmUp = render(checker, state, warmed.gpu);
+    ASSERT_TRUE(fresh && afterWarmUp);
+    ASSERT_EQ(fresh->height(), afterWarmUp->height());
+    ASSERT_EQ(fresh->stride(), afterWarmUp->stride());
+    const auto bytes = static_cast<std::size_t>(fresh->stride()) * static_cast<std::size_t>(fresh->height());
+    EXPECT_TRUE(std::equal(fresh->data(), fresh->data() + bytes, afterWarmUp->data()));
+  }
 }
 
 }  // namespace

@@ -30,6 +30,7 @@
 #include <BoardModel/TileTextureDef.h>
 #include <Game/GameServices.h>
 #include <Previews/PreviewFrameRate.h>
+#include <Previews/DrawingPreviewRenderer.h>
 #include <Previews/PreviewGPU.h>
 #include <Overlay/OverlayStrings.h>
 #include <Results/ResultsWiring.h>
@@ -347,9 +348,10 @@ void startLaunchWarmUps() {
   platform::ui::decl::startRecordingTextLayouts();
   platform::ui::startRecordingImageNames();
   state.recordingText = true;
-  // The previews' GPU objects (their shaders compiled, a few tens of milliseconds) and the tile
-  // image most drawings use live on the main loop; made before the catalog is, they are not part
-  // of its first frame. The text follows, a slice at a time. The package images the last launch's
+  // The previews' GPU objects (their shaders compiled, a few tens of milliseconds), the tile
+  // image most drawings use and a first draw through what the catalog's tiles draw with (the
+  // driver translates a pipeline's shaders at its first draw) live on the main loop; made before
+  // the catalog is, they are not part of its first frame. The text follows, a slice at a time. The package images the last launch's
   // screens showed up to the catalog's first frame are decoded into their shared cache meanwhile,
   // on the I/O pool (once the window has opened: its scale picks the images' variants).
   state.previews = platform::Clock::shared().schedule(
@@ -374,6 +376,9 @@ void startLaunchWarmUps() {
         }
         const auto& tiles = TileTextureDef::all();
         PreviewGPU::shared().tileTexture(tiles[static_cast<std::size_t>(classicTileTextureIndex())].file);
+        // The catalog's tiles draw with that tile, secret or not: the GPU prepares those draws now.
+        for (const bool secret : {false, true})
+          DrawingPreviewRenderer::warmUp(PreviewGPU::shared(), classicTileTextureIndex(), secret);
         warmLaunchText(state);
       });
   // Off the main loop, so the first frame never waits for a font scan or a shader compile: a board
