@@ -200,6 +200,13 @@ ProgramInfo build(const std::string& vertexName, const std::string& vertexSource
   }
 }
 
+// What a `sync` waits for. Shared with its job: the GPU thread still notifies after the caller may
+// have seen it done.
+struct SyncAnswer {
+  std::atomic<int> done{0};
+  std::exception_ptr error;
+};
+
 }  // namespace
 
 struct DeviceCore::Impl {
@@ -221,6 +228,8 @@ struct DeviceCore::Impl {
   // meanwhile has no GPU thread, and its leak checker, which reads only the memory of threads the
   // child has, would report the job as leaked. Only the GPU thread touches it.
   UniqueFunction<void()> running;
+  // The answer of the sync job that just ran, given once the loop is back (GPU thread only).
+  std::shared_ptr<SyncAnswer> answerDue;
   bool stopping = false;
   std::thread thread;
   std::thread::id threadId;
@@ -331,6 +340,17 @@ struct DeviceCore::Impl {
       }
       running();
       running = nullptr;
+      if (answerDue) {
+        // The caller it wakes often posts again at once (an upload after its wait): with nothing
+        // else waiting, this thread counts as idle before that, so the post finds it so.
+        {
+          std::lock_guard lock(mutex);
+          if (jobs.empty()) runningJobs = false;
+        }
+        answerDue->done.store(1, std::memory_order_release);
+        answerDue->done.notify_one();
+        answerDue.reset();
+      }
     }
     glFinish();
     eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
@@ -423,20 +443,14 @@ void DeviceCore::sync(UniqueFunction<void()> job) {
     job();
     return;
   }
-  // Shared with the job: the GPU thread still notifies after the caller may have seen it done.
-  struct Answer {
-    std::atomic<int> done{0};
-    std::exception_ptr error;
-  };
-  auto answer = std::make_shared<Answer>();
-  post([&job, answer] {
+  auto answer = std::make_shared<SyncAnswer>();
+  post([&job, answer, impl = impl_.get()]() mutable {
     try {
       job();
     } catch (...) {
       answer->error = std::current_exception();
     }
-    answer->done.store(1, std::memory_order_release);
-    answer->done.notify_one();
+    impl->answerDue = std::move(answer);
   });
   // No spin here: a job may take milliseconds (a frame's read-back waits for its drawing), and a
   // spin would only burn the core meanwhile. The hand-overs of known, short work spin instead.
