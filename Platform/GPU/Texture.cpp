@@ -132,7 +132,7 @@ bool awaitBand(const std::atomic<int>& written, int band) {
 constexpr std::size_t kOverlappedBytes = std::size_t{64} << 10;
 // The bands rows written on the GPU thread go in: each uploaded while it is still in that core's
 // nearest caches.
-constexpr std::size_t kInPlaceBandBytes = std::size_t{32} << 10;
+constexpr std::size_t kInPlaceBandBytes = std::size_t{64} << 10;
 
 // Uploads `region` from `rows` (`stride` apart) that `write(first, count)` writes on the calling
 // thread, a band at a time; `release` runs on the GPU thread once the rows are in the texture.
