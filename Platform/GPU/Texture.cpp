@@ -1,6 +1,8 @@
 // Texture uploads hand a tight copy of the rows to the GPU thread, so the caller's memory is free
 // as soon as `replace` returns; rows shared with the upload (`SharedRows`) go as they are. Large
-// ones go in two bands, the first on its way while the second is copied or written.
+// ones go in two bands, the first on its way while the second is copied or written; or, when the
+// GPU thread has nothing else to do, that thread reads (or writes) them itself while the caller
+// waits, so they never cross between cores.
 #include <Platform/GPU/Texture.h>
 
 #include <Platform/Core/UniqueFunction.h>
@@ -15,11 +17,13 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <functional>
 #include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform::gpu {
@@ -96,56 +100,113 @@ void uploadRows(const Region& region, int first, int count, GLenum type, const s
                     rows + bytesPerRow * static_cast<std::size_t>(y));
 }
 
-// A replace's bands written so far, with kStopped set once its writer gave up.
+// Who fills the rows of a large replace. Open until one side starts: the GPU thread takes them
+// when it reaches the upload while the caller still waits for it (kTaken, then kTakenDone once
+// they are in the texture); else the caller claims them and counts the bands it has written
+// (0, 1, 2), with kStopped set once its writer gave up.
+constexpr int kOpen = -1;
+constexpr int kTaken = -2;
+constexpr int kTakenDone = -3;
 constexpr int kStopped = 1 << 30;
 
+struct Handover {
+  std::atomic<int> state{kOpen};
+  std::exception_ptr error;  // what the writer threw on the GPU thread
+};
+
 // Waits on the GPU thread until band `band` is written (true) or its writer stopped before it
-// (false). No spin of its own beyond the wait's: the writer may share this thread's core.
+// (false). Its spin gives the core away while it waits: the writer may share it.
 bool awaitBand(const std::atomic<int>& written, int band) {
   int seen = written.load(std::memory_order_acquire);
   while ((seen & ~kStopped) <= band) {
     if (seen & kStopped) return false;
-    written.wait(seen, std::memory_order_acquire);
-    seen = written.load(std::memory_order_acquire);
+    seen = detail::DeviceCore::awaitChange(written, seen);
   }
   return true;
 }
 
 // From this many bytes an upload is sent in two bands, the first once it is written: while the
-// rest is written, the GPU thread wakes (the larger share of a small upload's time) and uploads the
-// first band, so by the time it needs the second that is mostly there and it seldom sleeps again.
+// rest is written, the GPU thread wakes and uploads the first band, so by the time it needs the
+// second that is mostly there. From this size, too, the rows are handed to a GPU thread that has
+// nothing else to do rather than written for it (below).
 constexpr std::size_t kOverlappedBytes = std::size_t{64} << 10;
+// The bands rows written on the GPU thread go in: each uploaded while it is still in that core's
+// nearest caches.
+constexpr std::size_t kInPlaceBandBytes = std::size_t{64} << 10;
 
 // Uploads `region` from `rows` (`stride` apart) that `write(first, count)` writes on the calling
 // thread, a band at a time; `release` runs on the GPU thread once the rows are in the texture.
 // When `write` throws, the bands before are uploaded and the exception goes on.
+//
+// A large upload that finds the GPU thread with nothing else to do is handed to it whole instead:
+// `inPlace` fills the texture there (reading the caller's rows where they are, or writing them),
+// while the caller waits. Rows one core writes and another then reads cost the cache lines' trip
+// between the two, as much as the copy itself and several times that between distant cores; the
+// caller waits only for its own upload, no earlier work, and would otherwise have spent about as
+// long writing. When the GPU thread is slow to take them (still waking), the caller claims them
+// after a spin and writes them as above.
 void uploadWhileWriting(detail::DeviceCore& core, unsigned name, const Region& region, GLenum type,
                         const std::uint8_t* rows, std::size_t stride, std::size_t rowBytes,
-                        UniqueFunction<void()> release, const std::function<void(int first, int count)>& write) {
-  const bool split = region.height > 1 && rowBytes * static_cast<std::size_t>(region.height) >= kOverlappedBytes;
+                        UniqueFunction<void()> release, const std::function<void(int first, int count)>& write,
+                        const std::function<void()>& inPlace) {
+  const bool large = rowBytes * static_cast<std::size_t>(region.height) >= kOverlappedBytes;
+  const bool split = large && region.height > 1;
   const int firstRows = split ? (region.height + 1) / 2 : region.height;
-  write(0, firstRows);
-  auto written = split ? std::make_shared<std::atomic<int>>(1) : nullptr;
-  core.post([core = &core, name, region, type, rows, stride, rowBytes, firstRows, written,
-             release = std::move(release)]() mutable {
+  auto handover = std::make_shared<Handover>();
+  if (!large) handover->state.store(0, std::memory_order_relaxed);
+  auto upload = [core = &core, name, region, type, rows, stride, rowBytes, firstRows, handover, &inPlace,
+                 release = std::move(release)]() mutable {
     core->clearedAround(name).reset();
     glBindTexture(GL_TEXTURE_2D, name);
-    uploadRows(region, 0, firstRows, type, rows, stride, rowBytes);
-    if (written && awaitBand(*written, 1))
+    int open = kOpen;
+    if (handover->state.compare_exchange_strong(open, kTaken, std::memory_order_acq_rel)) {
+      try {
+        inPlace();
+      } catch (...) {
+        handover->error = std::current_exception();
+      }
+      release();
+      handover->state.store(kTakenDone, std::memory_order_release);
+      handover->state.notify_one();
+      return;
+    }
+    if (awaitBand(handover->state, 0)) uploadRows(region, 0, firstRows, type, rows, stride, rowBytes);
+    if (firstRows < region.height && awaitBand(handover->state, 1))
       uploadRows(region, firstRows, region.height - firstRows, type,
                  rows + stride * static_cast<std::size_t>(firstRows), stride, rowBytes);
     release();
-  });
-  if (!written) return;
-  try {
-    write(firstRows, region.height - firstRows);
-  } catch (...) {
-    written->fetch_or(kStopped, std::memory_order_release);
-    written->notify_one();
-    throw;
+  };
+  const auto claim = [&] {
+    int open = kOpen;
+    if (handover->state.compare_exchange_strong(open, 0, std::memory_order_acq_rel)) return true;
+    // Taken: the GPU thread fills the texture now; nothing else runs before.
+    int seen = open;
+    while (seen != kTakenDone) seen = detail::DeviceCore::awaitChange(handover->state, seen);
+    if (handover->error) std::rethrow_exception(handover->error);
+    return false;
+  };
+  const auto writeBand = [&](int first, int count, int band) {
+    try {
+      write(first, count);
+    } catch (...) {
+      handover->state.fetch_or(kStopped, std::memory_order_release);
+      handover->state.notify_one();
+      throw;
+    }
+    handover->state.store(band, std::memory_order_release);
+    handover->state.notify_one();
+  };
+  if (!large) {
+    // Small rows are written before they are posted: one hand-over.
+    write(0, region.height);
+    handover->state.store(1, std::memory_order_relaxed);
+    core.post(std::move(upload));
+    return;
   }
-  written->store(2, std::memory_order_release);
-  written->notify_one();
+  if (core.post(std::move(upload))) detail::DeviceCore::spinWhile(handover->state, kOpen);
+  if (!claim()) return;
+  writeBand(0, firstRows, 1);
+  if (split) writeBand(firstRows, region.height - firstRows, 2);
 }
 
 }  // namespace
@@ -175,7 +236,17 @@ void Texture::replace(const Region& region, SharedRows& rows, std::size_t bytesP
   uploadWhileWriting(
       *core_, name_, region, glType(format_), at, bytesPerRow, rowBytes,
       [held = std::shared_ptr<const std::vector<std::uint8_t>>(rows.rows_)]() mutable { held.reset(); },
-      [&](int first, int count) { write(first, count, at + bytesPerRow * static_cast<std::size_t>(first)); });
+      [&](int first, int count) { write(first, count, at + bytesPerRow * static_cast<std::size_t>(first)); },
+      [&, type = glType(format_)] {
+        // A writer that throws leaves the bands before it uploaded, as on the calling thread.
+        const int bandRows = std::max(1, static_cast<int>(kInPlaceBandBytes / bytesPerRow));
+        for (int first = 0; first < region.height; first += bandRows) {
+          const int count = std::min(bandRows, region.height - first);
+          std::uint8_t* const band = at + bytesPerRow * static_cast<std::size_t>(first);
+          write(first, count, band);
+          uploadRows({region.x, region.y + first, region.width, count}, 0, count, type, band, bytesPerRow, rowBytes);
+        }
+      });
 }
 
 void Texture::replace(const Region& region, const void* bytes, std::size_t bytesPerRow) {
@@ -192,7 +263,8 @@ void Texture::replace(const Region& region, const void* bytes, std::size_t bytes
                                               reinterpret_cast<std::uintptr_t>(rows.bytes.get())) %
                      kLine;
   std::uint8_t* const copy = rows.bytes.get() + start;
-  // The rows go tight, copied a band at a time while the GPU thread takes the first.
+  // The rows go tight, copied a band at a time while the GPU thread takes the first; or the GPU
+  // thread, with nothing else to do, reads them where they are while the caller waits.
   uploadWhileWriting(
       *core_, name_, region, glType(format_), copy, rowBytes, rowBytes,
       [core = core_.get(), rows = std::move(rows)]() mutable { core->giveBackStaging(std::move(rows)); },
@@ -204,7 +276,8 @@ void Texture::replace(const Region& region, const void* bytes, std::size_t bytes
         }
         for (std::size_t y = y0; y < y0 + static_cast<std::size_t>(count); ++y)
           std::memcpy(copy + rowBytes * y, source + bytesPerRow * y, rowBytes);
-      });
+      },
+      [&, type = glType(format_)] { uploadRows(region, 0, region.height, type, source, bytesPerRow, rowBytes); });
 }
 
 std::vector<std::uint8_t> Texture::readBytes(const Region& region) const {

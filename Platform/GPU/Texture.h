@@ -82,7 +82,9 @@ class Texture {
   bool storesCanvasOrder() const { return canvasOrder_; }
 
   /// Copies `region` from `bytes`, `bytesPerRow` bytes apart (at least width × the texel's bytes;
-  /// native floats for RGBA32Float). Throws std::invalid_argument for a region outside the texture
+  /// native floats for RGBA32Float); `bytes` are free again once it returns. Rows of 64 KiB or more
+  /// sent to a GPU thread with nothing else to do are read in place by that thread while the
+  /// caller waits, instead of copied. Throws std::invalid_argument for a region outside the texture
   /// or a short row stride.
   void replace(const Region& region, const void* bytes, std::size_t bytesPerRow);
   /// The same from `rows` (their first bytes, `bytesPerRow` apart), read in place when the upload
@@ -90,10 +92,13 @@ class Texture {
   void replace(const Region& region, const SharedRows& rows, std::size_t bytesPerRow);
   /// A replace of `region` from `rows` written while the upload is under way: `write(first, count,
   /// at)` fills the region's rows first … first + count − 1 at `at` (`bytesPerRow` apart), called
-  /// for bands of rows in order on the calling thread, and a band goes to the GPU once it is
-  /// written, while the next is being written. The bands land as one upload: no other GPU work
-  /// runs between them. `write` must not wait for the GPU. When it throws, the bands written so far
-  /// are uploaded and the exception reaches the caller.
+  /// for bands of rows in order, and a band goes to the GPU once it is written. The calls come from
+  /// the calling thread, the next band written while the one before is uploaded; or, for rows of
+  /// 64 KiB or more when the GPU thread has nothing else to do, from the GPU thread while the
+  /// caller waits (the rows are then written where they are uploaded, and `replace` returns once
+  /// they are in). The bands land as one upload: no other GPU work runs between them. `write` must
+  /// not wait for the GPU. When it throws, the bands written so far are uploaded and the exception
+  /// reaches the caller.
   void replace(const Region& region, SharedRows& rows, std::size_t bytesPerRow,
                const std::function<void(int first, int count, std::uint8_t* at)>& write);
   /// The texels of `region`, rows tight (width × the texel's bytes), row 0 first; waits for the GPU.

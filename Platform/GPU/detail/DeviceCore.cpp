@@ -11,6 +11,7 @@
 #include <EGL/eglext.h>
 #include <GLES3/gl3.h>
 #include <malloc.h>
+#include <sched.h>
 
 #include <charconv>
 #include <condition_variable>
@@ -37,6 +38,31 @@ bool hasExtension(const char* list, std::string_view name) {
     pos += name.size();
   }
   return false;
+}
+
+// Tells the core a spinning thread waits, without giving it up.
+inline void pause() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#elif defined(__aarch64__)
+  asm volatile("yield");
+#endif
+}
+
+// Spins until `ready()` or `spin` has passed, giving way now and then to any thread ready on this
+// core: the thread that makes it ready may share the core, and must not wait for the spin.
+template <typename Ready>
+bool spinUntil(const Ready& ready, std::chrono::microseconds spin) {
+  if (ready()) return true;
+  const auto until = std::chrono::steady_clock::now() + spin;
+  for (;;) {
+    for (int i = 0; i < 16; ++i) {
+      pause();
+      if (ready()) return true;
+    }
+    if (std::chrono::steady_clock::now() >= until) return false;
+    sched_yield();
+  }
 }
 
 std::string eglErrorText(const char* what) {
@@ -174,6 +200,13 @@ ProgramInfo build(const std::string& vertexName, const std::string& vertexSource
   }
 }
 
+// What a `sync` waits for. Shared with its job: the GPU thread still notifies after the caller may
+// have seen it done.
+struct SyncAnswer {
+  std::atomic<int> done{0};
+  std::exception_ptr error;
+};
+
 }  // namespace
 
 struct DeviceCore::Impl {
@@ -188,10 +221,15 @@ struct DeviceCore::Impl {
   std::mutex mutex;
   std::condition_variable wake;
   std::deque<UniqueFunction<void()>> jobs;
+  bool runningJobs = false;  // guarded by mutex: a job runs, or others wait
+  // Jobs posted so far, for the GPU thread to spin on before it sleeps.
+  std::atomic<std::uint64_t> posted{0};
   // The job the GPU thread runs, held here rather than on that thread's stack: a child forked
   // meanwhile has no GPU thread, and its leak checker, which reads only the memory of threads the
   // child has, would report the job as leaked. Only the GPU thread touches it.
   UniqueFunction<void()> running;
+  // The answer of the sync job that just ran, given once the loop is back (GPU thread only).
+  std::shared_ptr<SyncAnswer> answerDue;
   bool stopping = false;
   std::thread thread;
   std::thread::id threadId;
@@ -285,13 +323,34 @@ struct DeviceCore::Impl {
     for (;;) {
       {
         std::unique_lock lock(mutex);
-        wake.wait(lock, [&] { return stopping || !jobs.empty(); });
+        if (jobs.empty() && !stopping) {
+          runningJobs = false;
+          // The next job often follows within microseconds (a caller's wait after its upload,
+          // the next upload): waiting for it a little spares the wake-up.
+          const auto seen = posted.load(std::memory_order_relaxed);
+          lock.unlock();
+          spinUntil([&] { return posted.load(std::memory_order_relaxed) != seen; }, kSpin);
+          lock.lock();
+          wake.wait(lock, [&] { return stopping || !jobs.empty(); });
+        }
         if (jobs.empty()) break;
+        runningJobs = true;
         running = std::move(jobs.front());
         jobs.pop_front();
       }
       running();
       running = nullptr;
+      if (answerDue) {
+        // The caller it wakes often posts again at once (an upload after its wait): with nothing
+        // else waiting, this thread counts as idle before that, so the post finds it so.
+        {
+          std::lock_guard lock(mutex);
+          if (jobs.empty()) runningJobs = false;
+        }
+        answerDue->done.store(1, std::memory_order_release);
+        answerDue->done.notify_one();
+        answerDue.reset();
+      }
     }
     glFinish();
     eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
@@ -354,12 +413,29 @@ DeviceCore::~DeviceCore() {
 
 bool DeviceCore::onGPUThread() const { return std::this_thread::get_id() == impl_->threadId; }
 
-void DeviceCore::post(UniqueFunction<void()> job) {
+bool DeviceCore::post(UniqueFunction<void()> job) {
+  bool next = false;
   {
     std::lock_guard lock(impl_->mutex);
+    next = !impl_->runningJobs && impl_->jobs.empty();
     impl_->jobs.push_back(std::move(job));
+    impl_->posted.fetch_add(1, std::memory_order_relaxed);
   }
   impl_->wake.notify_one();
+  return next;
+}
+
+int DeviceCore::spinWhile(const std::atomic<int>& value, int old, std::chrono::microseconds spin) {
+  int seen = old;
+  spinUntil([&] { return (seen = value.load(std::memory_order_acquire)) != old; }, spin);
+  return seen;
+}
+
+int DeviceCore::awaitChange(const std::atomic<int>& value, int old, std::chrono::microseconds spin) {
+  int seen = spinWhile(value, old, spin);
+  if (seen != old) return seen;
+  while ((seen = value.load(std::memory_order_acquire)) == old) value.wait(old, std::memory_order_acquire);
+  return seen;
 }
 
 void DeviceCore::sync(UniqueFunction<void()> job) {
@@ -367,17 +443,19 @@ void DeviceCore::sync(UniqueFunction<void()> job) {
     job();
     return;
   }
-  std::promise<void> done;
-  auto finished = done.get_future();
-  post([&job, &done] {
+  auto answer = std::make_shared<SyncAnswer>();
+  post([&job, answer, impl = impl_.get()]() mutable {
     try {
       job();
-      done.set_value();
     } catch (...) {
-      done.set_exception(std::current_exception());
+      answer->error = std::current_exception();
     }
+    impl->answerDue = std::move(answer);
   });
-  finished.get();
+  // No spin here: a job may take milliseconds (a frame's read-back waits for its drawing), and a
+  // spin would only burn the core meanwhile. The hand-overs of known, short work spin instead.
+  while (answer->done.load(std::memory_order_acquire) == 0) answer->done.wait(0, std::memory_order_acquire);
+  if (answer->error) std::rethrow_exception(answer->error);
 }
 
 std::shared_ptr<const ProgramInfo> DeviceCore::program(const std::string& vertexName, const std::string& vertexSource,

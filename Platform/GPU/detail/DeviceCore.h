@@ -6,6 +6,8 @@
 // unsigned integers. Lives on any thread; the GL state belongs to the GPU thread.
 #include <Platform/Core/UniqueFunction.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -48,8 +50,22 @@ class DeviceCore {
   DeviceCore& operator=(const DeviceCore&) = delete;
 
   void sync(UniqueFunction<void()> job);  // rethrows the job's exception
-  void post(UniqueFunction<void()> job);
+  /// True when the GPU thread had nothing else to do (no job running or waiting), so this job is
+  /// the next thing it runs and waiting for it waits for no earlier work.
+  bool post(UniqueFunction<void()> job);
   bool onGPUThread() const;
+
+  /// How long a wait for short work already under way on the other thread (an upload of the
+  /// caller's rows, the band the caller writes, the next job of a burst) spins before it sleeps:
+  /// waking a sleeping thread costs tens of microseconds on a virtual machine whose idle cores
+  /// halt, more than such a hand-over takes.
+  static constexpr std::chrono::microseconds kSpin{50};
+  /// Waits until `value` is no longer `old` and returns it: spins for up to `spin`, giving way to
+  /// any other thread ready on this core (the one that will change it may be one), then sleeps
+  /// until a notify. Any thread.
+  static int awaitChange(const std::atomic<int>& value, int old, std::chrono::microseconds spin = kSpin);
+  /// The spin alone: what `value` holds once it is no longer `old` or `spin` has passed.
+  static int spinWhile(const std::atomic<int>& value, int old, std::chrono::microseconds spin = kSpin);
 
   /// Memory for the rows of an upload, of `size` bytes at least, its bytes not cleared.
   struct Staging {

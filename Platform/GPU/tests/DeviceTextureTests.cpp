@@ -330,6 +330,42 @@ TEST(GPUTextureTest, RowsWrittenDuringTheirUploadLandWholeOrUpToAWriterThatThrow
   EXPECT_EQ(small->readBytes(), smallExpected);
 }
 
+// Whoever calls the writer (the calling thread, or an idle GPU thread while the caller waits), by
+// the time `replace` returns it has written every row once, in order, and its captures may go;
+// the rows land whole. Sent to an idle GPU thread, to one held up behind other work, and many in
+// a row, so the hand-over meets the GPU thread spinning, asleep and busy.
+TEST(GPUTextureTest, AWritersRowsAreAllWrittenInOrderWhenReplaceReturnsIdleOrBusy) {
+  auto& device = Device::shared();
+  constexpr int kWidth = 256, kHeight = 200;  // 200 KiB: handed over whole when the thread is idle
+  auto texture = device.makeTexture({kWidth, kHeight});
+  ASSERT_TRUE(texture);
+  SharedRows rows;
+  const std::size_t stride = kWidth * 4;
+  for (const bool held : {false, true}) {
+    for (int pass = 0; pass < 20; ++pass) {
+      std::promise<void> release;
+      std::shared_future<void> released = release.get_future().share();
+      if (held) device.core()->post([released] { released.wait(); });
+      auto next = std::make_unique<int>(0);  // gone once replace returns
+      const auto base = static_cast<std::uint8_t>(pass * 11 + (held ? 3 : 0));
+      texture->replace({0, 0, kWidth, kHeight}, rows, stride, [&next, base](int first, int count, std::uint8_t* at) {
+        ASSERT_EQ(first, *next) << "bands out of order";
+        *next += count;
+        for (int y = 0; y < count; ++y)
+          std::memset(at + static_cast<std::size_t>(y) * stride, base + first + y, stride);
+      });
+      EXPECT_EQ(*next, kHeight) << (held ? "behind a held GPU thread" : "to an idle GPU thread");
+      next.reset();
+      release.set_value();
+      if (pass % 5 != 4) continue;
+      const auto bytes = texture->readBytes();
+      for (int y = 0; y < kHeight; ++y)
+        ASSERT_EQ(bytes[static_cast<std::size_t>(y) * stride + stride - 1], static_cast<std::uint8_t>(base + y))
+            << "row " << y << (held ? " behind a held GPU thread" : " to an idle GPU thread");
+    }
+  }
+}
+
 // The words a canvas draws from equal what the bitmap route made of the same texels (rows read
 // bottom first, turned over, then red and blue swapped into Cairo's words), byte for byte: from
 // textures stored R, G, B, A and in the canvas's order, through the driver's B, G, R, A read and
