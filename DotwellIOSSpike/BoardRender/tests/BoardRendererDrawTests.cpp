@@ -537,20 +537,25 @@ TEST_F(BoardRendererWarmUpTest, AZoomedInFramesTileRectanglesReuseThePrewarmedPr
 
 TEST_F(BoardRendererWarmUpTest, AZoomedInFramesCellQuadsReuseThePrewarmedPrograms) {
   // A board opens without a secret; zoomed in, its cells are drawn as quads by the flat, the
-  // label and the plain-colour programs. The warm-up built those, so the first such frame links
-  // nothing.
+  // label and the plain-colour programs. The game screen's board keeps its frames in the
+  // canvas's byte order where the driver renders to it, and into such a target the label
+  // programs hand their per-quad values on interpolated, in both functions. The warm-up built
+  // the programs of the storage this device gives, so the first such frame links nothing.
   const auto shaders = freshShaderFolder(dir / "prewarm-cells", dir.path().filename().string() + "-cells");
   std::thread warm([&] { BoardRenderer::prewarm(shaders); });
   warm.join();
+  const auto target = platform::gpu::Device::shared().makeTexture({.width = 1, .height = 1, .canvasOrder = true});
+  ASSERT_NE(target, nullptr);
+  const unsigned storage = target->storesCanvasOrder() ? BoardRenderer::kCellInterpolated : 0;
   const platform::gpu::Library library(shaders);
   const auto vertex = library.makeFunction("dot_well_cells_vert");
   const auto fragment = library.makeFunction("dot_well_cells_frag");
   ASSERT_NE(vertex, nullptr);
   ASSERT_NE(fragment, nullptr);
-  for (const unsigned kind : {BoardRenderer::kCellFlat | BoardRenderer::kNoSecret, BoardRenderer::kCellLabel,
+  for (const unsigned kind : {BoardRenderer::kCellFlat | BoardRenderer::kNoSecret, BoardRenderer::kCellLabel | storage,
                               BoardRenderer::kCellFlat | BoardRenderer::kCellPlain}) {
     platform::gpu::RenderPipelineDescriptor cells;
-    cells.vertexFunction = vertex;
+    cells.vertexFunction = withVariant(vertex, kind & BoardRenderer::kCellInterpolated);
     cells.fragmentFunction = withVariant(fragment, kind);
     EXPECT_TRUE(platform::gpu::Device::shared().makeRenderPipelineState(cells)->reusedProgram()) << "variant " << kind;
   }
