@@ -273,19 +273,39 @@ struct CellQuadKind {
   unsigned bit;
   float kept;
   unsigned variantBits;
+  // kCellInterpolated where the target keeps the canvas's order: the numbers' quads only. The
+  // flat draw there is the secret overlay's alone (the plain draws fill the rest), and its
+  // rectangles measured no faster so: what the driver saves binning them as rectangles, its
+  // fragment code spends interpolating the values at every pixel.
+  bool interpolatedIntoCanvasOrder;
 };
 // The draws' instances are rectangles of cells of one look (the cell-rectangle texture), not the
 // cells of the view: the flat draw's rectangles, then the label draw's runs.
 constexpr float kKeptFlatRects = -2;
 constexpr float kKeptLabelRuns = -3;
 constexpr CellQuadKind kCellQuadKinds[] = {
-    {BoardRenderer::kCellFlat, kKeptFlatRects, BoardRenderer::kNoSecret},
-    {BoardRenderer::kCellLabel, kKeptLabelRuns, 0},
+    {BoardRenderer::kCellFlat, kKeptFlatRects, BoardRenderer::kNoSecret, false},
+    {BoardRenderer::kCellLabel, kKeptLabelRuns, 0, true},
 };
+
+// The variant bits a kind's pipeline takes for a frame of `variant` into a target that keeps the
+// canvas's byte order or not.
+unsigned cellQuadVariant(const CellQuadKind& kind, unsigned variant, bool canvasOrder) {
+  return (variant & kind.variantBits) |
+         (canvasOrder && kind.interpolatedIntoCanvasOrder ? BoardRenderer::kCellInterpolated : 0);
+}
 
 std::shared_ptr<platform::gpu::Function> withDefines(const platform::gpu::Function& function, unsigned variant) {
   return std::make_shared<platform::gpu::Function>(function.name(), function.stage(),
                                                    BoardRenderer::shaderVariantSource(function.source(), variant));
+}
+
+// A cell-quad pipeline of `key` (a kind's bit and its variant bits): the vertex function takes
+// the one define it reads that changes what it hands on, so both declare the same qualifiers.
+platform::gpu::RenderPipelineDescriptor cellPipelineDescriptor(const platform::gpu::Function& vertex,
+                                                               const platform::gpu::Function& fragment, unsigned key) {
+  return cellPipelineDescriptor(withDefines(vertex, key & BoardRenderer::kCellInterpolated),
+                                withDefines(fragment, key));
 }
 
 // Where a zoomed-in frame's cells fall on the drawable, worked out as dot_well_cells_vert works out
@@ -661,6 +681,10 @@ void BoardRenderer::prewarm(const std::filesystem::path& shaderDirectory, const 
     const auto& fragment = *descriptor.fragmentFunction;
     const auto cellVertex = library.makeFunction(kCellVertexFunction);
     const auto cellFragment = library.makeFunction(kCellFragmentFunction);
+    // The game screen's board keeps its frames in the canvas's byte order where the driver
+    // renders to such storage; its cell quads' pipelines depend on which.
+    const auto probe = Device::shared().makeTexture({.width = 1, .height = 1, .canvasOrder = true});
+    const bool canvasOrder = probe && probe->storesCanvasOrder();
     std::set<unsigned> cellVariants;
     for (const unsigned variant : variants) {
       if (stopped()) return;
@@ -668,7 +692,8 @@ void BoardRenderer::prewarm(const std::filesystem::path& shaderDirectory, const 
           boardPipelineDescriptor(descriptor.vertexFunction, withDefines(fragment, variant)));
       // Zoomed in, the same frames are drawn as cell quads, with the tile's cells in rectangles.
       if ((variant & kNoLabels) == 0) {
-        for (const auto& kind : kCellQuadKinds) cellVariants.insert(kind.bit | (variant & kind.variantBits));
+        for (const auto& kind : kCellQuadKinds)
+          cellVariants.insert(kind.bit | cellQuadVariant(kind, variant, canvasOrder));
         cellVariants.insert(kCellFlat | kCellPlain);
         Device::shared().prewarmRenderPipeline(
             boardPipelineDescriptor(withDefines(*descriptor.vertexFunction, kTiledOnly),
@@ -678,7 +703,7 @@ void BoardRenderer::prewarm(const std::filesystem::path& shaderDirectory, const 
     if (cellVertex && cellFragment)
       for (const unsigned variant : cellVariants) {
         if (stopped()) return;
-        Device::shared().prewarmRenderPipeline(cellPipelineDescriptor(cellVertex, withDefines(*cellFragment, variant)));
+        Device::shared().prewarmRenderPipeline(cellPipelineDescriptor(*cellVertex, *cellFragment, variant));
       }
   } catch (const std::exception&) {
     // A failed warm-up only means the first board compiles its own pipeline.
@@ -1054,11 +1079,13 @@ unsigned BoardRenderer::shaderVariant(const std::array<float, kUniformFloats>& u
 
 std::string BoardRenderer::shaderVariantSource(const std::string& source, unsigned variant) {
   static constexpr std::pair<unsigned, const char*> kDefines[] = {
-      {kNoLabels, "NO_LABELS"},     {kNoDisplace, "NO_DISPLACE"}, {kNoSparkle, "NO_SPARKLE"},
-      {kNoSecret, "NO_SECRET"},     {kTileStill, "TILE_STILL"},   {kTileTimed, "TILE_TIMED"},
-      {kTileOffset, "TILE_OFFSET"}, {kTileSingle, "TILE_SINGLE"}, {kCellFlat, "CELL_FLAT"},
-      {kCellLabel, "CELL_LABEL"},   {kTiledOnly, "TILED_ONLY"},   {kNoDesaturate, "NO_DESATURATE"},
-      {kCellPlain, "CELL_PLAIN"},
+      {kNoLabels, "NO_LABELS"},     {kNoDisplace, "NO_DISPLACE"},
+      {kNoSparkle, "NO_SPARKLE"},   {kNoSecret, "NO_SECRET"},
+      {kTileStill, "TILE_STILL"},   {kTileTimed, "TILE_TIMED"},
+      {kTileOffset, "TILE_OFFSET"}, {kTileSingle, "TILE_SINGLE"},
+      {kCellFlat, "CELL_FLAT"},     {kCellLabel, "CELL_LABEL"},
+      {kTiledOnly, "TILED_ONLY"},   {kNoDesaturate, "NO_DESATURATE"},
+      {kCellPlain, "CELL_PLAIN"},   {kCellInterpolated, "CELL_INTERPOLATED"},
   };
   std::string defines;
   for (const auto& [bit, name] : kDefines)
@@ -1104,8 +1131,7 @@ const std::shared_ptr<platform::gpu::RenderPipelineState>& BoardRenderer::cellPi
   if (const auto it = cellPipelines_.find(key); it != cellPipelines_.end()) return it->second;
   std::shared_ptr<platform::gpu::RenderPipelineState> built;
   try {
-    built = device_->makeRenderPipelineState(
-        cellPipelineDescriptor(cellVertexFunction_, withDefines(*cellFragmentFunction_, key)));
+    built = device_->makeRenderPipelineState(cellPipelineDescriptor(*cellVertexFunction_, *cellFragmentFunction_, key));
   } catch (const std::exception& e) {
     boardRenderLog().error("board cell shader {} not built, the full-view shader draws instead: {}", key, e.what());
   }
@@ -1118,9 +1144,11 @@ bool BoardRenderer::encodeCellQuads(platform::gpu::CommandBuffer& commands,
                                     const std::array<float, kUniformFloats>& uniforms, Size drawable) {
   if (!cellVertexFunction_ || !cellFragmentFunction_) return false;
   const unsigned variant = shaderVariant(uniforms, drawable.width, model->cols());
+  const auto& target = pass.colorAttachment.texture;
+  const bool canvasOrder = target && target->storesCanvasOrder();
   std::shared_ptr<platform::gpu::RenderPipelineState> quads[std::size(kCellQuadKinds)];
   for (std::size_t i = 0; i < std::size(kCellQuadKinds); ++i) {
-    quads[i] = cellPipelineFor(kCellQuadKinds[i].bit, variant & kCellQuadKinds[i].variantBits);
+    quads[i] = cellPipelineFor(kCellQuadKinds[i].bit, cellQuadVariant(kCellQuadKinds[i], variant, canvasOrder));
     if (!quads[i]) return false;
   }
   // Without the secret overlay a flat cell's pixels are all one colour, known before the frame:
@@ -1129,8 +1157,7 @@ bool BoardRenderer::encodeCellQuads(platform::gpu::CommandBuffer& commands,
   // was sent with them can be filled so (a label's quad in it and the whole tile is shaded the
   // general way), hence the pass of their own. It does so for B, G, R, A targets alone: into
   // others the one flat draw in the one pass costs less.
-  const auto& target = pass.colorAttachment.texture;
-  const bool fills = target && target->storesCanvasOrder() && (variant & kNoSecret) != 0 && paletteWidth_ > 0;
+  const bool fills = canvasOrder && (variant & kNoSecret) != 0 && paletteWidth_ > 0;
   const auto plain = fills ? cellPipelineFor(kCellFlat | kCellPlain, 0) : nullptr;
   const CellQuadLayout layout(uniforms, model->cols(), model->rows(), drawable);
   const auto cells = layout.visible();

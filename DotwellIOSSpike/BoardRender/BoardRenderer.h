@@ -340,6 +340,12 @@ class BoardRenderer : public platform::gpu::GPUViewDelegate, public std::enable_
   /// the CPU for the cells of one colour: llvmpipe fills such a program's rectangles straight
   /// into the target (see flatCellColour).
   static constexpr unsigned kCellPlain = 1u << 13;
+  /// With a cell kind (the renderer takes it for kCellLabel into targets stored in the canvas's
+  /// byte order): both cell functions hand the values that are the same across a quad on
+  /// interpolated instead of flat (each pixel still gets them exactly). llvmpipe then bins the
+  /// quads as rectangles, faster into such targets; into others it interpolates them at every
+  /// pixel, slower than flat.
+  static constexpr unsigned kCellInterpolated = 1u << 14;
   /// The colour (red, green, blue, alpha, 0 to 1) the flat cell program gives a cell of `state`
   /// (four bytes, as the cell-state texture holds them) with no secret overlay shown: its look as
   /// "dot_well_looks_frag" makes it from `palette` (paletteBytes, `paletteWidth` entries a row),

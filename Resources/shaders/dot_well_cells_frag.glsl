@@ -10,6 +10,8 @@
 //               into the target, eight times as fast as one that shades a value handed on by the
 //               vertex function, or read from a uniform block
 //
+// CELL_INTERPOLATED takes the per-quad values interpolated instead of flat (see dot_well_cells_vert).
+//
 // Without a CELL_ define it draws both kinds, picking by the kind the vertex function passes.
 // NO_SECRET leaves out the overlay, as in "dot_well_frag", whose picture this draws pixel for
 // pixel (within a step of rounding).
@@ -33,17 +35,24 @@ uniform sampler2D tex0_s1;
 uniform sampler2D tex5_s0;
 #endif
 
+// The values the same across a quad: flat, or interpolated with CELL_INTERPOLATED (see
+// dot_well_cells_vert, which is given the same define).
+#ifdef CELL_INTERPOLATED
+#define PER_QUAD
+#else
+#define PER_QUAD flat
+#endif
 in vec2 board;  // interpolated: the board position is affine in the view
-flat in vec2 cellOrigin;
-flat in vec3 base;
-flat in vec4 labelAt;
-flat in vec4 labelChannel;
-flat in float secretWeight;
-flat in vec4 tint;
-flat in vec4 inkBox;
+PER_QUAD in vec2 cellOrigin;
+PER_QUAD in vec3 base;
+PER_QUAD in vec4 labelAt;
+PER_QUAD in vec4 labelChannel;
+PER_QUAD in float secretWeight;
+PER_QUAD in vec4 tint;
+PER_QUAD in vec4 inkBox;
 // The board's saturation: read from the block, it would cost a gather a pixel (see
-// pixel_unity_vert); handed on flat, it is a load.
-flat in float saturation;
+// pixel_unity_vert); handed on, it is a load (or, interpolated, the plane's constant).
+PER_QUAD in float saturation;
 out vec4 fragColor;
 
 float luminance(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }

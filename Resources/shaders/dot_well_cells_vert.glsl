@@ -66,15 +66,29 @@ layout(std140) uniform FragmentBuffer0 {
 uniform sampler2D tex7;
 uniform sampler2D tex6;
 
-out vec2 board;                // the board position (x in columns, y in rows downwards)
-flat out vec2 cellOrigin;      // the cell's column and row
-flat out vec3 base;            // grey (unpainted) or colour
-flat out vec4 labelAt;         // folded atlas position at the cell's corner, label strength, kind
-flat out vec4 labelChannel;    // which channel of the folded atlas holds the label
-flat out float secretWeight;   // how strongly the secret overlay covers the cell
-flat out vec4 tint;
-flat out vec4 inkBox;          // the label's inked part in its cell (left, top, right, bottom)
-flat out float saturation;     // the board's saturation (FragmentBuffer0 u5.w), handed on (see pixel_unity_vert)
+// The values below the board position are the same at every corner of a quad. They go flat, or
+// with CELL_INTERPOLATED (given to both functions alike: the qualifiers must match) interpolated:
+// a value equal at all three corners has a plane without slope, so every pixel gets it exactly.
+// llvmpipe takes two triangles that make a screen-aligned rectangle as one rectangle only when
+// no value is flat, and into a B, G, R, A target it bins those rectangles with less work than
+// the triangles (its fragment code then interpolates the values, which costs about as much for
+// large quads: the renderer takes it for the numbers' quads); into an R, G, B, A target it
+// interpolates every value at every pixel, slower than flat loads. The renderer picks by the
+// target's storage.
+#ifdef CELL_INTERPOLATED
+#define PER_QUAD
+#else
+#define PER_QUAD flat
+#endif
+out vec2 board;                    // the board position (x in columns, y in rows downwards)
+PER_QUAD out vec2 cellOrigin;      // the cell's column and row
+PER_QUAD out vec3 base;            // grey (unpainted) or colour
+PER_QUAD out vec4 labelAt;         // folded atlas position at the cell's corner, label strength, kind
+PER_QUAD out vec4 labelChannel;    // which channel of the folded atlas holds the label
+PER_QUAD out float secretWeight;   // how strongly the secret overlay covers the cell
+PER_QUAD out vec4 tint;
+PER_QUAD out vec4 inkBox;          // the label's inked part in its cell (left, top, right, bottom)
+PER_QUAD out float saturation;     // the board's saturation (FragmentBuffer0 u5.w), handed on (see pixel_unity_vert)
 
 float luminance(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 

@@ -479,7 +479,8 @@ TEST_F(BoardRendererTest, ARendererThatCannotBeMadeSaysWhyAndLeavesAFallbackPict
 std::filesystem::path freshShaderFolder(const std::filesystem::path& folder, const std::string& tag) {
   std::filesystem::create_directories(folder);
   const auto package = platform::Bundle::main().resourcePath() / "shaders";
-  for (const char* name : {"pixel_unity_vert.glsl", "dot_well_frag.glsl", "dot_well_looks_frag.glsl"}) {
+  for (const char* name : {"pixel_unity_vert.glsl", "dot_well_frag.glsl", "dot_well_looks_frag.glsl",
+                           "dot_well_cells_vert.glsl", "dot_well_cells_frag.glsl"}) {
     std::ifstream in(package / name);
     std::stringstream text;
     text << in.rdbuf() << "// " << tag << "\n";
@@ -497,6 +498,11 @@ class BoardRendererWarmUpTest : public BoardRendererTest {
     options.cues = cues;
     options.shaderDirectory = shaders;
     renderer = BoardRenderer::make(model, *view, options);
+  }
+  static std::shared_ptr<platform::gpu::Function> withVariant(const std::shared_ptr<platform::gpu::Function>& function,
+                                                              unsigned bits) {
+    return std::make_shared<platform::gpu::Function>(function->name(), function->stage(),
+                                                     BoardRenderer::shaderVariantSource(function->source(), bits));
   }
 };
 
@@ -522,15 +528,37 @@ TEST_F(BoardRendererWarmUpTest, AZoomedInFramesTileRectanglesReuseThePrewarmedPr
   const unsigned variant = BoardRenderer::shaderVariant(renderer->uniformBlock({180, 360}), 1e4, model->cols());
   EXPECT_NE(variant & BoardRenderer::kNoDesaturate, 0u);
   const platform::gpu::Library library(shaders);
-  const auto withVariant = [](const std::shared_ptr<platform::gpu::Function>& function, unsigned bits) {
-    return std::make_shared<platform::gpu::Function>(function->name(), function->stage(),
-                                                     BoardRenderer::shaderVariantSource(function->source(), bits));
-  };
   platform::gpu::RenderPipelineDescriptor tiles;
   tiles.vertexFunction = withVariant(library.makeFunction("pixel_unity_vert"), BoardRenderer::kTiledOnly);
   tiles.fragmentFunction = withVariant(library.makeFunction("dot_well_frag"),
                                        variant | BoardRenderer::kNoLabels | BoardRenderer::kTiledOnly);
   EXPECT_TRUE(platform::gpu::Device::shared().makeRenderPipelineState(tiles)->reusedProgram());
+}
+
+TEST_F(BoardRendererWarmUpTest, AZoomedInFramesCellQuadsReuseThePrewarmedPrograms) {
+  // A board opens without a secret; zoomed in, its cells are drawn as quads by the flat, the
+  // label and the plain-colour programs. The game screen's board keeps its frames in the
+  // canvas's byte order where the driver renders to it, and into such a target the label
+  // programs hand their per-quad values on interpolated, in both functions. The warm-up built
+  // the programs of the storage this device gives, so the first such frame links nothing.
+  const auto shaders = freshShaderFolder(dir / "prewarm-cells", dir.path().filename().string() + "-cells");
+  std::thread warm([&] { BoardRenderer::prewarm(shaders); });
+  warm.join();
+  const auto target = platform::gpu::Device::shared().makeTexture({.width = 1, .height = 1, .canvasOrder = true});
+  ASSERT_NE(target, nullptr);
+  const unsigned storage = target->storesCanvasOrder() ? BoardRenderer::kCellInterpolated : 0;
+  const platform::gpu::Library library(shaders);
+  const auto vertex = library.makeFunction("dot_well_cells_vert");
+  const auto fragment = library.makeFunction("dot_well_cells_frag");
+  ASSERT_NE(vertex, nullptr);
+  ASSERT_NE(fragment, nullptr);
+  for (const unsigned kind : {BoardRenderer::kCellFlat | BoardRenderer::kNoSecret, BoardRenderer::kCellLabel | storage,
+                              BoardRenderer::kCellFlat | BoardRenderer::kCellPlain}) {
+    platform::gpu::RenderPipelineDescriptor cells;
+    cells.vertexFunction = withVariant(vertex, kind & BoardRenderer::kCellInterpolated);
+    cells.fragmentFunction = withVariant(fragment, kind);
+    EXPECT_TRUE(platform::gpu::Device::shared().makeRenderPipelineState(cells)->reusedProgram()) << "variant " << kind;
+  }
 }
 
 TEST_F(BoardRendererWarmUpTest, AWarmUpToldToStopBuildsNothingMore) {
