@@ -242,10 +242,24 @@ void measure(benchmark::State& state, int expected, Request&& request) {
   }
 }
 
+// A loopback source address of its own for each `owner` (a run, a client): the services also
+// limit the sign-ups from one network address (10,000 an hour), which a fast machine's runs of
+// the sign-up benchmarks together would pass, and a refused sign-up fails the program.
+std::string ownAddress(int owner) {
+  return "127.0." + std::to_string(1 + owner / 250) + "." + std::to_string(1 + owner % 250);
+}
+
+int nextAddressOwner() {
+  static std::atomic<int> owners{0};
+  return owners++;
+}
+
 void BM_SignUp(benchmark::State& state) {
   // A new installation each time: one installation's sign-ups are limited.
   int signUps = 0;
+  const std::string from = ownAddress(nextAddressOwner());
   measure(state, 200, [&](Fixture&, httplib::Client& client) {
+    client.set_interface(from);
     const std::string body = R"({"app_key":"dotwell-dev","device_type":"ios","installation_id":"bench-)" +
                              std::to_string(++signUps) + R"("})";
     return call(client, "POST", "/account/anonymous/register", body);
@@ -326,8 +340,9 @@ void signedInBeside(benchmark::State& state, int signUps) {
   std::atomic<int> refused{0};
   std::vector<std::thread> clients;
   for (int i = 0; i < signUps; ++i) {
-    clients.emplace_back([&, port = f.server->port()] {
+    clients.emplace_back([&, port = f.server->port(), from = ownAddress(nextAddressOwner())] {
       httplib::Client client("127.0.0.1", port);
+      client.set_interface(from);
       client.set_keep_alive(true);
       while (!stop) {
         // A new installation each time, as in BM_SignUp: one installation's sign-ups are limited,
