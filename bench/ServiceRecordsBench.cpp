@@ -10,8 +10,9 @@
 //   Argon2id hash each) among N accounts; beside it the same request with nobody signing up, shown
 //   without a target (the hashes share the machine's cores with the request, not its lock).
 // The records of others are written straight into the state folder before the server starts, as
-// an earlier run would have left them (a comment's likes are rows of their own, not in its row). Every account call writes its row with a full sync, so the
-// disk's own latency is in each figure; the repetitions of both sizes interleave (see main).
+// an earlier run would have left them (a comment's likes are rows of their own, not in its row).
+// Every account call writes its row with a full sync, so the disk's own latency is in each
+// figure; the repetitions of both sizes interleave (see main).
 #include <Platform/Core/Log.h>
 #include <Platform/Core/Uuid.h>
 #include <Platform/TestSupport/TempDir.h>

@@ -351,9 +351,10 @@ void startLaunchWarmUps() {
   // The previews' GPU objects (their shaders compiled, a few tens of milliseconds), the tile
   // image most drawings use and a first draw through what the catalog's tiles draw with (the
   // driver translates a pipeline's shaders at its first draw) live on the main loop; made before
-  // the catalog is, they are not part of its first frame. The text follows, a slice at a time. The package images the last launch's
-  // screens showed up to the catalog's first frame are decoded into their shared cache meanwhile,
-  // on the I/O pool (once the window has opened: its scale picks the images' variants).
+  // the catalog is, they are not part of its first frame. The text follows, a slice at a time.
+  // The package images the last launch's screens showed up to the catalog's first frame are
+  // decoded into their shared cache meanwhile, on the I/O pool (once the window has opened: its
+  // scale picks the images' variants).
   state.previews = platform::Clock::shared().schedule(
       kMainLoopWarmUpDelay, platform::mainExecutor(), [&state, images = std::move(images)]() mutable {
         state.previews.reset();
